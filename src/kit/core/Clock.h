@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+namespace detail {
+struct TimerState;
+}
+
+// A scheduled callback. Copies share the same timer; cancelling twice is harmless.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    void cancel();
+    bool isActive() const;
+
+private:
+    friend class Clock;
+    explicit TimerHandle(std::shared_ptr<detail::TimerState> state) : m_state(std::move(state)) {}
+    std::shared_ptr<detail::TimerState> m_state;
+};
+
+// Every delay, timer and animation in the app goes through the clock, so tests can switch it to
+// virtual time and advance it instead of sleeping. Use it from the main thread only.
+class Clock {
+public:
+    static Clock &instance();
+
+    QDateTime now() const;
+    double monotonic() const;
+
+    TimerHandle after(double seconds, std::function<void()> fn);
+    TimerHandle after(QObject *context, double seconds, std::function<void()> fn);
+    TimerHandle every(double interval, std::function<void()> fn);
+    TimerHandle every(QObject *context, double interval, std::function<void()> fn);
+
+    // Virtual time: timers fire only from advance(), in order of their due time; events posted
+    // to the main queue are delivered before and after each callback.
+    void setVirtual(bool on);
+    bool isVirtual() const;
+    void setNow(const QDateTime &wallTime);
+    void advance(double seconds);
+    int pendingCount() const;
+
+private:
+    Clock();
+    TimerHandle schedule(QObject *context, double delay, double interval, std::function<void()> fn);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+inline TimerHandle after(double seconds, std::function<void()> fn)
+{
+    return Clock::instance().after(seconds, std::move(fn));
+}
+
+inline TimerHandle after(QObject *context, double seconds, std::function<void()> fn)
+{
+    return Clock::instance().after(context, seconds, std::move(fn));
+}
+
+// Runs fn in a later turn of the main loop, never inline; from any thread.
+void mainAsync(std::function<void()> fn);
+// Same, but dropped if context is destroyed first.
+void mainAsync(QObject *context, std::function<void()> fn);
+// Runs fn on the shared thread pool. Work that touches model state hops back with mainAsync.
+void globalAsync(std::function<void()> fn);
+
+// Wraps a callback so that it does nothing once owner is gone.
+template <class F>
+auto guard(QObject *owner, F fn)
+{
+    return [owner = QPointer<QObject>(owner), fn = std::move(fn)](auto &&...args) {
+        if (owner)
+            fn(std::forward<decltype(args)>(args)...);
+    };
+}
+
+} // namespace kit

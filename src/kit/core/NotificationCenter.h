@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+struct Notification {
+    QString name;
+    const void *object = nullptr;
+    QVariantMap userInfo;
+};
+
+class NotificationCenter;
+
+// Owned by the observer. Removing is safe to repeat; the observation also ends when its owner dies.
+class ObserverToken {
+public:
+    ObserverToken() = default;
+    void remove();
+    bool isActive() const;
+
+private:
+    friend class NotificationCenter;
+    explicit ObserverToken(quint64 id) : m_id(id) {}
+    quint64 m_id = 0;
+};
+
+class NotificationCenter {
+public:
+    using Handler = std::function<void(const Notification &)>;
+
+    static NotificationCenter &defaultCenter();
+
+    // object == nullptr observes the name from any sender.
+    ObserverToken addObserver(QObject *owner, const QString &name, const void *object, Handler handler);
+    ObserverToken addObserver(QObject *owner, const QString &name, Handler handler)
+    {
+        return addObserver(owner, name, nullptr, std::move(handler));
+    }
+    void removeObserver(const ObserverToken &token);
+    void removeObserver(QObject *owner);
+    void removeObserver(QObject *owner, const QString &name);
+    bool isObserving(QObject *owner, const QString &name) const;
+
+    // Delivered at once on the main thread; from another thread, in a later turn of the main loop.
+    void post(const QString &name, const void *object = nullptr, const QVariantMap &userInfo = {});
+
+private:
+    friend class ObserverToken;
+    NotificationCenter();
+    void deliver(const Notification &note);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace kit

@@ -1,0 +1,52 @@
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+
+namespace test {
+
+namespace {
+std::map<QByteArray, std::function<std::unique_ptr<QObject>()>> &registry()
+{
+    static std::map<QByteArray, std::function<std::unique_ptr<QObject>()>> tests;
+    return tests;
+}
+} // namespace
+
+bool registerTest(const char *name, std::function<std::unique_ptr<QObject>()> factory)
+{
+    registry().emplace(name, std::move(factory));
+    return true;
+}
+
+} // namespace test
+
+// Runs every registered test class, or only those named first on the command line
+// ("tst_kit_core ClockTest -v2"); the remaining arguments go to QTest.
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    qputenv("KAVEL_HOME", home.path().toUtf8());
+
+    QStringList args = app.arguments();
+    const QString program = args.takeFirst();
+    QStringList only;
+    while (!args.isEmpty() && test::registry().count(args.first().toUtf8()))
+        only << args.takeFirst();
+
+    int failed = 0;
+    for (auto &[name, factory] : test::registry()) {
+        if (!only.isEmpty() && !only.contains(QString::fromUtf8(name)))
+            continue;
+        auto object = factory();
+        failed += QTest::qExec(object.get(), QStringList{program} + args) != 0;
+    }
+    return failed ? 1 : 0;
+}
