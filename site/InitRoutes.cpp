@@ -1,0 +1,19 @@
+#include "Routes.h"
+#include "Site.h"
+#include "SiteHelpers.h"
+
+namespace site {
+
+// The init document, "appInit_appid-<edition>.html" under any folder. The real site sends it as
+// text/html, so this one does too. An edition may have its own fixture; the others share one.
+void registerInitRoutes(Site &site)
+{
+    site.get(R"((/.*)?/appInit_appid-(\d{1,4})\.html)", [&site](const httplib::Request &req, httplib::Response &res) {
+        const std::string edition = req.matches.size() > 2 ? req.matches[2].str() : std::string();
+        const std::string own = "init/appInit_appid-" + edition + ".json";
+        const bool hasOwn = readDataFile(site, own).has_value();
+        serveFixture(site, req, res, hasOwn ? own : "init/appInit.json", "text/html; charset=utf-8");
+    });
+}
+
+} // namespace site

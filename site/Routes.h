@@ -1,0 +1,13 @@
+#pragma once
+
+namespace site {
+
+class Site;
+
+// Each feature keeps its routes in a file of its own (InitRoutes.cpp, ...) and adds its register
+// function here and to registerAllRoutes().
+void registerInitRoutes(Site &site);
+
+void registerAllRoutes(Site &site);
+
+} // namespace site
