@@ -1,0 +1,47 @@
+#include "kit/services/SystemBrowser.h"
+
+#include "kit/services/ServiceLog.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+bool &openingEnabled()
+{
+    static bool enabled = true;
+    return enabled;
+}
+} // namespace
+
+bool SystemBrowser::canOpenURL(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
+
+bool SystemBrowser::openURL(const QUrl &url)
+{
+    const bool accepted = canOpenURL(url);
+    ServiceLog::shared().record(u"browser"_s, u"openURL"_s, {{u"url"_s, url}, {u"accepted"_s, accepted}});
+    if (!accepted)
+        return false;
+    if (isOpeningEnabled())
+        QDesktopServices::openUrl(url);
+    return true;
+}
+
+void SystemBrowser::setOpeningEnabled(bool enabled)
+{
+    openingEnabled() = enabled;
+}
+
+bool SystemBrowser::isOpeningEnabled()
+{
+    return openingEnabled() && QGuiApplication::platformName() != u"offscreen"_s;
+}
+
+} // namespace kit

@@ -1,0 +1,83 @@
+#include "kit/services/WapsSDK.h"
+
+#include "kit/core/Clock.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/services/ServiceLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+const QString kService = u"waps"_s;
+
+QString identifierFile()
+{
+    QString home = qEnvironmentVariable("KAVEL_HOME");
+    if (home.isEmpty())
+        home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return home + u"/services/waps-advertising-id"_s;
+}
+
+bool isIdentifier(const QString &text)
+{
+    return !QUuid::fromString(text).isNull();
+}
+} // namespace
+
+QString WapsSDK::connectSuccessNotification()
+{
+    return u"WapsConnectSuccessNotification"_s;
+}
+
+void WapsSDK::connect(const QString &appId, const QString &publisherId, const QString &userId)
+{
+    ServiceLog::shared().record(kService, u"connect"_s,
+        {{u"appId"_s, appId}, {u"publisherId"_s, publisherId}, {u"userId"_s, userId}});
+    // Without an app id the real SDK is refused by its server and stays silent.
+    if (!appId.isEmpty())
+        mainAsync([] { postConnectSuccess(); });
+}
+
+QString WapsSDK::advertisingIdentifier()
+{
+    // Ids whose file could not be written still stay the same for the whole run.
+    static std::map<QString, QString> unsaved;
+    const QString path = identifierFile();
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) {
+        const QString stored = QString::fromLatin1(in.readAll()).trimmed();
+        if (isIdentifier(stored))
+            return stored;
+    }
+    if (auto it = unsaved.find(path); it != unsaved.end())
+        return it->second;
+
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(made.toLatin1()) < 0 || !out.commit())
+        unsaved[path] = made;
+    return made;
+}
+
+QString WapsSDK::macAddress()
+{
+    return u"02:00:00:00:00:00"_s;
+}
+
+void WapsSDK::postConnectSuccess()
+{
+    NotificationCenter::defaultCenter().post(connectSuccessNotification());
+}
+
+} // namespace kit

@@ -1,0 +1,37 @@
+#include "kit/services/YijifenSDK.h"
+
+#include "kit/services/ServiceLog.h"
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+const QString kService = u"yijifen"_s;
+
+YijifenUser &sharedUser()
+{
+    static YijifenUser user;
+    return user;
+}
+} // namespace
+
+void YijifenSDK::setUser(const YijifenUser &user)
+{
+    sharedUser() = user;
+    ServiceLog::shared().record(kService, u"setUser"_s,
+        {{u"appId"_s, user.appId}, {u"devId"_s, user.devId}, {u"appKey"_s, user.appKey},
+         {u"channel"_s, user.channel}, {u"coopInfo"_s, user.coopInfo}});
+}
+
+YijifenUser YijifenSDK::user()
+{
+    return sharedUser();
+}
+
+void YijifenSDK::sendInitRequest()
+{
+    ServiceLog::shared().record(kService, u"sendInitRequest"_s);
+}
+
+} // namespace kit

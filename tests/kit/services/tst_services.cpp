@@ -1,0 +1,109 @@
+#include "support/TestSupport.h"
+
+#include "kit/core/Clock.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/services/Analytics.h"
+#include "kit/services/InHouseUpdater.h"
+#include "kit/services/RatingPrompt.h"
+#include "kit/services/ServiceLog.h"
+#include "kit/services/SystemBrowser.h"
+#include "kit/services/WapsSDK.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class ServicesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { kit::ServiceLog::shared().clear(); }
+
+    void callsAreRecordedInOrderAcrossServices()
+    {
+        kit::Analytics::start(u"key"_s, 1, u"渠道"_s);
+        kit::InHouseUpdater::setShowsUserSettings(false);
+        kit::Analytics::event(u"user_follow"_s, {{u"vid"_s, 7}});
+
+        auto &log = kit::ServiceLog::shared();
+        QCOMPARE(log.names(), (QStringList{u"analytics.start"_s, u"updater.setShowsUserSettings"_s,
+                                           u"analytics.event"_s}));
+        QCOMPARE(log.names(u"analytics"_s).size(), 2);
+        const auto event = log.last(u"analytics"_s, u"event"_s);
+        QCOMPARE(event.args.value(u"eventId"_s).toString(), u"user_follow"_s);
+        QCOMPARE(event.args.value(u"attributes"_s).toMap().value(u"vid"_s).toInt(), 7);
+        QCOMPARE(log.last(u"analytics"_s, u"start"_s).args.value(u"channelId"_s).toString(), u"渠道"_s);
+        QVERIFY(!kit::InHouseUpdater::showsUserSettings());
+    }
+
+    void advertisingIdentifierIsStablePerDataDirectory()
+    {
+        test::TempHome home;
+        const QString id = kit::WapsSDK::advertisingIdentifier();
+        static const QRegularExpression form(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
+        QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(kit::WapsSDK::advertisingIdentifier(), id);
+        QVERIFY(QFile::exists(home.path() + u"/services/waps-advertising-id"_s));
+
+        test::TempHome other;
+        QVERIFY(kit::WapsSDK::advertisingIdentifier() != id);
+    }
+
+    void macAddressIsAFixedFake()
+    {
+        QCOMPARE(kit::WapsSDK::macAddress(), u"02:00:00:00:00:00"_s);
+    }
+
+    void connectWithAnAppIdReportsSuccessLater()
+    {
+        test::VirtualTime time;
+        int successes = 0;
+        QObject owner;
+        kit::NotificationCenter::defaultCenter().addObserver(&owner, kit::WapsSDK::connectSuccessNotification(),
+                                                             [&](const kit::Notification &) { ++successes; });
+        kit::WapsSDK::connect(QString(), u"appstore"_s, u"U"_s);
+        kit::WapsSDK::connect(u"abc"_s, u"appstore"_s, u"U"_s);
+        QCOMPARE(successes, 0);
+        time.advance(0);
+        QCOMPARE(successes, 1);
+        QCOMPARE(kit::ServiceLog::shared().last(u"waps"_s, u"connect"_s).args.value(u"userId"_s).toString(), u"U"_s);
+    }
+
+    void browserTakesOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("http") << u"http://example.com/app/id1"_s << true;
+        QTest::newRow("https") << u"HTTPS://example.com/"_s << true;
+        QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("bridge") << u"kavel-vw://video/1"_s << false;
+        QTest::newRow("no host") << u"http:///x"_s << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void browserTakesOnlyWebLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, accepted);
+        QCOMPARE(kit::SystemBrowser::openURL(QUrl(link)), accepted);
+        const auto call = kit::ServiceLog::shared().last(u"browser"_s, u"openURL"_s);
+        QCOMPARE(call.args.value(u"accepted"_s).toBool(), accepted);
+        // Headless runs never hand anything to a real browser.
+        QVERIFY(!kit::SystemBrowser::isOpeningEnabled());
+    }
+
+    void ratingsPageGoesThroughTheBrowser()
+    {
+        kit::RatingPrompt::openRatingsPage();
+        QVERIFY(kit::ServiceLog::shared().calls(u"browser"_s).isEmpty());
+        kit::RatingPrompt::setRatingsPage(QUrl(u"https://store.example/app/id42"_s));
+        kit::RatingPrompt::openRatingsPage();
+        QCOMPARE(kit::ServiceLog::shared().last(u"browser"_s, u"openURL"_s).args.value(u"url"_s).toUrl(),
+                 QUrl(u"https://store.example/app/id42"_s));
+        kit::RatingPrompt::setRatingsPage(QUrl());
+    }
+};
+
+KAVEL_TEST(ServicesTest)
+#include "tst_services.moc"
