@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+
+#include <limits>
+#include <memory>
+
+namespace kit {
+
+enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncatingHead, TruncatingTail, TruncatingMiddle };
+
+// The text cut to one line of the width with an ellipsis where the mode says (clipping and
+// wrapping modes leave it whole).
+QString elidedText(const QString &text, const QFont &font, double width, LineBreakMode mode);
+
+// How the app measures text. The default measures with the real font metrics; tests that need an
+// exact width (a threshold such as 215 points) install a FixedAdvanceMeasurer for their scope.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // The width of the text set on one line ("\n" draws nothing).
+    virtual double width(const QString &text, const QFont &font) const = 0;
+    // The size of the text wrapped at word boundaries (anywhere in a word longer than a line) in
+    // maxWidth, "\n" breaking lines: the widest line and the sum of the line heights.
+    virtual QSizeF size(const QString &text, const QFont &font, double maxWidth) const = 0;
+    virtual double lineHeight(const QFont &font) const = 0;
+};
+
+// Every UTF-16 unit advances by the same amount, whatever the font; lines have one height.
+class FixedAdvanceMeasurer : public TextMeasurer {
+public:
+    FixedAdvanceMeasurer(double advance, double lineHeight) : m_advance(advance), m_lineHeight(lineHeight) {}
+    double width(const QString &text, const QFont &font) const override;
+    QSizeF size(const QString &text, const QFont &font, double maxWidth) const override;
+    double lineHeight(const QFont &) const override { return m_lineHeight; }
+
+private:
+    double m_advance;
+    double m_lineHeight;
+};
+
+const TextMeasurer &textMeasurer();
+// nullptr restores the font-metrics measurer.
+void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
+
+class ScopedTextMeasurer {
+public:
+    explicit ScopedTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
+    ~ScopedTextMeasurer();
+    ScopedTextMeasurer(const ScopedTextMeasurer &) = delete;
+    ScopedTextMeasurer &operator=(const ScopedTextMeasurer &) = delete;
+
+private:
+    std::shared_ptr<const TextMeasurer> m_previous;
+};
+
+constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+
+double textWidth(const QString &text, const QFont &font);
+QSizeF textSize(const QString &text, const QFont &font, double maxWidth = kUnlimited);
+double textHeight(const QString &text, const QFont &font, double width);
+double lineHeight(const QFont &font);
+
+} // namespace kit
