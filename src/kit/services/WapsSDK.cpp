@@ -2,13 +2,11 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/core/Paths.h"
+#include "kit/core/Random.h"
 #include "kit/services/ServiceLog.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <map>
@@ -22,10 +20,7 @@ const QString kService = u"waps"_s;
 
 QString identifierFile()
 {
-    QString home = qEnvironmentVariable("KAVEL_HOME");
-    if (home.isEmpty())
-        home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return home + u"/services/waps-advertising-id"_s;
+    return dataDirectory() + u"/services/waps-advertising-id"_s;
 }
 
 bool isIdentifier(const QString &text)
@@ -62,10 +57,8 @@ QString WapsSDK::advertisingIdentifier()
     if (auto it = unsaved.find(path); it != unsaved.end())
         return it->second;
 
-    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(made.toLatin1()) < 0 || !out.commit())
+    const QString made = Random::instance().uuid();
+    if (!writeFileAtomically(path, made.toLatin1()))
         unsaved[path] = made;
     return made;
 }
