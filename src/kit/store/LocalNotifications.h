@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+
+namespace kit {
+
+struct LocalNotification {
+    // Values are the platform's calendar units.
+    enum class RepeatInterval { None = 0, Year = 4, Month = 8, Day = 16, Hour = 32, Minute = 64, Week = 256 };
+
+    static QString defaultSoundName() { return QStringLiteral("default"); }
+
+    // Given by schedule(); a copy of a scheduled record gets a new one when it is scheduled.
+    QString identifier;
+    QDateTime fireDate;
+    RepeatInterval repeatInterval = RepeatInterval::None;
+    QString soundName;
+    QString alertBody;   // null: no alert text
+    QString alertAction;
+    bool hasAction = true;
+    int applicationIconBadgeNumber = 0;
+    // Plist values; how callers recognise their own records again after a restart.
+    QVariantMap userInfo;
+
+    QVariantMap toMap() const;
+    static LocalNotification fromMap(const QVariantMap &map);
+    bool operator==(const LocalNotification &other) const = default;
+};
+
+// The app's scheduled local notifications and its icon badge number, persisted in
+// "LocalNotifications.plist" in the data directory and written through on every change.
+// Nothing is shown when a fire date passes; a record that does not repeat then leaves the list.
+class LocalNotifications {
+public:
+    static LocalNotifications &shared();
+    // Tests: the next shared() reads the file again, as after a restart.
+    static void reset();
+
+    // In scheduling order.
+    QList<LocalNotification> scheduled() const;
+    // Returns the identifier the record is stored under.
+    QString schedule(const LocalNotification &notification);
+    void cancel(const LocalNotification &notification);
+    void cancel(const QString &identifier);
+    void cancelAll();
+
+    int applicationIconBadgeNumber() const;
+    void setApplicationIconBadgeNumber(int number);
+
+private:
+    explicit LocalNotifications(const QString &dataDirectory);
+    void pruneLocked() const;
+    void writeLocked();
+
+    mutable QMutex m_mutex;
+    QString m_path;
+    mutable QList<LocalNotification> m_scheduled;
+    int m_badge = 0;
+};
+
+} // namespace kit

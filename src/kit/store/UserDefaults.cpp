@@ -1,0 +1,154 @@
+#include "kit/store/UserDefaults.h"
+
+#include "kit/core/Paths.h"
+#include "kit/core/Plist.h"
+#include "kit/core/Value.h"
+#include "kit/store/StoreLog.h"
+#include "kit/store/StoreSlot.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Q_LOGGING_CATEGORY(lcStore, "kavel.store")
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+detail::StoreSlot<UserDefaults> &slot()
+{
+    static detail::StoreSlot<UserDefaults> instance;
+    return instance;
+}
+} // namespace
+
+UserDefaults::UserDefaults(const QString &directory)
+    : m_path(QDir(directory).filePath(u"UserDefaults.plist"_s))
+{
+    if (!QFileInfo::exists(m_path))
+        return;
+    QString error;
+    if (auto stored = readPlistFile(m_path, &error))
+        m_values = stored->toMap();
+    else
+        qCWarning(lcStore) << "user defaults: starting empty, cannot read" << m_path << error;
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    return slot().get([](const QString &directory) { return new UserDefaults(directory); });
+}
+
+void UserDefaults::reset()
+{
+    slot().reset();
+}
+
+QVariant UserDefaults::objectForKey(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.value(key);
+}
+
+bool UserDefaults::boolForKey(const QString &key) const
+{
+    return boolValue(objectForKey(key));
+}
+
+qint64 UserDefaults::integerForKey(const QString &key) const
+{
+    return intValue(objectForKey(key));
+}
+
+double UserDefaults::doubleForKey(const QString &key) const
+{
+    return doubleValue(objectForKey(key));
+}
+
+QString UserDefaults::stringForKey(const QString &key) const
+{
+    return stringValue(objectForKey(key));
+}
+
+QDateTime UserDefaults::dateForKey(const QString &key) const
+{
+    const QVariant value = objectForKey(key);
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+}
+
+QVariantList UserDefaults::arrayForKey(const QString &key) const
+{
+    return listValue(objectForKey(key));
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString &key) const
+{
+    return mapValue(objectForKey(key));
+}
+
+bool UserDefaults::hasKey(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.contains(key);
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values;
+}
+
+void UserDefaults::setObject(const QVariant &value, const QString &key)
+{
+    if (!value.isValid()) {
+        removeObjectForKey(key);
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    auto it = m_values.find(key);
+    if (it != m_values.end() && it->typeId() == value.typeId() && *it == value && !m_dirty)
+        return;
+    m_values.insert(key, value);
+    m_dirty = true;
+    writeLocked();
+}
+
+void UserDefaults::setBool(bool value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+
+void UserDefaults::setInteger(qint64 value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+
+void UserDefaults::setDouble(double value, const QString &key)
+{
+    setObject(QVariant(value), key);
+}
+
+void UserDefaults::removeObjectForKey(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_values.remove(key) && !m_dirty)
+        return;
+    m_dirty = true;
+    writeLocked();
+}
+
+bool UserDefaults::synchronize()
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_dirty || writeLocked();
+}
+
+bool UserDefaults::writeLocked()
+{
+    if (writeFileAtomically(m_path, writePlist(m_values)))
+        m_dirty = false;
+    return !m_dirty;
+}
+
+} // namespace kit

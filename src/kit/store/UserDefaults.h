@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace kit {
+
+// Small typed settings of the app, kept in "UserDefaults.plist" in the data directory.
+// Every change is written through at once (atomically), so a value set survives a crash right
+// after; synchronize() only retries a write that failed.
+class UserDefaults {
+public:
+    static UserDefaults &standard();
+    // Tests: the next standard() reads the file again, as after a restart.
+    static void reset();
+
+    QVariant objectForKey(const QString &key) const;
+    bool boolForKey(const QString &key) const;       // numbers, and texts like "YES", "true", "1"
+    qint64 integerForKey(const QString &key) const;  // numbers, and texts by their leading digits
+    double doubleForKey(const QString &key) const;
+    QString stringForKey(const QString &key) const;  // texts, and numbers in their text form
+    QDateTime dateForKey(const QString &key) const;  // invalid unless a date is stored
+    QVariantList arrayForKey(const QString &key) const;
+    QVariantMap dictionaryForKey(const QString &key) const;
+    bool hasKey(const QString &key) const;
+    QVariantMap dictionaryRepresentation() const;
+
+    // An invalid QVariant removes the key; a null (std::nullptr_t) is stored as null.
+    void setObject(const QVariant &value, const QString &key);
+    void setBool(bool value, const QString &key);
+    void setInteger(qint64 value, const QString &key);
+    void setDouble(double value, const QString &key);
+    void removeObjectForKey(const QString &key);
+    // True when everything is on disk.
+    bool synchronize();
+
+    QString filePath() const { return m_path; }
+
+private:
+    explicit UserDefaults(const QString &directory);
+    bool writeLocked();
+
+    mutable QMutex m_mutex;
+    QString m_path;
+    QVariantMap m_values;
+    bool m_dirty = false;
+};
+
+} // namespace kit
