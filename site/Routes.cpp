@@ -5,6 +5,8 @@ namespace site {
 void registerAllRoutes(Site &site)
 {
     registerInitRoutes(site);
+    registerAccountRoutes(site);
+    registerVideoRoutes(site);
 }
 
 } // namespace site

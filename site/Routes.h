@@ -7,6 +7,8 @@ class Site;
 // Each feature keeps its routes in a file of its own (InitRoutes.cpp, ...) and adds its register
 // function here and to registerAllRoutes().
 void registerInitRoutes(Site &site);
+void registerAccountRoutes(Site &site);
+void registerVideoRoutes(Site &site);
 
 void registerAllRoutes(Site &site);
 
