@@ -50,6 +50,8 @@ Site::Site(SiteOptions options) : m_options(std::move(options))
     // Each idle keep-alive connection holds a worker, and tests park requests on purpose.
     m_server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     m_server.set_keep_alive_timeout(2);
+    if (!m_options.keepAlive)
+        m_server.set_keep_alive_max_count(1);
     const auto dispatch = [this](const httplib::Request &req, httplib::Response &res) { this->dispatch(req, res); };
     m_server.Get(".*", dispatch);
     m_server.Post(".*", dispatch);

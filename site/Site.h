@@ -27,6 +27,8 @@ struct RequestRecord {
 struct SiteOptions {
     std::string dataDir;
     std::string logFile; // empty: no log
+    // Off: every answer closes its connection, so stopping never waits for an idle client.
+    bool keepAlive = true;
 };
 
 // The sample site: a cpp-httplib server on 127.0.0.1 whose routes are registered by the feature

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kit/http/Client.h"
+
+#include <QCache>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kit {
+
+// Loads images from http(s) URLs through a memory cache and a disk cache (under the data directory).
+// The completion runs on the main queue, never inline, with a null pixmap on any failure, and not
+// at all after cancel() or once its context is destroyed.
+class WebImageLoader : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const QPixmap &)>;
+
+    class Handle {
+    public:
+        Handle() = default;
+        void cancel();
+        bool isActive() const;
+
+    private:
+        friend class WebImageLoader;
+        struct State;
+        explicit Handle(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        std::shared_ptr<State> m_state;
+    };
+
+    static WebImageLoader &shared();
+    explicit WebImageLoader(http::Client *client = nullptr, QObject *parent = nullptr);
+
+    Handle load(const QString &url, QObject *context, Completion completion);
+    // The image if it is in memory now; null otherwise.
+    QPixmap cachedImage(const QString &url) const;
+    bool isOnDisk(const QString &url) const;
+
+    void clearMemory();
+    void clearDisk();
+    QString diskCacheDirectory() const;
+
+private:
+    QString diskPath(const QString &url) const;
+    void remember(const QString &url, const QPixmap &pixmap);
+
+    http::Client *m_client = nullptr;
+    QCache<QString, QPixmap> m_memory;
+};
+
+} // namespace kit

@@ -1,0 +1,501 @@
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+
+#include "kit/http/Client.h"
+#include "kit/http/Reachability.h"
+#include "kit/store/CookieStore.h"
+
+#include <QNetworkCookieJar>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kit::http;
+
+namespace {
+
+const QString kInitPath = u"/app/appInit_appid-1.html"_s;
+
+struct Outcome {
+    int calls = 0;
+    bool ok = false;
+    Response response;
+    Error error;
+};
+
+RequestHandle sendTo(Client &client, const Request &request, Outcome &out, QObject *context = nullptr)
+{
+    return client.send(
+        request, context,
+        [&out](const Response &response) {
+            ++out.calls;
+            out.ok = true;
+            out.response = response;
+        },
+        [&out](const Response &response, const Error &error) {
+            ++out.calls;
+            out.ok = false;
+            out.response = response;
+            out.error = error;
+        });
+}
+
+// A request that surely completes after everything sent before it on the same client.
+void drain(Client &client, const test::TestSite &site)
+{
+    Outcome last;
+    sendTo(client, Request::get(site.url(u"/drain"_s), ReplyKind::Raw), last);
+    QTRY_VERIFY_WITH_TIMEOUT(last.calls == 1, 5000);
+}
+
+} // namespace
+
+class ClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
+    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+
+    void jsonContentTypes_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("code"); // 0: success
+        QTest::newRow("application/json") << QByteArray("application/json") << QStringList() << 0;
+        QTest::newRow("text/json with charset") << QByteArray("text/json; charset=utf-8") << QStringList() << 0;
+        QTest::newRow("text/javascript") << QByteArray("text/javascript") << QStringList() << 0;
+        QTest::newRow("text/html refused") << QByteArray("text/html") << QStringList() << -1016;
+        QTest::newRow("text/html asked for") << QByteArray("text/html; charset=utf-8") << QStringList{u"text/html"_s} << 0;
+        QTest::newRow("text/plain refused") << QByteArray("text/plain") << QStringList{u"text/html"_s} << -1016;
+        QTest::newRow("text/xml asked for") << QByteArray("text/xml") << QStringList{u"text/xml"_s} << 0;
+    }
+
+    void jsonContentTypes()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(QStringList, extra);
+        QFETCH(int, code);
+        test::TestSite site;
+        site.setContentType(kInitPath, served);
+        Client client;
+        Request request = Request::get(site.url(kInitPath));
+        request.acceptableContentTypes = extra;
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.ok, code == 0);
+        if (code == 0) {
+            QCOMPARE(out.response.statusCode, 200);
+            QVERIFY(out.response.value.toMap().contains(u"menu"_s));
+        } else {
+            QCOMPARE(out.error.code, code);
+            QVERIFY(!out.error.description.isEmpty());
+        }
+    }
+
+    void serverFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("code");
+        QTest::newRow("404") << 404 << QByteArray("not here") << QByteArray("text/plain") << -1011;
+        QTest::newRow("500 with json") << 500 << QByteArray("{\"code\":1}") << QByteArray("application/json") << -1011;
+        QTest::newRow("malformed json") << 200 << QByteArray("{\"code\": 1,") << QByteArray("application/json") << 3840;
+        QTest::newRow("json scalar") << 200 << QByteArray("42") << QByteArray("application/json") << 3840;
+        QTest::newRow("wrong type") << 200 << QByteArray("{}") << QByteArray("image/png") << -1016;
+    }
+
+    void serverFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, code);
+        test::TestSite site;
+        if (status == 200)
+            site.respond(u"/api/x.html"_s, body, contentType);
+        else
+            site.failWith(u"/api/x.html"_s, status, body, contentType);
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/api/x.html"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error.code, code);
+        QCOMPARE(out.response.statusCode, status);
+        QCOMPARE(out.response.data, body);
+    }
+
+    void unknownPathIsBadStatus()
+    {
+        test::TestSite site;
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/no/such/page.html"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.error.code, -1011);
+        QVERIFY(out.error.description.contains(u"404"_s));
+    }
+
+    void emptyJsonBodyIsSuccessWithoutValue_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("lone space") << QByteArray(" ") << QByteArray("application/json");
+        QTest::newRow("nothing, any type") << QByteArray() << QByteArray("text/plain");
+    }
+
+    void emptyJsonBodyIsSuccessWithoutValue()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        test::TestSite site;
+        site.respond(u"/empty"_s, body, contentType);
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/empty"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+        QVERIFY(!out.response.value.isValid());
+    }
+
+    void rawAndXmlKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("raw takes anything") << int(ReplyKind::Raw) << QByteArray("application/octet-stream") << true;
+        QTest::newRow("xml text/xml") << int(ReplyKind::Xml) << QByteArray("text/xml; charset=utf-8") << true;
+        QTest::newRow("xml application/xml") << int(ReplyKind::Xml) << QByteArray("application/xml") << true;
+        QTest::newRow("xml refuses html") << int(ReplyKind::Xml) << QByteArray("text/html") << false;
+    }
+
+    void rawAndXmlKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, ok);
+        test::TestSite site;
+        const QByteArray body = "<subs><sub text=\"开场\" time=\"1\" stay=\"2\"/></subs>";
+        site.respond(u"/sub.xml"_s, body, contentType);
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/sub.xml"_s), ReplyKind(kind)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.ok, ok);
+        QCOMPARE(out.response.data, body);
+        QVERIFY(!out.response.value.isValid());
+        if (!ok)
+            QCOMPARE(out.error.code, -1016);
+    }
+
+    void timeoutAbortsOnVirtualTime()
+    {
+        test::TestSite site;
+        site.hold(u"/slow"_s);
+        test::VirtualTime time;
+        Client client;
+        Request request = Request::get(site.url(u"/slow"_s));
+        request.timeout = 12;
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/slow"_s), 1, 5000);
+        time.advance(11.9);
+        QCOMPARE(out.calls, 0);
+        time.advance(0.1);
+        QCOMPARE(out.calls, 1);
+        QCOMPARE(out.error.code, -1001);
+        QCOMPARE(out.error.description, u"请求超时。"_s);
+        site.releaseHeld();
+        drain(client, site);
+        QCOMPARE(out.calls, 1);
+    }
+
+    void lateAnswerWithinTimeoutSucceeds()
+    {
+        test::TestSite site;
+        site.delay(kInitPath, 0.2);
+        Client client;
+        Request request = Request::get(site.url(kInitPath));
+        request.acceptableContentTypes = {u"text/html"_s};
+        request.timeout = 30;
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+    }
+
+    void closedPortCannotConnect()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(u"http://127.0.0.1:%1/x.html"_s.arg(port)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.error.code, -1004);
+        QCOMPARE(out.error.description, u"未能连接到服务器。"_s);
+    }
+
+    void offlineSendsNothing()
+    {
+        test::TestSite site;
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::None);
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(kInitPath)), out);
+        QCOMPARE(out.calls, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.error.code, -1009);
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+        drain(client, site);
+        QCOMPARE(site.requestCount(kInitPath), 0);
+    }
+
+    void badUrlSendsNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("space") << u"{base}/app/a b.html"_s;
+        QTest::newRow("header injection") << u"{base}/a.html\r\nX-Injected: 1"_s;
+        QTest::newRow("tab") << u"{base}/a\t.html"_s;
+        QTest::newRow("bad escape") << u"{base}/a%zz.html"_s;
+        QTest::newRow("format slot") << u"{base}/list_appver-%s_page-1.html"_s;
+        QTest::newRow("ftp") << u"ftp://127.0.0.1/x"_s;
+        QTest::newRow("file") << u"file:///etc/passwd"_s;
+        QTest::newRow("script") << u"javascript:alert(1)"_s;
+        QTest::newRow("no host") << u"http:///x.html"_s;
+        QTest::newRow("not a url") << u"首页"_s;
+    }
+
+    void badUrlSendsNothing()
+    {
+        QFETCH(QString, url);
+        test::TestSite site;
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(url.replace(u"{base}"_s, site.baseUrl())), out);
+        QCOMPARE(out.calls, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.error.code, -1000);
+        drain(client, site);
+        QCOMPARE(site.requestCount(), 1); // the drain request only
+    }
+
+    void queryIsAppended_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no query yet") << u"/q.php"_s << u"/q.php?k=a%20b&name=%E8%8B%B1%E9%9B%84"_s;
+        QTest::newRow("has a query") << u"/q.php?action=list"_s << u"/q.php?action=list&k=a%20b&name=%E8%8B%B1%E9%9B%84"_s;
+    }
+
+    void queryIsAppended()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, target);
+        test::TestSite site;
+        site.respond(u"/q.php"_s, "{}");
+        Client client;
+        Request request = Request::get(site.url(path));
+        request.query = {{u"k"_s, u"a b"_s}, {u"name"_s, u"英雄"_s}};
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+        const auto seen = site.requests(u"/q.php"_s);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().target, target);
+        QCOMPARE(seen.first().queryValue(u"name"_s), u"英雄"_s);
+    }
+
+    void formPostCarriesEncodedBody()
+    {
+        test::TestSite site;
+        site.respond(u"/login.php"_s, "{\"code\":0}", "text/html");
+        Client client;
+        Request request = Request::post(site.url(u"/login.php"_s), {{u"username"_s, u"星火@例子.com"_s}, {u"password"_s, u"a&b=c d+e"_s}});
+        request.acceptableContentTypes = {u"text/html"_s};
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+        const auto seen = site.requests(u"/login.php"_s);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().method, u"POST"_s);
+        QVERIFY(seen.first().contentType.startsWith("application/x-www-form-urlencoded"));
+        QCOMPARE(seen.first().body, QByteArray("username=%E6%98%9F%E7%81%AB%40%E4%BE%8B%E5%AD%90.com&password=a%26b%3Dc%20d%2Be"));
+        QCOMPARE(seen.first().formValue(u"password"_s), u"a&b=c d+e"_s);
+    }
+
+    void cookiesSetBySiteAreSentBack()
+    {
+        test::TestSite site;
+        site.handle(u"/login.php"_s, [](const httplib::Request &, httplib::Response &res) {
+            res.headers.emplace("Set-Cookie", "at=token42; Path=/");
+            res.headers.emplace("Set-Cookie", "b=1024; Path=/; Max-Age=3600");
+            res.set_content("{\"code\":0}", "application/json");
+        });
+        QNetworkCookieJar jar;
+        Client client(&jar);
+        Outcome login;
+        sendTo(client, Request::post(site.url(u"/login.php"_s), {}), login);
+        QTRY_COMPARE_WITH_TIMEOUT(login.calls, 1, 5000);
+        Outcome next;
+        sendTo(client, Request::get(site.url(kInitPath)), next);
+        QTRY_COMPARE_WITH_TIMEOUT(next.calls, 1, 5000);
+        const auto seen = site.requests(kInitPath);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().cookies.value(u"at"_s), u"token42"_s);
+        QCOMPARE(seen.first().cookies.value(u"b"_s), u"1024"_s);
+    }
+
+    void defaultJarIsTheSharedCookieStore()
+    {
+        test::TestSite site;
+        site.handle(u"/login.php"_s, [](const httplib::Request &, httplib::Response &res) {
+            res.headers.emplace("Set-Cookie", "t=session7; Path=/");
+            res.set_content("{}", "application/json");
+        });
+        Client client;
+        for (int round = 0; round < 2; ++round) {
+            test::TempHome home; // a new store each round, as after a restart
+            Outcome out;
+            sendTo(client, Request::get(site.url(u"/login.php"_s)), out);
+            QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+            QCOMPARE(client.cookieJar(), &kit::CookieStore::shared());
+            const auto cookies = kit::CookieStore::shared().cookiesForUrl(QUrl(site.baseUrl()));
+            QCOMPARE(cookies.size(), 1);
+            QCOMPARE(cookies.first().value(), QByteArray("session7"));
+        }
+    }
+
+    void clientLeavesTheCookieJarToItsOwner()
+    {
+        QObject owner;
+        QPointer<QNetworkCookieJar> jar = new QNetworkCookieJar(&owner);
+        auto *unowned = new QNetworkCookieJar;
+        QPointer<QNetworkCookieJar> unownedGuard = unowned;
+        {
+            Client client(jar);
+            QCOMPARE(client.cookieJar(), jar.data());
+            QCOMPARE(jar->parent(), &owner);
+        }
+        {
+            Client client(unowned);
+            QCOMPARE(unowned->parent(), nullptr);
+        }
+        QVERIFY(jar);
+        QVERIFY(unownedGuard);
+        delete unowned;
+    }
+
+    void completionIsNeverInline()
+    {
+        test::TestSite site;
+        Client client;
+        Outcome bad;
+        Outcome good;
+        sendTo(client, Request::get(u"nope"_s), bad);
+        sendTo(client, Request::get(site.url(kInitPath)), good);
+        QCOMPARE(bad.calls + good.calls, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(bad.calls + good.calls, 2, 5000);
+    }
+
+    void cancelledRequestNeverCallsBack()
+    {
+        test::TestSite site;
+        site.hold(u"/held"_s);
+        Client client;
+        Outcome out;
+        RequestHandle handle = sendTo(client, Request::get(site.url(u"/held"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/held"_s), 1, 5000);
+        QVERIFY(handle.isActive());
+        handle.cancel();
+        handle.cancel();
+        QVERIFY(!handle.isActive());
+        site.releaseHeld();
+        drain(client, site);
+        QCOMPARE(out.calls, 0);
+    }
+
+    void cancelBeforeAnImmediateFailure()
+    {
+        Client client;
+        Outcome out;
+        RequestHandle handle = sendTo(client, Request::get(QString()), out);
+        handle.cancel();
+        test::TestSite site;
+        drain(client, site);
+        QCOMPARE(out.calls, 0);
+    }
+
+    void contextDeathCancels()
+    {
+        test::TestSite site;
+        site.hold(u"/held"_s);
+        Client client;
+        Outcome out;
+        auto *screen = new QObject;
+        RequestHandle handle = sendTo(client, Request::get(site.url(u"/held"_s)), out, screen);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/held"_s), 1, 5000);
+        delete screen;
+        QVERIFY(!handle.isActive());
+        site.releaseHeld();
+        drain(client, site);
+        QCOMPARE(out.calls, 0);
+    }
+
+    void finalUrlFollowsRedirect()
+    {
+        test::TestSite site;
+        site.handle(u"/old.html"_s, [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/app/appInit_appid-1.html"); });
+        Client client;
+        Request request = Request::get(site.url(u"/old.html"_s));
+        request.acceptableContentTypes = {u"text/html"_s};
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+        QCOMPARE(out.response.url.path(), kInitPath);
+        QCOMPARE(out.response.mimeType(), u"text/html"_s);
+    }
+
+    void cachePolicy_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("protocol default uses a fresh stored answer") << int(CachePolicy::ProtocolDefault) << 1;
+        QTest::newRow("reload ignores it") << int(CachePolicy::ReloadIgnoringLocalData) << 2;
+    }
+
+    void cachePolicy()
+    {
+        QFETCH(int, policy);
+        QFETCH(int, sent);
+        test::TempHome home;
+        test::TestSite site;
+        site.handle(u"/switch.json"_s, [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Cache-Control", "max-age=600");
+            res.set_content("{\"jifenSwitch\":{\"ios\":1}}", "application/json");
+        });
+        Client client;
+        for (int i = 0; i < 2; ++i) {
+            Request request = Request::get(site.url(u"/switch.json"_s));
+            request.cachePolicy = CachePolicy(policy);
+            Outcome out;
+            sendTo(client, request, out);
+            QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+            QVERIFY(out.ok);
+            QCOMPARE(out.response.value.toMap().value(u"jifenSwitch"_s).toMap().value(u"ios"_s).toInt(), 1);
+        }
+        QCOMPARE(site.requestCount(u"/switch.json"_s), sent);
+    }
+};
+
+KAVEL_TEST(ClientTest)
+#include "tst_client.moc"
