@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/http/WebImageLoader.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+namespace kit {
+
+// One web-image slot of a view (an image view's image, a button's image for a state): shows the
+// placeholder at once, loads through the web-image loader and hands the loaded image to the view.
+// A new load, cancel() or the owner's death drops the load on its way, so a reused cell never gets
+// the image of the row it showed before. A failed load leaves the placeholder.
+class WebImageBinding {
+public:
+    using Apply = std::function<void(const QPixmap &)>;
+    // loading(true) when a load starts, loading(false) when it ends or is dropped.
+    using LoadingChanged = std::function<void(bool loading)>;
+
+    explicit WebImageBinding(QObject *owner) : m_owner(owner) {}
+    // Drops the load without calling back: the owner may be half destroyed.
+    ~WebImageBinding() { m_handle.cancel(); }
+    WebImageBinding(const WebImageBinding &) = delete;
+    WebImageBinding &operator=(const WebImageBinding &) = delete;
+
+    void load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
+    void cancel();
+    bool isLoading() const { return m_handle.isActive(); }
+    QUrl url() const { return m_url; }
+
+    // The loader used by every binding; tests point it at their own.
+    static void setLoader(WebImageLoader *loader);
+    static WebImageLoader &loader();
+
+private:
+    QPointer<QObject> m_owner;
+    WebImageLoader::Handle m_handle;
+    LoadingChanged m_loadingChanged;
+    QUrl m_url;
+};
+
+} // namespace kit
