@@ -7,8 +7,8 @@
 #include <optional>
 
 // XML property lists as QVariant trees: dict -> QVariantMap, array -> QVariantList, string ->
-// QString, integer -> qint64, real -> double, true/false -> bool, date -> QDateTime (UTC),
-// data -> QByteArray.
+// QString, integer -> qint64 (quint64 above its range), real -> double, true/false -> bool,
+// date -> QDateTime (UTC), data -> QByteArray.
 //
 // Nulls: the format has no null, but cached server values hold them, so a null QVariant (invalid,
 // or std::nullptr_t as JSON null yields) is written as the element <null/> and read back as
