@@ -14,6 +14,17 @@ void registerInitRoutes(Site &site)
         const bool hasOwn = readDataFile(site, own).has_value();
         serveFixture(site, req, res, hasOwn ? own : "init/appInit.json", "text/html; charset=utf-8");
     });
+
+    // Images the documents link to (drawer icons, ...), from data/static/.
+    site.get(R"(/static/(.+\.(png|jpg|gif)))", [&site](const httplib::Request &req, httplib::Response &res) {
+        const auto bytes = readDataFile(site, "static/" + req.matches[1].str());
+        if (!bytes) {
+            sendNotFound(res);
+            return;
+        }
+        const std::string ext = req.matches[2].str();
+        res.set_content(*bytes, ext == "png" ? "image/png" : ext == "jpg" ? "image/jpeg" : "image/gif");
+    });
 }
 
 } // namespace site

@@ -2,6 +2,8 @@
 
 #include "site/Site.h"
 
+#include "kit/core/Settings.h"
+
 #include <QtGlobal>
 
 #include <chrono>
@@ -194,6 +196,7 @@ QString TestSite::url(const QString &pathAndQuery) const
 
 void TestSite::pointSettingsHere() const
 {
+    kit::Settings::instance().pointHostsAt(baseUrl());
 }
 
 QList<SiteRequest> TestSite::requests() const
