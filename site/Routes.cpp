@@ -7,6 +7,7 @@ void registerAllRoutes(Site &site)
     registerInitRoutes(site);
     registerAccountRoutes(site);
     registerVideoRoutes(site);
+    registerStoreRoutes(site);
 }
 
 } // namespace site

@@ -9,6 +9,7 @@ class Site;
 void registerInitRoutes(Site &site);
 void registerAccountRoutes(Site &site);
 void registerVideoRoutes(Site &site);
+void registerStoreRoutes(Site &site);
 
 void registerAllRoutes(Site &site);
 
