@@ -68,7 +68,8 @@ public:
     bool userInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     void setUserInteractionEnabled(bool enabled) { setAttribute(Qt::WA_TransparentForMouseEvents, !enabled); }
 
-    void addSubview(QWidget *view);
+    // A scroll view adds to its scrolling content instead.
+    virtual void addSubview(QWidget *view);
     void bringSubviewToFront(QWidget *view);
     void sendSubviewToBack(QWidget *view);
     void insertSubviewBelow(QWidget *view, QWidget *sibling);
