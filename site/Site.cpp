@@ -17,11 +17,15 @@ namespace site {
 
 namespace {
 
+// Password fields (even hashed) stay out of the log file.
 QJsonObject pairsToJson(const std::vector<std::pair<std::string, std::string>> &pairs)
 {
     QJsonObject object;
-    for (const auto &[key, value] : pairs)
-        object.insert(QString::fromStdString(key), QString::fromStdString(value));
+    for (const auto &[key, value] : pairs) {
+        const QString name = QString::fromStdString(key);
+        const bool secret = name.contains(u"password"_s, Qt::CaseInsensitive);
+        object.insert(name, secret ? u"***"_s : QString::fromStdString(value));
+    }
     return object;
 }
 

@@ -115,7 +115,7 @@ private Q_SLOTS:
 
         Client client;
         bool done = false;
-        client.send(Request::post(u"http://127.0.0.1:%1/login.php?action=check"_s.arg(port), {{u"nick"_s, u"小炎"_s}}, ReplyKind::Raw),
+        client.send(Request::post(u"http://127.0.0.1:%1/login.php?action=check"_s.arg(port), {{u"nick"_s, u"小炎"_s}, {u"password"_s, u"e10adc3949ba59abbe56e057f20f883e"_s}}, ReplyKind::Raw),
                     nullptr, [&](const Response &) { done = true; }, [&](const Response &, const Error &) { done = true; });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
         server.stop();
@@ -130,6 +130,7 @@ private Q_SLOTS:
         QCOMPARE(entry.value(u"path"_s).toString(), u"/login.php"_s);
         QCOMPARE(entry.value(u"query"_s).toMap().value(u"action"_s).toString(), u"check"_s);
         QCOMPARE(entry.value(u"form"_s).toMap().value(u"nick"_s).toString(), u"小炎"_s);
+        QCOMPARE(entry.value(u"form"_s).toMap().value(u"password"_s).toString(), u"***"_s);
         QVERIFY(entry.contains(u"cookies"_s));
     }
 

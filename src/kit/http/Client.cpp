@@ -64,7 +64,8 @@ void deliverFailure(Pending &pending, const Response &response, const Error &err
 {
     if (!pending.finish())
         return;
-    qCDebug(lcHttp) << "failed" << response.url.toDisplayString(QUrl::RemoveQuery) << error.code;
+    // Paths and queries carry keys and tokens: only the origin is logged.
+    qCDebug(lcHttp) << "failed" << response.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() << error.code;
     auto failure = std::move(pending.failure);
     pending.success = nullptr;
     if (failure)
@@ -334,7 +335,8 @@ void Client::finished(const std::shared_ptr<Pending> &pending)
     }
     if (reply->error() != QNetworkReply::NoError) {
         const int code = codeFor(reply->error());
-        deliverFailure(*pending, response, Error::make(code, code == Unknown ? reply->errorString() : QString()));
+        // Qt's error texts can quote the URL, which must not reach a banner.
+        deliverFailure(*pending, response, Error::make(code, code == Unknown ? QString::number(int(reply->error())) : QString()));
         return;
     }
     const QByteArray trimmed = response.data.trimmed();
