@@ -17,7 +17,7 @@ constexpr int kBackgroundSlot = 1 << 8;
 
 QSizeF pointSize(const QPixmap &pixmap)
 {
-    return pixmap.isNull() ? QSizeF() : pixmap.deviceIndependentSize();
+    return pixmap.isNull() ? QSizeF(0, 0) : pixmap.deviceIndependentSize();
 }
 
 QPixmap darkened(const QPixmap &pixmap)
@@ -245,7 +245,7 @@ QSizeF Button::titleSize() const
 {
     const QString text = currentTitle();
     if (text.isEmpty())
-        return {};
+        return {0, 0};
     return {textWidth(text, m_titleFont), lineHeight(m_titleFont)};
 }
 

@@ -183,14 +183,20 @@ void Control::mousePressEvent(QMouseEvent *event)
     event->accept();
     const QPointF pos = event->position();
     m_touchInside = true;
-    m_tracking = beginTracking(pos);
+    m_tracking = true;
     QPointer<Control> self(this);
     setHighlighted(true);
     sendActionsForControlEvents(event->type() == QEvent::MouseButtonDblClick
                                     ? ControlEvents(ControlEvent::TouchDown) | ControlEvent::TouchDownRepeat
                                     : ControlEvents(ControlEvent::TouchDown));
-    if (self && !m_tracking)
-        setHighlighted(false);
+    // A touch-down action may have disabled, hidden or deleted the control.
+    if (!self || !m_tracking)
+        return;
+    if (!beginTracking(pos)) {
+        m_tracking = false;
+        if (self)
+            setHighlighted(false);
+    }
 }
 
 void Control::mouseMoveEvent(QMouseEvent *event)

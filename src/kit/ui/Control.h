@@ -119,8 +119,8 @@ protected:
     // For subclasses' typed addTarget overloads: the action is known by (target, action).
     void addNamedAction(QObject *target, QByteArrayView action, Action fn, ControlEvents events);
 
-    // Touch tracking hooks, in the control's coordinates; returning false from begin/continue ends
-    // the tracking (the release then sends no touch-up).
+    // Touch tracking hooks, in the control's coordinates. begin runs after the touch-down actions;
+    // returning false from begin or continue ends the tracking (the release then sends nothing).
     virtual bool beginTracking(const QPointF &pos);
     virtual bool continueTracking(const QPointF &pos);
     virtual void endTracking(const QPointF &pos);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace kit {
 
 namespace {
@@ -41,7 +43,8 @@ public:
         return {std::min(widest, lineWidth), height};
     }
 
-    double lineHeight(const QFont &font) const override { return QFontMetricsF(font).height(); }
+    // The height a laid-out line takes, so that n lines of size() are n line heights.
+    double lineHeight(const QFont &font) const override { return size(u"M"_s, font, kUnlimited).height(); }
 };
 
 std::shared_ptr<const TextMeasurer> &current()
@@ -68,7 +71,7 @@ QSizeF FixedAdvanceMeasurer::size(const QString &text, const QFont &, double max
     qsizetype widest = 0;
     for (const QString &paragraph : text.split(u'\n')) {
         const qsizetype n = paragraph.size();
-        lines += n == 0 ? 1 : int((n + perLine - 1) / perLine);
+        lines += n <= perLine ? 1 : int(n / perLine + (n % perLine ? 1 : 0));
         widest = std::max(widest, std::min(n, perLine));
     }
     return {double(widest) * m_advance, lines * m_lineHeight};
