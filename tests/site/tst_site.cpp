@@ -4,6 +4,7 @@
 #include "site/Site.h"
 #include "site/SiteHelpers.h"
 
+#include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/http/Client.h"
 #include "kit/http/Reachability.h"
@@ -132,6 +133,19 @@ private Q_SLOTS:
         QCOMPARE(entry.value(u"form"_s).toMap().value(u"nick"_s).toString(), u"小炎"_s);
         QCOMPARE(entry.value(u"form"_s).toMap().value(u"password"_s).toString(), u"***"_s);
         QVERIFY(entry.contains(u"cookies"_s));
+    }
+
+    void settingsPointHereWhileTheSiteRuns()
+    {
+        const QString before = kit::Settings::instance().host(kit::Settings::HostRole::Mobile);
+        {
+            test::TestSite site;
+            site.pointSettingsHere();
+            for (auto role : {kit::Settings::HostRole::MainWeb, kit::Settings::HostRole::Mobile,
+                              kit::Settings::HostRole::Static, kit::Settings::HostRole::Statistics})
+                QCOMPARE(kit::Settings::instance().host(role), site.baseUrl());
+        }
+        QCOMPARE(kit::Settings::instance().host(kit::Settings::HostRole::Mobile), before);
     }
 
     void heldRequestEndsWhenTheSiteStops()

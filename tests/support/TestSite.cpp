@@ -89,6 +89,7 @@ struct TestSite::Private {
     quint64 releases = 0;
     std::map<std::string, Override> overrides;
     QList<SiteRequest> requests;
+    bool pointedSettings = false;
 
     void filter(const httplib::Request &req, httplib::Response &res, const std::function<void()> &next);
     void setOverride(const QString &path, Override override)
@@ -177,6 +178,8 @@ TestSite::~TestSite()
     d->wake.notify_all();
     d->site->stop();
     d->thread.join();
+    if (d->pointedSettings)
+        kit::Settings::instance().reload();
 }
 
 int TestSite::port() const
@@ -194,9 +197,10 @@ QString TestSite::url(const QString &pathAndQuery) const
     return baseUrl() + pathAndQuery;
 }
 
-void TestSite::pointSettingsHere() const
+void TestSite::pointSettingsHere()
 {
     kit::Settings::instance().pointHostsAt(baseUrl());
+    d->pointedSettings = true;
 }
 
 QList<SiteRequest> TestSite::requests() const

@@ -42,8 +42,9 @@ public:
     int port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString url(const QString &pathAndQuery) const;
-    // Points every host of the app's settings at this site.
-    void pointSettingsHere() const;
+    // Points every host of the app's settings at this site. When the site stops, the settings are
+    // reloaded, which also drops any other override the test made with Settings::setValue().
+    void pointSettingsHere();
 
     QList<SiteRequest> requests() const;
     QList<SiteRequest> requests(const QString &path) const;
