@@ -1,6 +1,7 @@
 #include "kit/ui/View.h"
 
-#include <QGraphicsOpacityEffect>
+#include "kit/ui/Animation.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -51,13 +52,19 @@ Autoresizing autoresizingMask(const QWidget *view)
 
 void setFrame(QWidget *view, const QRectF &frame)
 {
+    const bool animated =
+        detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
     view->setProperty(kFrame, frame);
-    view->setGeometry(frame.toRect());
+    if (!animated)
+        view->setGeometry(frame.toRect());
 }
 
 QRectF frameOf(const QWidget *view)
 {
     const QVariant stored = view->property(kFrame);
+    // While a frame animates, the widget shows the moving frame and the frame reads as the target.
+    if (stored.isValid() && detail::isAnimating(view, detail::AnimatedProperty::Frame))
+        return stored.toRectF();
     // A frame set through Qt (a layout, a plain setGeometry) wins over a stale stored one.
     if (stored.isValid() && stored.toRectF().toRect() == view->geometry())
         return stored.toRectF();
@@ -119,20 +126,10 @@ void View::setBackgroundColor(const QColor &color)
 void View::setAlpha(double alpha)
 {
     alpha = std::clamp(alpha, 0.0, 1.0);
-    if (alpha == m_alpha)
-        return;
+    const bool animated = detail::captureChange(this, detail::AnimatedProperty::Alpha, m_alpha, alpha);
     m_alpha = alpha;
-    // An opacity effect renders the subtree off screen; only pay for it while it is needed.
-    if (alpha >= 1.0) {
-        setGraphicsEffect(nullptr);
-    } else {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(effect);
-        }
-        effect->setOpacity(alpha);
-    }
+    if (!animated)
+        detail::setLayerOpacity(this, alpha);
 }
 
 void View::setCornerRadius(double radius)
@@ -157,7 +154,11 @@ void View::setClipsToBounds(bool clips)
 
 void View::setTransform(const QTransform &transform)
 {
+    const bool animated = detail::captureChange(this, detail::AnimatedProperty::Transform,
+                                                QVariant::fromValue(m_transform), QVariant::fromValue(transform));
     m_transform = transform;
+    if (!animated)
+        detail::setLayerTransform(this, transform);
     update();
     Q_EMIT transformChanged();
 }

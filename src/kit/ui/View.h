@@ -63,6 +63,8 @@ public:
     // Clipping to the rounded corners; plain bounds always clip in Qt.
     void setClipsToBounds(bool clips);
     bool clipsToBounds() const { return m_clipsToBounds; }
+    // Drawn about the view's centre, as the platform's layers are (touches are not transformed).
+    // Frame, alpha and transform animate inside an animation block (kit/ui/Animation.h).
     QTransform transform() const { return m_transform; }
     void setTransform(const QTransform &transform);
     bool userInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
