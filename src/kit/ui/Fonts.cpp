@@ -2,7 +2,7 @@
 
 #include "kit/ui/UiLog.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontDatabase>
 
 #include <cmath>
@@ -77,10 +77,22 @@ QFont fontWithSize(const QFont &font, double size)
 
 void installSystemFont()
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
     ensureFamilyKnown();
-    QFont f = QApplication::font();
+    QFont f = QGuiApplication::font();
     f.setFamily(systemFontFamily());
-    QApplication::setFont(f);
+    QGuiApplication::setFont(f);
 }
+
+namespace {
+// Any program that draws with the kit (the app, the tests) gets the system font as its default
+// when its application object is made.
+void installAtStart()
+{
+    installSystemFont();
+}
+Q_COREAPP_STARTUP_FUNCTION(installAtStart)
+} // namespace
 
 } // namespace kit

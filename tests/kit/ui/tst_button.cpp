@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "UiTestInput.h"
+#include "WidgetFixtures.h"
 
 #include "kit/ui/Button.h"
 #include "kit/ui/Colors.h"
@@ -14,6 +15,10 @@ using kit::ControlEvent;
 using kit::ControlState;
 using kit::ControlStates;
 
+using widgets::colorOf;
+using widgets::solid;
+using widgets::Window;
+
 namespace {
 
 // A screen-like target whose actions record their sender's tag.
@@ -23,27 +28,6 @@ public:
     QList<int> pushed;
     void toPushNav(QObject *sender) { pushed << kit::tagOf(qobject_cast<QWidget *>(sender)); }
     void goBackNav(Button *sender) { pushed << -kit::tagOf(sender); }
-};
-
-QPixmap solid(const QColor &color, int size = 20)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(color);
-    return pixmap;
-}
-
-QColor colorOf(const QPixmap &pixmap)
-{
-    return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(0, 0);
-}
-
-struct Window {
-    QWidget root;
-    Window()
-    {
-        root.resize(320, 568);
-        root.show();
-    }
 };
 
 } // namespace
@@ -82,7 +66,7 @@ private Q_SLOTS:
         button.setTitle(u"N"_s);
         button.setTitle(u"H"_s, ControlState::Highlighted);
         button.setTitle(u"S"_s, ControlState::Selected);
-        button.setImage(solid(Qt::red));
+        button.setImage(solid(Qt::red, 20, 20));
         button.setBackgroundImage(kit::imageFromColor(Qt::blue), ControlState::Disabled);
         QCOMPARE(button.title(state), title);
         QCOMPARE(colorOf(button.image(state)), image);
@@ -229,7 +213,7 @@ private Q_SLOTS:
         QFETCH(int, imageSize);
         QFETCH(QRectF, expected);
         Button button(QRectF(0, 0, 40, 44));
-        button.setImage(solid(Qt::red, imageSize));
+        button.setImage(solid(Qt::red, imageSize, imageSize));
         button.setImageEdgeInsets(kit::edgeInsets(10, 16, 10, 0));
         QCOMPARE(button.imageRect(), expected);
     }
@@ -241,7 +225,7 @@ private Q_SLOTS:
         button.setTitle(u"abcdefgh"_s);
         button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
         QCOMPARE(button.titleRect(), QRectF(0, 2.5, 80, 20));
-        button.setImage(solid(Qt::red, 20));
+        button.setImage(solid(Qt::red, 20, 20));
         button.setContentEdgeInsets(kit::edgeInsets(2, 3, 2, 3));
         button.sizeToFit();
         QCOMPARE(button.frame(), QRectF(50, 15, 106, 24));

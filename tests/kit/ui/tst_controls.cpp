@@ -1,6 +1,7 @@
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 #include "UiTestInput.h"
+#include "WidgetFixtures.h"
 
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Colors.h"
@@ -21,16 +22,11 @@
 using namespace Qt::StringLiterals;
 using kit::ControlEvent;
 
-namespace {
+using widgets::colorOf;
+using widgets::solid;
+using widgets::Window;
 
-struct Window {
-    QWidget root;
-    Window()
-    {
-        root.resize(320, 568);
-        root.show();
-    }
-};
+namespace {
 
 QByteArray png(const QColor &color, int size = 4)
 {
@@ -41,18 +37,6 @@ QByteArray png(const QColor &color, int size = 4)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-QColor colorOf(const QPixmap &pixmap)
-{
-    return pixmap.isNull() ? QColor() : pixmap.toImage().pixelColor(0, 0);
-}
-
-QPixmap solid(const QColor &color, int width, int height)
-{
-    QPixmap pixmap(width, height);
-    pixmap.fill(color);
-    return pixmap;
 }
 
 } // namespace

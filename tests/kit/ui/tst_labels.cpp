@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "UiTestInput.h"
+#include "WidgetFixtures.h"
 
 #include "kit/ui/AttributedLabel.h"
 #include "kit/ui/Button.h"
@@ -8,22 +9,17 @@
 #include "kit/ui/MarkupLabel.h"
 #include "kit/ui/MarqueeLabel.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using widgets::Window;
 
-struct Window {
-    QWidget root;
-    Window()
-    {
-        root.resize(320, 568);
-        root.show();
-    }
-};
+namespace {
 
 // The text runs of a laid-out document: (text, pixel size, bold, colour).
 struct Run {
@@ -68,6 +64,12 @@ private Q_SLOTS:
         QCOMPARE(font.family(), u"WenQuanYi Micro Hei"_s);
         QCOMPARE(font.bold(), bold);
         QCOMPARE(font.pixelSize(), 17);
+    }
+
+    void systemFontIsTheApplicationDefault()
+    {
+        QCOMPARE(QApplication::font().family(), u"WenQuanYi Micro Hei"_s);
+        QVERIFY(QFontDatabase::hasFamily(u"WenQuanYi Micro Hei"_s));
     }
 
     void fontShrinksToFitTheWidthDownToTheMinimumScale()
