@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Moves a share of the plays from the default delivery source to one of two others, by the
+// play-source table of the static host's "/guideMobile.txt" ("switch|percentA|sourceA|-|percentB|
+// sourceB|-|-"). Every play URL passes through prefixKavelVideoURL() just before it is played.
+class VideoPlayLogic : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMinimumFields = 8;
+    static constexpr int kMaxRepeats = 4;
+
+    // The shared instance. While it holds no table, every call makes a new one (the earlier one is
+    // dropped) and starts a new fetch. Keep the reference no longer than the current turn.
+    static VideoPlayLogic &shareInstance();
+    // Tests: drops the shared instance and cancels its fetches.
+    static void resetShared();
+
+    // Loads the table saved by an earlier run, if any.
+    VideoPlayLogic();
+
+    std::optional<QStringList> params() const { return m_params; }
+    void setParams(const std::optional<QStringList> &params) { m_params = params; }
+
+    // The text of the chosen source, or nothing to keep the default one. Draws once.
+    std::optional<QString> useVideoPlaySource() const;
+    QString prefixKavelVideoURL(const QString &url) const;
+
+    // Pure rules.
+    // The fields of a reply body, or nothing when it has fewer than kMinimumFields.
+    static std::optional<QStringList> parseTable(const QByteArray &body);
+    // draw: any 32-bit number; its remainder by 100 picks the source.
+    static std::optional<QString> chooseSource(const QStringList &params, quint32 draw);
+    // A source text may only stand for a piece of a host name.
+    static bool isSafeSourceText(const QString &text);
+    static QString replaceMarker(const QString &url, const QString &source);
+    static QString tableURL(const QString &staticHost, quint32 cacheBuster);
+    static std::optional<QStringList> savedParams();
+
+private:
+    static void startFetch();
+    static void sendFetch(const QString &url, int repeat);
+
+    std::optional<QStringList> m_params;
+};
