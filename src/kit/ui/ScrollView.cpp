@@ -112,6 +112,9 @@ private:
     {
         reset();
         for (QWidget *w = target; w; w = w->parentWidget()) {
+            // A view that stands in front of its scroll view (a progress HUD) keeps it still.
+            if (w->property(ScrollView::kBlocksScrollingProperty).toBool())
+                break;
             if (auto *scroll = qobject_cast<ScrollView *>(w))
                 if (scroll->isEnabled() && scroll->isVisible())
                     m_chain << QPointer<ScrollView>(scroll);

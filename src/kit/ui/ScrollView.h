@@ -91,6 +91,9 @@ public:
     LoadMoreControl *loadMoreControl() const { return m_loadMoreControl; }
 
     static constexpr double kAnimationDuration = 0.3;
+    // A widget with this property true: presses on it or its children move no scroll view
+    // around it.
+    static constexpr const char *kBlocksScrollingProperty = "kitBlocksScrolling";
 
 Q_SIGNALS:
     void didScroll();

@@ -41,13 +41,17 @@ inline void click(QWidget *widget, QPointF local)
     release(widget, local);
 }
 
-// Press at from, move in steps to to, release there.
+// Press at from, move in steps to to, release there; the points are taken where the widget is
+// when the drag starts, so a widget that the drag moves does not move the mouse with it.
 inline void drag(QWidget *widget, QPointF from, QPointF to, int steps = 5)
 {
-    press(widget, from);
+    QWindow *window = windowOf(widget);
+    const QPointF start = inWindow(widget, from);
+    const QPointF end = inWindow(widget, to);
+    QTest::mousePress(window, Qt::LeftButton, {}, start.toPoint());
     for (int i = 1; i <= steps; ++i)
-        moveTo(widget, from + (to - from) * (double(i) / steps));
-    release(widget, to);
+        QTest::mouseMove(window, (start + (end - start) * (double(i) / steps)).toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, end.toPoint());
 }
 
 // One wheel notch is 120; positive dy turns the wheel away from the user (content moves down).
