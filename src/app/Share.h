@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Values the init document and start-up hand to the rest of the app.
+class Share {
+public:
+    static Share &sharedShare();
+
+    // The points unit's display name; null until the init document has arrived.
+    QString jifenName() const { return m_jifenName; }
+    void setJifenName(const QString &name) { m_jifenName = name; }
+    // The game-edition id as text.
+    QString appID_new() const { return m_appID_new; }
+    void setAppID_new(const QString &id) { m_appID_new = id; }
+
+private:
+    Share() = default;
+    QString m_jifenName;
+    QString m_appID_new;
+};

@@ -1,0 +1,140 @@
+#include "net/KXCommon.h"
+
+#include "kit/core/Bundle.h"
+#include "kit/core/Value.h"
+#include "kit/http/Error.h"
+#include "kit/http/UrlEncoding.h"
+#include "kit/ui/Banner.h"
+#include "kit/ui/ViewController.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString pagePrefix(const QString &version)
+{
+    return u"_appver-i"_s + version + u"_page-"_s;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+KXCommon &KXCommon::sharedCommon()
+{
+    static KXCommon common;
+    return common;
+}
+
+kit::http::RequestHandle KXCommon::requestGETInViewController(kit::ViewController *viewController,
+                                                              const QString &urlString, Success success,
+                                                              Failure failure)
+{
+    auto request = kit::http::Request::get(urlString);
+    request.timeout = 12.0;
+    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
+    request.acceptableContentTypes = {u"text/html"_s};
+    QPointer<kit::ViewController> screen(viewController);
+    return kit::http::Client::shared().send(
+        request, viewController,
+        [success = std::move(success)](const kit::http::Response &response) {
+            if (success)
+                success(response, response.value);
+        },
+        [screen, failure = std::move(failure)](const kit::http::Response &response, const kit::http::Error &error) {
+            // The client drops this once a given screen is gone, so no screen here means none given.
+            QWidget *view = screen ? screen->view() : nullptr;
+            kit::Banner::show(view, kit::Banner::Type::Error, errorBannerTitle(error.code, error.description));
+            if (failure)
+                failure(response, error);
+        });
+}
+
+QString KXCommon::errorBannerTitle(int code, const QString &description)
+{
+    switch (code) {
+    case kit::http::NotConnectedToInternet:
+    case kit::http::CannotConnectToHost:
+        return u"网络连接异常"_s;
+    case kit::http::TimedOut:
+        return u"请求超时"_s;
+    default:
+        return description;
+    }
+}
+
+QString KXCommon::shortVersion()
+{
+    return kit::stringValue(kit::Bundle::mainBundle().infoValue(u"CFBundleShortVersionString"_s));
+}
+
+QString KXCommon::appVersionText()
+{
+    return u"i"_s + shortVersion();
+}
+
+QString KXCommon::fixedURL(const QString &url)
+{
+    QString out = url;
+    out.replace(u"&amp;"_s, u"&"_s);
+    // A "%d" followed by a hex digit is a percent escape ("%d0"), not a page slot: it stays.
+    for (qsizetype i = out.indexOf(u"%d"_s); i >= 0; i = out.indexOf(u"%d"_s, i)) {
+        if (i + 2 < out.size() && isHexDigit(out.at(i + 2)))
+            i += 2;
+        else
+            out.remove(i, 2);
+    }
+    return out;
+}
+
+QString KXCommon::tabBuildURL(const QString &url, const QString &version)
+{
+    QString out = url;
+    out.replace(u"_appver-%s"_s, pagePrefix(version));
+    out.remove(u"_page-%d"_s);
+    out.remove(u".html"_s);
+    return fixedURL(out);
+}
+
+QString KXCommon::homeSelectURL(const QString &url, const QString &version)
+{
+    // Same as the tab build: keeping the template's own "_page-%d" would leave "_page-" twice.
+    return tabBuildURL(url, version);
+}
+
+QString KXCommon::tableSelectURL(const QString &url, const QString &version)
+{
+    QString out = url;
+    out.replace(u"_appver-%s_page-"_s, pagePrefix(version));
+    out.remove(u".html"_s);
+    return fixedURL(out);
+}
+
+QString KXCommon::drawerRowURL(const QString &url, const QString &version)
+{
+    QString out = fixedURL(url);
+    out.replace(u"_appver-%s_page-"_s, pagePrefix(version) + u'1');
+    return out;
+}
+
+QString KXCommon::listRowURL(const QString &url, const QString &version)
+{
+    QString out = url;
+    out.replace(u"_appver-%s_page-%d.html"_s, pagePrefix(version));
+    return out;
+}
+
+QString KXCommon::carouselURL(const QString &info, const QString &version)
+{
+    QString out = kit::http::decodePercent(info).value_or(QString());
+    // The version goes where the page slot was; a version slot of its own would stay as a literal
+    // "%s" and spoil the URL.
+    out.remove(u"_appver-%s"_s);
+    out.replace(u"_page-%d.html"_s, pagePrefix(version));
+    return out;
+}
