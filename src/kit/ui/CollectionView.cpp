@@ -121,12 +121,31 @@ void CollectionView::invalidateLayout()
     layoutContent();
 }
 
+void CollectionView::setDataSource(CollectionViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    // As on the phone, a view nobody reloads loads its data at its first layout.
+    if (!m_loaded)
+        mainAsync(this, [this] {
+            if (!m_loaded && m_dataSource && isVisible())
+                reloadData();
+        });
+}
+
+void CollectionView::showEvent(QShowEvent *event)
+{
+    ScrollView::showEvent(event);
+    if (!m_loaded && m_dataSource)
+        reloadData();
+}
+
 void CollectionView::reloadData()
 {
     if (m_inLayout) {
         m_reloadDeferred = true;
         return;
     }
+    m_loaded = true;
     clearHighlight();
     if (CollectionViewCell *cell = m_visibleCells.value(m_selected))
         cell->setSelected(false);
@@ -323,6 +342,7 @@ void CollectionView::layoutContent()
         cell->setFrame(layoutFrameForItem(path));
         cell->setSelected(path == m_selected);
         cell->show();
+        cell->lower();
         m_visibleCells.insert(path, cell);
         if (m_collectionDelegate)
             m_collectionDelegate->willDisplayCell(this, cell, path);

@@ -65,7 +65,8 @@ public:
     void invalidateLayout();
 
     CollectionViewDataSource *dataSource() const { return m_dataSource; }
-    void setDataSource(CollectionViewDataSource *dataSource) { m_dataSource = dataSource; }
+    // Without a reloadData of its own, the view loads its data when it is first shown.
+    void setDataSource(CollectionViewDataSource *dataSource);
     CollectionViewDelegate *delegate() const { return m_collectionDelegate; }
     void setDelegate(CollectionViewDelegate *delegate);
 
@@ -124,6 +125,7 @@ Q_SIGNALS:
 
 protected:
     void layoutContent() override;
+    void showEvent(QShowEvent *event) override;
     void touchBegan(const QPointF &contentPoint) override;
     void touchCancelled() override;
     void tapped(const QPointF &contentPoint, bool unclaimed) override;
@@ -153,6 +155,7 @@ private:
     QPointer<CollectionViewCell> m_highlighted;
     bool m_inLayout = false;
     bool m_reloadDeferred = false;
+    bool m_loaded = false;
 };
 
 } // namespace kit

@@ -1,5 +1,7 @@
 #include "kit/ui/CollectionViewCell.h"
 
+#include "kit/ui/OwnedView.h"
+
 using namespace Qt::StringLiterals;
 
 namespace kit {
@@ -15,25 +17,14 @@ CollectionViewCell::CollectionViewCell(QWidget *parent) : CollectionReusableView
 
 void CollectionViewCell::setBackgroundView(QWidget *view)
 {
-    if (view == m_backgroundView)
-        return;
-    delete m_backgroundView;
-    m_backgroundView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
-    layoutBackgrounds();
+    if (replaceOwnedView(m_backgroundView, view, this, true))
+        layoutBackgrounds();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(QWidget *view)
 {
-    if (view == m_selectedBackgroundView)
+    if (!replaceOwnedView(m_selectedBackgroundView, view, this, false))
         return;
-    delete m_selectedBackgroundView;
-    m_selectedBackgroundView = view;
-    if (view)
-        view->setParent(this);
     layoutBackgrounds();
     updateSelectionBackground();
 }

@@ -93,32 +93,45 @@ void TableView::setAllowsSelection(bool allows)
 
 void TableView::setTableHeaderView(QWidget *view)
 {
-    if (view == m_tableHeaderView)
+    replaceEndView(m_tableHeaderView, view);
+}
+
+void TableView::setTableFooterView(QWidget *view)
+{
+    replaceEndView(m_tableFooterView, view);
+}
+
+void TableView::replaceEndView(QPointer<QWidget> &slot, QWidget *view)
+{
+    if (view == slot)
         return;
-    if (m_tableHeaderView) {
-        m_tableHeaderView->hide();
-        m_tableHeaderView->deleteLater();
+    if (slot) {
+        slot->hide();
+        slot->deleteLater();
     }
-    m_tableHeaderView = view;
+    slot = view;
     if (view)
         contentView()->addSubview(view);
     recomputeGeometry();
     layoutContent();
 }
 
-void TableView::setTableFooterView(QWidget *view)
+void TableView::setDataSource(TableViewDataSource *dataSource)
 {
-    if (view == m_tableFooterView)
-        return;
-    if (m_tableFooterView) {
-        m_tableFooterView->hide();
-        m_tableFooterView->deleteLater();
-    }
-    m_tableFooterView = view;
-    if (view)
-        contentView()->addSubview(view);
-    recomputeGeometry();
-    layoutContent();
+    m_dataSource = dataSource;
+    // As on the phone, a view nobody reloads loads its data at its first layout.
+    if (!m_loaded)
+        mainAsync(this, [this] {
+            if (!m_loaded && m_dataSource && isVisible())
+                reloadData();
+        });
+}
+
+void TableView::showEvent(QShowEvent *event)
+{
+    ScrollView::showEvent(event);
+    if (!m_loaded && m_dataSource)
+        reloadData();
 }
 
 void TableView::reloadData()
@@ -127,6 +140,7 @@ void TableView::reloadData()
         m_reloadDeferred = true;
         return;
     }
+    m_loaded = true;
     QPointer<TableView> self(this);
     clearHighlight();
     if (TableViewCell *cell = m_visible.value(m_selected))
@@ -339,6 +353,8 @@ void TableView::adoptCell(TableViewCell *cell, const IndexPath &indexPath)
     applySeparator(cell);
     cell->setSelected(indexPath == m_selected);
     cell->show();
+    // Rows lie under whatever a screen added to the table itself (an empty-list label).
+    cell->lower();
     m_visible.insert(indexPath, cell);
     if (m_tableDelegate)
         m_tableDelegate->willDisplayCell(this, cell, indexPath);

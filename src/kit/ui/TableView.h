@@ -57,7 +57,8 @@ public:
     ~TableView() override;
 
     TableViewDataSource *dataSource() const { return m_dataSource; }
-    void setDataSource(TableViewDataSource *dataSource) { m_dataSource = dataSource; }
+    // Without a reloadData of its own, the view loads its data when it is first shown.
+    void setDataSource(TableViewDataSource *dataSource);
     TableViewDelegate *delegate() const { return m_tableDelegate; }
     void setDelegate(TableViewDelegate *delegate);
 
@@ -128,6 +129,7 @@ Q_SIGNALS:
 
 protected:
     void layoutContent() override;
+    void showEvent(QShowEvent *event) override;
     void touchBegan(const QPointF &contentPoint) override;
     void touchCancelled() override;
     void tapped(const QPointF &contentPoint, bool unclaimed) override;
@@ -143,6 +145,7 @@ private:
     };
 
     void init();
+    void replaceEndView(QPointer<QWidget> &slot, QWidget *view);
     void recomputeGeometry();
     void enqueue(TableViewCell *cell);
     void adoptCell(TableViewCell *cell, const IndexPath &indexPath);
@@ -171,6 +174,7 @@ private:
     QPointer<TableViewCell> m_highlighted;
     bool m_inLayout = false;
     bool m_reloadDeferred = false;
+    bool m_loaded = false;
 };
 
 } // namespace kit

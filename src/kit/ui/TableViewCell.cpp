@@ -3,6 +3,7 @@
 #include "kit/ui/Fonts.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/OwnedView.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -130,15 +131,8 @@ ImageView *TableViewCell::imageView()
 
 void TableViewCell::setBackgroundView(QWidget *view)
 {
-    if (view == m_backgroundView)
-        return;
-    delete m_backgroundView;
-    m_backgroundView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
-    layoutSubviews();
+    if (replaceOwnedView(m_backgroundView, view, this, true))
+        layoutSubviews();
 }
 
 QWidget *TableViewCell::selectedBackgroundView()
@@ -155,15 +149,9 @@ QWidget *TableViewCell::selectedBackgroundView()
 
 void TableViewCell::setSelectedBackgroundView(QWidget *view)
 {
-    if (view == m_selectedBackgroundView)
-        return;
     m_fade.cancel();
-    delete m_selectedBackgroundView;
-    m_selectedBackgroundView = view;
-    if (view) {
-        view->setParent(this);
-        view->hide();
-    }
+    if (!replaceOwnedView(m_selectedBackgroundView, view, this, false))
+        return;
     layoutSubviews();
     updateSelectionBackground(false);
 }
@@ -190,15 +178,8 @@ void TableViewCell::setAccessoryType(AccessoryType type)
 
 void TableViewCell::setAccessoryView(QWidget *view)
 {
-    if (view == m_accessoryView)
-        return;
-    delete m_accessoryView;
-    m_accessoryView = view;
-    if (view) {
-        view->setParent(this);
-        view->show();
-    }
-    layoutSubviews();
+    if (replaceOwnedView(m_accessoryView, view, this, true))
+        layoutSubviews();
 }
 
 void TableViewCell::setSelected(bool selected, bool animated)

@@ -220,6 +220,27 @@ private Q_SLOTS:
         uitest::click(screen.table, QPointF(100, 10));
         QVERIFY(screen.rows.selected.isEmpty());
     }
+
+    void firstShowLoadsWithoutReload()
+    {
+        Screen screen; // never reloaded by hand
+        QCOMPARE(screen.table->numberOfRowsInSection(0), 100);
+        QVERIFY(screen.table->cellForRowAtIndexPath(IndexPath(0, 0)));
+    }
+
+    void viewsAddedToTheTableStayAboveItsRows()
+    {
+        Screen screen;
+        auto *empty = new kit::View(QRectF(85, 300, 150, 21));
+        screen.table->addSubview(empty);
+        screen.table->reloadData();
+        screen.table->setContentOffset(QPointF(0, 200)); // new rows come in
+        QCOMPARE(empty->parentWidget(), screen.table->contentView());
+        const auto children = screen.table->contentView()->children();
+        const qsizetype label = children.indexOf(empty);
+        for (TableViewCell *cell : screen.table->visibleCells())
+            QVERIFY(children.indexOf(cell) < label);
+    }
 };
 
 KAVEL_TEST(TableViewTest)
