@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/ViewController.h"
+
+#include <QPointer>
+
+// The floating earn-coins badge the tab shell puts over the tab bar. It only lays out its parts;
+// the tab shell animates them and wires the button. At rest the coin shows, the bar and the button
+// are hidden, and the title sits on the bar.
+class GetKavelCoinViewController : public kit::ViewController {
+    Q_OBJECT
+public:
+    static constexpr QSizeF viewSize() { return QSizeF(122, 52); }
+
+    explicit GetKavelCoinViewController(QObject *parent = nullptr);
+
+    // The outlets; asking for one loads the view.
+    kit::ImageView *getKavelCoin_1();
+    kit::ImageView *getKavelCoin_2();
+    kit::Button *getKavelButton();
+    kit::Label *titleLabelContent();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    QPointer<kit::ImageView> m_getKavelCoin_1;
+    QPointer<kit::ImageView> m_getKavelCoin_2;
+    QPointer<kit::Button> m_getKavelButton;
+    QPointer<kit::Label> m_titleLabelContent;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// The values that openers hand to a screen made from a scene: a tab root's list address, cell type
+// and banner-ad flag, a hub's presented flag. They travel as Qt properties of these names, so a
+// screen that declares them (Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)) gets
+// its setter called, and a scene still served as a placeholder keeps them as dynamic properties.
+class SceneProperties {
+public:
+    static constexpr const char *urlStringName = "urlString";
+    static constexpr const char *cellTypeName = "cellType";
+    static constexpr const char *isNeedAdName = "isNeedAd";
+    static constexpr const char *isPresentName = "isPresent";
+
+    static void setUrlString(QObject *screen, const QString &url);
+    static QString urlString(const QObject *screen);
+    static void setCellType(QObject *screen, int cellType);
+    static int cellType(const QObject *screen);
+    static void setIsNeedAd(QObject *screen, bool isNeedAd);
+    static bool isNeedAd(const QObject *screen);
+    static void setIsPresent(QObject *screen, bool isPresent);
+    static bool isPresent(const QObject *screen);
+
+    // Whether the screen is of the scene's class: the class itself (or a subclass), or the
+    // storyboard's placeholder standing in for that scene.
+    static bool isScene(const QObject *screen, const QString &sceneName);
+};
