@@ -64,6 +64,7 @@ protected:
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             break;
@@ -93,7 +94,8 @@ private:
 
     bool handle(QWidget *target, QMouseEvent *event)
     {
-        if (event->type() == QEvent::MouseButtonPress) {
+        // A quick second click arrives as a double click: it is a press all the same.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             if (event->button() != Qt::LeftButton)
                 return false;
             begin(target, event->globalPosition());

@@ -85,6 +85,13 @@ private Q_SLOTS:
         QCOMPARE(screen.pages.clicked, (QList<int>{0, 1}));
     }
 
+    void quickSecondClickCountsToo()
+    {
+        Screen screen(4);
+        QTest::mouseDClick(uitest::windowOf(screen.carousel), Qt::LeftButton, {}, uitest::inWindow(screen.carousel, QPointF(150, 60)));
+        QCOMPARE(screen.pages.clicked, (QList<int>{0, 0}));
+    }
+
     void swipesTurnPagesAndWrapAround_data()
     {
         QTest::addColumn<QList<double>>("swipes");
