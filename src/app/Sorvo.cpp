@@ -129,16 +129,19 @@ QString Sorvo::lookupURL() const
 void Sorvo::checkVersion()
 {
     auto request = kit::http::Request::get(lookupURL(), kit::http::ReplyKind::Raw);
-    kit::http::Client::shared().send(request, this, [this](const kit::http::Response &response) {
+    m_lookup = kit::http::Client::shared().send(request, this, [this](const kit::http::Response &response) {
         if (response.data.isEmpty())
             return;
         // Only the parsing runs off the main thread.
+        ++m_parsing;
         QPointer<Sorvo> self(this);
         kit::globalAsync([self, body = response.data] {
             QVariant parsed = kit::parseJson(body).value_or(QVariant());
             kit::mainAsync([self, parsed] {
-                if (self)
-                    self->handleLookupReply(parsed);
+                if (!self)
+                    return;
+                --self->m_parsing;
+                self->handleLookupReply(parsed);
             });
         });
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/http/Client.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +55,8 @@ public:
 
     // One lookup; the dialog when the store has a newer version that is not skipped.
     void checkVersion();
+    // From checkVersion() until its answer has been handled or dropped.
+    bool isCheckingVersion() const { return m_lookup.isActive() || m_parsing > 0; }
     // The main-queue part of a lookup answer: the parsed body (invalid when it did not parse).
     void handleLookupReply(const QVariant &reply);
     void showAlertIfCurrentAppStoreVersionNotSkipped(const QString &storeVersion);
@@ -91,4 +95,6 @@ private:
     std::function<void(bool)> m_checkVersionHandler;
     QDateTime m_lastVersionCheckPerformedOnDate;
     QString m_releaseNotes;
+    kit::http::RequestHandle m_lookup;
+    int m_parsing = 0;
 };
