@@ -1,0 +1,90 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include "account/UserInfo.h"
+#include "kit/core/DeviceProfile.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/Window.h"
+#include "net/KXADSupport.h"
+#include "shell/CustomTabViewController.h"
+#include "shell/MMCustomViewController.h"
+#include "shell/ShellScenes.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace shelltest {
+
+inline QVariantMap tab(int type, const QString &name, const QString &url)
+{
+    return {{u"type"_s, type}, {u"name"_s, name}, {u"url"_s, url}};
+}
+
+inline QString listURL(const QString &action)
+{
+    return u"http://127.0.0.1:8421/api/kavelApp_action-%1_gameId-1_appver-%s_page-%d.html"_s.arg(action);
+}
+
+// The sample site's five tabs: home, users, specials, live, hero.
+inline QVariantList fiveTabs()
+{
+    return {tab(1, u"首页"_s, listURL(u"index"_s)), tab(2, u"解说"_s, listURL(u"users"_s)),
+            tab(3, u"专题"_s, listURL(u"special"_s)), tab(4, u"直播"_s, listURL(u"live"_s)),
+            tab(7, u"英雄"_s, listURL(u"hero"_s))};
+}
+
+// The shell as the welcome screen builds it, in a shown window on virtual time: the drawer
+// container with the tab screen in the centre and the drawer screen on the left.
+struct Shell {
+    test::VirtualTime time;
+    kit::Window window;
+    CustomTabViewController *tabs = nullptr;
+    MMCustomViewController *drawer = nullptr;
+
+    // registerScenes false: the caller registered what the storyboard serves.
+    explicit Shell(const QVariantList &entries, bool offerWallsOn = false, bool registerScenes = true)
+    {
+        KXADSupport::resetShared();
+        KXADSupport::shareADSupport().setSupportWallAD(offerWallsOn);
+        UserInfo::sharedInfo().setDidLogin(false);
+        kit::Animation::clearCommittedNames();
+        if (registerScenes)
+            registerShellScenes();
+
+        const kit::Storyboard &storyboard = kit::Storyboard::main();
+        tabs = qobject_cast<CustomTabViewController *>(
+            storyboard.instantiateViewControllerWithIdentifier(u"CustomTabViewController"_s));
+        kit::ViewController *left = storyboard.instantiateViewControllerWithIdentifier(u"LeftViewController"_s);
+        tabs->setDataArray(entries);
+        tabs->setLeftViewController(left);
+        drawer = new MMCustomViewController(tabs, left);
+        drawer->setMaximumLeftDrawerWidth(256);
+        window.setRootViewController(drawer);
+        window.makeKeyAndVisible();
+        time.advance(0);
+    }
+
+    ~Shell()
+    {
+        KXADSupport::resetShared();
+        kit::Animation::clearCommittedNames();
+    }
+
+    kit::NavigationController *wrapper(int index) const
+    {
+        return qobject_cast<kit::NavigationController *>(tabs->viewControllers().value(index));
+    }
+
+    kit::ViewController *root(int index) const
+    {
+        kit::NavigationController *nav = wrapper(index);
+        return nav ? nav->viewControllers().value(0) : nullptr;
+    }
+};
+
+} // namespace shelltest

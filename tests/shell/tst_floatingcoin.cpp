@@ -1,0 +1,122 @@
+#include "ShellFixture.h"
+
+#include "app/Share.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/GetKavelCoinViewController.h"
+#include "shell/SceneProperties.h"
+
+#include <QTest>
+
+using namespace shelltest;
+
+class FloatingCoinTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
+
+    void slidesInTwoAndAHalfSecondsAfterTheBuild()
+    {
+        Share::sharedShare().setJifenName(u"卡豆"_s);
+        Shell shell(fiveTabs(), true);
+        const double height = shell.tabs->view()->frame().height();
+
+        shell.time.advance(2.4);
+        QVERIFY(!shell.tabs->getKavelCoinController());
+        shell.time.advance(0.1);
+        GetKavelCoinViewController *coin = shell.tabs->getKavelCoinController();
+        QVERIFY(coin);
+        kit::View *view = coin->view();
+        QCOMPARE(view->parentWidget(), shell.tabs->view());
+        QCOMPARE(shell.tabs->view()->children().last(), view);
+        QCOMPARE(coin->titleLabelContent()->text(), u"卡豆"_s);
+        // The frame reads its target at once; the widget starts from where the badge was put.
+        QCOMPARE(view->frame(), QRectF(3, height - 108, 122, 52));
+        QCOMPARE(view->geometry().topLeft(), QPoint(3, int(height) - 200));
+        QVERIFY(coin->getKavelCoin_2()->isHidden());
+        QVERIFY(coin->getKavelButton()->isHidden());
+
+        shell.time.advance(1.0);
+        QCOMPARE(view->geometry(), QRect(3, int(height) - 108, 122, 52));
+        QCOMPARE(coin->getKavelCoin_1()->alpha(), 1.0);
+        QVERIFY(!coin->getKavelCoin_2()->isHidden());
+        QCOMPARE(coin->getKavelCoin_2()->frame(), QRectF(26, 11, 95, 36));
+        QCOMPARE(coin->getKavelCoin_2()->geometry().width(), 0);
+        QVERIFY(coin->getKavelButton()->isHidden());
+
+        shell.time.advance(0.5);
+        QCOMPARE(coin->getKavelCoin_2()->geometry(), QRect(26, 11, 95, 36));
+        QVERIFY(coin->getKavelCoin_1()->isHidden());
+        QVERIFY(coin->getKavelCoin_2()->isHidden());
+        QVERIFY(!coin->getKavelButton()->isHidden());
+        QCOMPARE(view->children().last(), coin->titleLabelContent());
+        QCOMPARE(coin->getKavelButton()->actionCount(kit::ControlEvent::TouchUpInside), 1);
+
+        // Shown once, for the whole run.
+        shell.tabs->showGetKavelCoinView();
+        QCOMPARE(shell.tabs->getKavelCoinController(), coin);
+    }
+
+    void neverShownWhenTheSwitchCameLate()
+    {
+        Shell shell(fiveTabs(), false);
+        KXADSupport::shareADSupport().setSupportWallAD(true);
+        shell.time.advance(10);
+        QVERIFY(!shell.tabs->getKavelCoinController());
+        // The convention's calls do nothing then.
+        CustomTabViewController::setGetKavelCoinViewHidden(shell.root(0), true);
+        QVERIFY(!kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
+    }
+
+    void buttonOpensTheHubBehindTheLoginGate_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("presented");
+        QTest::newRow("signed out: the login screen") << false << u"LoginViewController"_s;
+        QTest::newRow("signed in: the hub") << true << u"JFQ_FourViewController"_s;
+    }
+
+    void buttonOpensTheHubBehindTheLoginGate()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, presented);
+        Shell shell(fiveTabs(), true);
+        UserInfo::sharedInfo().setDidLogin(signedIn);
+        shell.time.advance(4);
+        kit::Button *button = shell.tabs->getKavelCoinController()->getKavelButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        shell.time.advance(1);
+
+        auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
+        QVERIFY(wrapper);
+        kit::ViewController *top = wrapper->topViewController();
+        QVERIFY(SceneProperties::isScene(top, presented));
+        if (signedIn)
+            QVERIFY(SceneProperties::isPresent(top));
+    }
+
+    void pushesHideAndBackShowsItInANamedAnimation()
+    {
+        Shell shell(fiveTabs(), true);
+        shell.time.advance(4);
+        kit::View *view = shell.tabs->getKavelCoinController()->view();
+
+        kit::Animation::clearCommittedNames();
+        CustomTabViewController::setGetKavelCoinViewHidden(shell.root(2), true);
+        QVERIFY(view->isHidden());
+        QCOMPARE(kit::Animation::committedNames(), QStringList{u"showJFQ_BUTTON"_s});
+
+        // A presented screen finds the shell through the window.
+        auto *presented = new CustomNavViewController(new kit::ViewController);
+        shell.tabs->presentViewController(presented, false);
+        shell.time.advance(0);
+        CustomTabViewController::setGetKavelCoinViewHidden(presented->topViewController(), false);
+        QVERIFY(!view->isHidden());
+        QCOMPARE(kit::Animation::committedNames().size(), 2);
+    }
+};
+
+KAVEL_TEST(FloatingCoinTest)
+#include "tst_floatingcoin.moc"
