@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
@@ -25,8 +26,8 @@ QWidget *topLevelWindow()
 
 } // namespace
 
-// The process entry. The launch sequence proper lives in src/app; this only reads the flags and
-// sets up what must exist before it.
+// The process entry: reads the flags, sets up what must exist before the launch, then runs the
+// application with its delegate (src/app).
 int main(int argc, char *argv[])
 {
     // Both must be in the environment before the application object exists.
@@ -86,9 +87,5 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QWidget window;
-    window.setWindowTitle(u"Kavel"_s);
-    window.setFixedSize(kit::DeviceProfile::current().screenSize.toSize());
-    window.show();
-    return app.exec();
+    return runApplication(app);
 }

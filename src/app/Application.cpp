@@ -1,0 +1,40 @@
+#include "app/Application.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppScenes.h"
+#include "kit/ui/Storyboard.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+int runApplication(QApplication &app, const QVariantMap &launchOptions)
+{
+    registerAppScenes();
+
+    kit::Window window;
+    window.setWindowTitle(u"Kavel"_s);
+    AppDelegate delegate;
+    delegate.setWindow(&window);
+
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate, previous = Qt::ApplicationInactive](Qt::ApplicationState state) mutable {
+                         if (state == Qt::ApplicationActive)
+                             delegate.applicationDidBecomeActive();
+                         else if (previous == Qt::ApplicationActive)
+                             delegate.applicationWillResignActive();
+                         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
+                             delegate.applicationDidEnterBackground();
+                         else if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended)
+                             delegate.applicationWillEnterForeground();
+                         previous = state;
+                     });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+
+    delegate.didFinishLaunchingWithOptions(launchOptions);
+    window.setRootViewController(kit::Storyboard::main().instantiateInitialViewController());
+    window.makeKeyAndVisible();
+    return app.exec();
+}

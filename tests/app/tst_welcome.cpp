@@ -1,0 +1,201 @@
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppScenes.h"
+#include "app/Share.h"
+#include "app/WelcomeViewController.h"
+#include "kit/core/Bundle.h"
+#include "kit/core/DeviceProfile.h"
+#include "kit/core/Settings.h"
+#include "kit/store/UserDefaults.h"
+#include "kit/ui/Banner.h"
+#include "kit/ui/Window.h"
+#include "net/KXADSupport.h"
+#include "shell/CustomTabViewController.h"
+#include "shell/GetKavelCoinViewController.h"
+#include "shell/MMCustomViewController.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kInitPath = u"/static/appInit_appid-1.html"_s;
+
+QList<std::pair<kit::Banner::Type, QString>> banners()
+{
+    QList<std::pair<kit::Banner::Type, QString>> out;
+    for (const auto &record : kit::Banner::shownRecords())
+        out.append({record.type, record.title});
+    return out;
+}
+
+// Runs the event loop one turn at a time, checking after each, until done() holds (false after
+// 10 s). Work queued for "a later turn" runs in a later turn than the code that queued it, so
+// between() can see the state in between.
+bool pumpUntil(const std::function<bool()> &done, const std::function<void()> &between)
+{
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents();
+        between();
+    }
+    return true;
+}
+
+} // namespace
+
+class WelcomeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { registerAppScenes(); }
+
+    void init()
+    {
+        kit::Banner::reset();
+        Share::sharedShare().setJifenName({});
+        KXADSupport::resetShared();
+    }
+
+    void cleanup()
+    {
+        kit::Banner::reset();
+        kit::Settings::instance().reload();
+        KXADSupport::resetShared();
+        kit::UserDefaults::reset();
+    }
+
+    void retriesEveryTwoSecondsUntilTheDocumentArrives()
+    {
+        test::TempHome home;
+        test::VirtualTime time;
+        test::TestSite site;
+        // Nothing listens here: the site is "down".
+        kit::Settings::instance().pointHostsAt(u"http://127.0.0.1:1"_s);
+
+        kit::Window window;
+        AppDelegate delegate;
+        delegate.setWindow(&window);
+        QPointer<WelcomeViewController> welcome = new WelcomeViewController;
+        window.setRootViewController(welcome);
+        window.makeKeyAndVisible();
+        QVERIFY(window.isStatusBarHidden());
+        QCOMPARE(Share::sharedShare().appID_new(), u"1"_s);
+
+        using T = kit::Banner::Type;
+        const QList<std::pair<T, QString>> firstFailure{{T::Error, u"网络连接异常"_s}, {T::Error, u"获取数据异常"_s}};
+        QTRY_COMPARE(banners(), firstFailure);
+        QVERIFY(!welcome->ActivityIndicator()->isAnimating());
+
+        // Still down at the next attempt: the same three banners again, two seconds later.
+        time.advance(1.9);
+        QCOMPARE(banners().size(), 2);
+        time.advance(0.1);
+        QCOMPARE(banners().value(2), std::make_pair(T::Message, u"正在重新加载，请稍后。。。"_s));
+        QVERIFY(welcome->ActivityIndicator()->isAnimating());
+        QTRY_COMPARE(banners().size(), 5);
+        QCOMPARE(banners().mid(3), firstFailure);
+
+        // The site comes up.
+        site.pointSettingsHere();
+        time.advance(2.0);
+        QCOMPARE(banners().size(), 6);
+        bool sawDocumentBeforeShell = false;
+        QVERIFY(pumpUntil([&] { return window.rootViewController() != welcome.data(); },
+                          [&] {
+                              if (!Share::sharedShare().jifenName().isNull() && window.rootViewController() == welcome)
+                                  sawDocumentBeforeShell = true;
+                          }));
+        QVERIFY2(sawDocumentBeforeShell, "the shell is built in a later turn than the reply");
+        QCOMPARE(Share::sharedShare().jifenName(), u"卡豆"_s);
+        QVERIFY(!window.isStatusBarHidden());
+
+        auto *container = qobject_cast<MMCustomViewController *>(window.rootViewController());
+        QVERIFY(container);
+        QCOMPARE(container->maximumLeftDrawerWidth(), 256.0);
+        QVERIFY(!container->shouldStretchDrawer());
+        QCOMPARE(container->openDrawerGestureModeMask().toInt(), 30);
+        QCOMPARE(container->closeDrawerGestureModeMask().toInt(), 254);
+        auto *tabs = qobject_cast<CustomTabViewController *>(container->centerViewController());
+        QVERIFY(tabs);
+        QCOMPARE(tabs->dataArray().size(), 5);
+        QCOMPARE(tabs->leftViewController(), container->leftDrawerViewController());
+        QCOMPARE(container->leftDrawerViewController()->property("dataArray").toList().size(), 6);
+
+        // No further attempt, no second shell.
+        QTRY_COMPARE(site.requestCount(kInitPath), 2); // the document and the ad switches
+        time.advance(10);
+        QCOMPARE(site.requestCount(kInitPath), 2);
+        QCOMPARE(window.rootViewController(), container);
+        QCOMPARE(banners().size(), 6);
+    }
+
+    void documentWithoutMenuStillBuildsTheShell_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::newRow("two tabs") << QByteArray(R"({"menu": {"tab": [{"type": 1, "name": "首页", "url": ""},
+                                                                     {"type": 9, "name": "x"}]}})");
+    }
+
+    void documentWithoutMenuStillBuildsTheShell()
+    {
+        QFETCH(QByteArray, body);
+        test::TempHome home;
+        test::TestSite site;
+        site.pointSettingsHere();
+        site.respond(kInitPath, body, "text/html");
+
+        kit::Window window;
+        AppDelegate delegate;
+        delegate.setWindow(&window);
+        auto *welcome = new WelcomeViewController;
+        window.setRootViewController(welcome);
+        window.makeKeyAndVisible();
+
+        QTRY_VERIFY(qobject_cast<MMCustomViewController *>(window.rootViewController()));
+        auto *container = qobject_cast<MMCustomViewController *>(window.rootViewController());
+        QVERIFY(Share::sharedShare().jifenName().isNull());
+        QVERIFY(kit::Banner::shownRecords().isEmpty());
+        auto *tabs = qobject_cast<CustomTabViewController *>(container->centerViewController());
+        QVERIFY(tabs);
+        QVERIFY(tabs->dataArray().size() <= 2);
+        tabs->view(); // builds the tabs from what there is
+    }
+
+    void splashImageByDevice_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QSizeF>("screen");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("phone 4 inch") << false << 2.0 << QSizeF(320, 568) << u"Default-568h@2x.png"_s;
+        QTest::newRow("phone 3.5 inch") << false << 2.0 << QSizeF(320, 480) << u"Default@2x.png"_s;
+        QTest::newRow("tablet retina") << true << 2.0 << QSizeF(768, 1024) << u"Default-7_ipad_landscape2x.png"_s;
+        QTest::newRow("tablet") << true << 1.0 << QSizeF(768, 1024) << u"Default-7_ipad_landscape.png"_s;
+    }
+
+    void splashImageByDevice()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(double, scale);
+        QFETCH(QSizeF, screen);
+        QFETCH(QString, image);
+        kit::DeviceProfile device = tablet ? kit::DeviceProfile::tablet() : kit::DeviceProfile::phone();
+        device.scale = scale;
+        device.screenSize = screen;
+        QCOMPARE(WelcomeViewController::splashImageName(device), image);
+        QVERIFY(!kit::Bundle::mainBundle().image(image).isNull());
+    }
+};
+
+KAVEL_TEST(WelcomeTest)
+#include "tst_welcome.moc"
