@@ -11,6 +11,9 @@
 #include "net/KXADSupport.h"
 #include "shell/CustomNavViewController.h"
 
+#include <initializer_list>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 const QString UserNavViewController::clearKXMallBadgeNotification = u"CLEAR_KXMALL_BADGE"_s;
@@ -21,6 +24,14 @@ namespace {
 
 const QMarginsF kLeftButtonInsets = kit::edgeInsets(10, 0, 10, 20);
 const QMarginsF kRightButtonInsets = kit::edgeInsets(10, 16, 10, 0);
+
+QString imageForModel(std::initializer_list<std::pair<int, QString>> images, int model)
+{
+    for (const auto &[key, name] : images)
+        if (key == model)
+            return name;
+    return {};
+}
 
 void dropButton(QPointer<kit::Button> &button)
 {
@@ -36,38 +47,17 @@ void dropButton(QPointer<kit::Button> &button)
 
 QString UserNavViewController::leftButtonImageName(int model)
 {
-    switch (model) {
-    case 0:
-        return u"back"_s;
-    case 1:
-        return u"moreBtn"_s;
-    default:
-        return {};
-    }
+    return imageForModel({{0, u"back"_s}, {1, u"moreBtn"_s}}, model);
 }
 
 QString UserNavViewController::moreButtonImageName(int model)
 {
-    switch (model) {
-    case 0:
-        return u"history"_s;
-    case 1:
-        return u"back"_s;
-    default:
-        return {};
-    }
+    return imageForModel({{0, u"history"_s}, {1, u"back"_s}}, model);
 }
 
 QString UserNavViewController::lastButtonImageName(int model)
 {
-    switch (model) {
-    case 2:
-        return u"remove"_s;
-    case 3:
-        return u"search.png"_s;
-    default:
-        return {};
-    }
+    return imageForModel({{2, u"remove"_s}, {3, u"search.png"_s}}, model);
 }
 
 QString UserNavViewController::updateCountImageName(int count)

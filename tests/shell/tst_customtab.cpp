@@ -237,6 +237,23 @@ private Q_SLOTS:
         kit::DeviceProfile::resetCurrent();
     }
 
+    // Until the tab roots' own screens exist, stand-ins give every tab the roots' bar.
+    void standInRootsShowTheTabBarOfButtons()
+    {
+        Shell shell(fiveTabs(), true);
+        auto *home = qobject_cast<TabRootViewController *>(shell.root(0));
+        QVERIFY(home);
+        QVERIFY(!home->kavelCoinButton()->isHidden());
+        QVERIFY(!home->leftImageLogo()->isHidden());
+        QVERIFY(home->buttonleft() && home->buttonMore() && home->buttonSearch());
+
+        shell.drawer->setLeftDrawerViewController(nullptr);
+        home->buttonleft()->fireTouchUpInside();
+        shell.time.advance(1);
+        QVERIFY(shell.drawer->isOpen());
+        QCOMPARE(shell.drawer->leftDrawerViewController(), shell.tabs->leftViewController());
+    }
+
     void drawerScreenOutlivesTheContainerLettingGo()
     {
         Shell shell(fiveTabs());
