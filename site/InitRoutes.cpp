@@ -4,15 +4,17 @@
 
 namespace site {
 
-// The init document, "appInit_appid-<edition>.html" under any folder. The real site sends it as
-// text/html, so this one does too. An edition may have its own fixture; the others share one.
+// The init document, "appInit_appid-<edition>.html" under any folder. It goes out as JSON: the
+// welcome fetch also takes text/html, but the ad-policy switch request takes only the JSON types and
+// text/xml, and would otherwise never turn the offer walls on. An edition may have its own fixture;
+// the others share one.
 void registerInitRoutes(Site &site)
 {
     site.get(R"((/.*)?/appInit_appid-(\d{1,4})\.html)", [&site](const httplib::Request &req, httplib::Response &res) {
         const std::string edition = req.matches.size() > 2 ? req.matches[2].str() : std::string();
         const std::string own = "init/appInit_appid-" + edition + ".json";
         const bool hasOwn = readDataFile(site, own).has_value();
-        serveFixture(site, req, res, hasOwn ? own : "init/appInit.json", "text/html; charset=utf-8");
+        serveFixture(site, req, res, hasOwn ? own : "init/appInit.json", "application/json; charset=utf-8");
     });
 
     // Images the documents link to (drawer icons, ...), from data/static/.

@@ -68,7 +68,7 @@ private Q_SLOTS:
         test::TestSite site;
         const Fetched got = fetch(site.url(path));
         QCOMPARE(got.response.statusCode, 200);
-        QCOMPARE(got.response.mimeType(), u"text/html"_s);
+        QCOMPARE(got.response.mimeType(), u"application/json"_s);
         const QVariant doc = kit::parseJson(got.response.data).value_or(QVariant());
 
         QList<qint64> types;
