@@ -16,7 +16,6 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "shell/CustomTabViewController.h"
-#include "shell/GetKavelCoinViewController.h"
 #include "shell/MMCustomViewController.h"
 
 #include <QLoggingCategory>

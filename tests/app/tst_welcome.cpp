@@ -13,7 +13,6 @@
 #include "kit/ui/Window.h"
 #include "net/KXADSupport.h"
 #include "shell/CustomTabViewController.h"
-#include "shell/GetKavelCoinViewController.h"
 #include "shell/MMCustomViewController.h"
 
 #include <QDeadlineTimer>
