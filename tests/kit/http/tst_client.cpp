@@ -1,6 +1,7 @@
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
+#include "kit/core/Value.h"
 #include "kit/http/Client.h"
 #include "kit/http/Reachability.h"
 #include "kit/store/CookieStore.h"
@@ -456,13 +457,12 @@ private Q_SLOTS:
         site.handle(u"/old.html"_s, [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/app/appInit_appid-1.html"); });
         Client client;
         Request request = Request::get(site.url(u"/old.html"_s));
-        request.acceptableContentTypes = {u"text/html"_s};
         Outcome out;
         sendTo(client, request, out);
         QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
         QVERIFY(out.ok);
         QCOMPARE(out.response.url.path(), kInitPath);
-        QCOMPARE(out.response.mimeType(), u"text/html"_s);
+        QVERIFY(kit::isMap(out.response.value));
     }
 
     void cachePolicy_data()
