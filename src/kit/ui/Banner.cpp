@@ -7,6 +7,7 @@
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -184,7 +185,8 @@ Banner::~Banner()
     if (s.active.data() == this) {
         s.active = nullptr;
         // The screen went away under its banner: the next one still gets its turn.
-        mainAsync([] { showNextBanner(); });
+        if (QCoreApplication::instance())
+            mainAsync([] { showNextBanner(); });
     }
 }
 

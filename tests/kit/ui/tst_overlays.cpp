@@ -7,6 +7,8 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toast.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -152,6 +154,33 @@ private Q_SLOTS:
         delete gone;
         screen.time.advance(2 * Banner::kSlideDuration + Banner::kDefaultDuration + 0.05);
         QCOMPARE(Banner::visible(screen.view)->type(), Banner::Type::Warning);
+    }
+
+    void bannerWithoutScreenGoesOnTheKeyWindowBelowTheStatusBar()
+    {
+        test::VirtualTime time;
+        kit::Window window;
+        auto *root = new kit::ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        auto *belowBars = new kit::View(QRectF(0, 64, 320, 504));
+        root->view()->addSubview(belowBars);
+        Banner::show(belowBars, Banner::Type::Message, u"正在重新加载，请稍后。。。"_s);
+        time.advance(Banner::kSlideDuration);
+        const double inScreen = Banner::visible(belowBars)->frame().height();
+        Banner::dismissActive();
+        time.advance(Banner::kSlideDuration);
+        QVERIFY(!Banner::visible());
+
+        Banner::show(nullptr, Banner::Type::Message, u"正在重新加载，请稍后。。。"_s);
+        time.advance(Banner::kSlideDuration);
+        Banner *banner = Banner::visible();
+        QVERIFY(banner);
+        QCOMPARE(banner->screenView(), window.overlayLayer());
+        // Its text starts below the status bar: the banner grows by the bar's height.
+        QCOMPARE(banner->frame().height(), inScreen + kit::Window::kStatusBarHeight);
+        QCOMPARE(banner->frame().top(), 0.0);
+        Banner::reset();
     }
 
     void hudShowsItsLabelBlocksTheViewAndHides()
