@@ -10,6 +10,7 @@
 #include "kit/store/Keychain.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
+#include "net/KXCommon.h"
 #include "net/MD5Hash.h"
 
 #include <QCoreApplication>
@@ -269,22 +270,20 @@ void UserInfo::loadCountsDataWithSuccess(Completion success)
         qCInfo(lcAccount) << "counts data: no usable user id, nothing sent";
         return;
     }
+    // Through the shared GET service: with no screen, its banner goes to the key window.
     QPointer<UserInfo> self(this);
-    auto request = kit::http::Request::get(url, kit::http::ReplyKind::Json);
-    request.timeout = 12.0;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/html"_s};
-    kit::http::Client::shared().send(request, this, [self, success](const kit::http::Response &response) {
-        if (!self || !isSuccessReply(response.value))
-            return;
-        self->m_userData = kit::mapValue(kit::valueAt(response.value, u"data"_s));
-        self->m_lastGetDataDate = kit::Clock::instance().now();
-        auto &cache = kit::ObjectCache::shared();
-        cache.setObject(self->m_lastGetDataDate, kLastGetDataDateKey);
-        cache.setObject(self->m_userData, kUserDataKey);
-        if (success)
-            success();
-    });
+    KXCommon::sharedCommon().requestGETInViewController(
+        nullptr, url, [self, success](const kit::http::Response &, const QVariant &reply) {
+            if (!self || !isSuccessReply(reply))
+                return;
+            self->m_userData = kit::mapValue(kit::valueAt(reply, u"data"_s));
+            self->m_lastGetDataDate = kit::Clock::instance().now();
+            auto &cache = kit::ObjectCache::shared();
+            cache.setObject(self->m_lastGetDataDate, kLastGetDataDateKey);
+            cache.setObject(self->m_userData, kUserDataKey);
+            if (success)
+                success();
+        });
 }
 
 void UserInfo::storeCredentials(const QString &account, const QString &passwordMD5)

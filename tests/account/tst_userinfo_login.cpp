@@ -13,6 +13,7 @@
 #include "kit/store/Keychain.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
+#include "kit/ui/Banner.h"
 #include "net/MD5Hash.h"
 
 #include <QCoreApplication>
@@ -376,14 +377,24 @@ private Q_SLOTS:
         Launch::relaunch();
         UserInfo &info = UserInfo::sharedInfo();
         const QVariantMap before = info.userData();
-        app.site.respond(countsPath(u"10086"_s), R"({"code":17,"msg":"用户不存在"})");
+        const QString path = countsPath(u"10086"_s);
         bool ran = false;
+
+        // A transport failure shows only the shared service's banner.
+        kit::Banner::reset();
+        app.site.failWith(path, 500);
         info.loadCountsDataWithSuccess([&] { ran = true; });
-        QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(countsPath(u"10086"_s)), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::Banner::shownRecords().size(), 1, 5000);
+        QCOMPARE(kit::Banner::shownRecords().first().type, kit::Banner::Type::Error);
+
+        app.site.respond(path, R"({"code":17,"msg":"用户不存在"})");
+        info.loadCountsDataWithSuccess([&] { ran = true; });
+        QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(path), 3, 5000);
         app.drain();
         QVERIFY(!ran);
         QCOMPARE(info.userData(), before);
         QVERIFY(!info.lastGetDataDate().isValid());
+        kit::Banner::reset();
     }
 
     void registrationKeyUsesTheSettings()

@@ -280,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(metadata.value(u"type"_s), QVariant(2));
     }
 
+    void secretsAndHostsComeFromTheSettings()
+    {
+        auto &settings = kit::Settings::instance();
+        settings.pointHostsAt(u"http://main.kavel.test"_s);
+        settings.setValue(u"statisticsHost"_s, u"http://stat.kavel.test"_s);
+        settings.setValue(u"videoAPIKey"_s, u"0123456789abcdef0123456789abcdef"_s);
+        settings.setValue(u"atokenSecret"_s, u"s3cr3t!x"_s);
+        settings.setValue(u"flowerTagMultiplier"_s, 40503);
+        settings.setValue(u"flowerTagAddend"_s, 12289);
+        const VideoApiConfig config = VideoApiConfig::fromSettings();
+        settings.reload();
+
+        const VideoApiConfig fixed = fixedConfig();
+        QCOMPARE(config.mainHost, fixed.mainHost);
+        QCOMPARE(config.statisticsHost, fixed.statisticsHost);
+        QCOMPARE(config.apiKey, fixed.apiKey);
+        QCOMPARE(config.atokenSecret, fixed.atokenSecret);
+        QCOMPARE(config.tagMultiplier, fixed.tagMultiplier);
+        QCOMPARE(config.tagAddend, fixed.tagAddend);
+        QVERIFY(!config.version.isEmpty());
+    }
+
     void videoApiAgainstTheSite()
     {
         SignedIn app;
@@ -310,6 +332,13 @@ private Q_SLOTS:
         Model::requestReportVideoWithVideoId(u"50001"_s, report.success(), report.failure());
         QVERIFY(report.wait());
         QCOMPARE(report.code(), 1);
+
+        Reply wrongKey;
+        Model::requestWithURLString(
+            app.site.url(u"/api/kavelApp_action-reportVideo_key-00000000000000000000000000000000_cid-50001.html"_s),
+            wrongKey.success(), wrongKey.failure());
+        QVERIFY(wrongKey.wait());
+        QCOMPARE(wrongKey.code(), -1);
 
         Reply stats;
         Model::requestSendPlaybackInfoWithVideoInfo(kit::mapValue(detail.value), stats.success(), stats.failure());
