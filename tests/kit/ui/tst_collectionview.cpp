@@ -158,11 +158,17 @@ private Q_SLOTS:
     {
         Screen screen;
         screen.grid->reloadData();
-        auto *cell = static_cast<CardCell *>(screen.grid->cellForItemAtIndexPath(IndexPath(0, 1)));
+        const auto first = screen.grid->visibleCells();
         screen.grid->setContentOffset(QPointF(0, 2000));
+        // A cell fully on screen now that showed one of the first items before.
+        CardCell *cell = nullptr;
+        for (CollectionViewCell *visible : screen.grid->visibleCells())
+            if (first.contains(visible)
+                && screen.grid->visibleContentRect().contains(screen.grid->layoutFrameForItem(screen.grid->indexPathForCell(visible))))
+                cell = static_cast<CardCell *>(visible);
+        QVERIFY(cell);
         const IndexPath now = screen.grid->indexPathForCell(cell);
-        QVERIFY(now.isValid());
-        QVERIFY(now.item() != 1);
+        QCOMPARE(cell->shows, now.item());
         uitest::click(cell->button, QPointF(5, 5));
         QCOMPARE(screen.data.buttonTaps, QList<int>{now.item()});
         QVERIFY(screen.data.selected.isEmpty());

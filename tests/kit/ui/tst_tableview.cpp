@@ -129,11 +129,19 @@ private Q_SLOTS:
     {
         Screen screen;
         screen.table->reloadData();
-        auto *cell = static_cast<RowCell *>(screen.table->cellForRowAtIndexPath(IndexPath(0, 2)));
+        QHash<TableViewCell *, int> firstRows;
+        for (TableViewCell *cell : screen.table->visibleCells())
+            firstRows.insert(cell, screen.table->indexPathForCell(cell).row);
         screen.table->setContentOffset(QPointF(0, 50 * 44));
+        // A cell on screen now that showed one of the first rows before.
+        RowCell *cell = nullptr;
+        for (TableViewCell *visible : screen.table->visibleCells())
+            if (firstRows.contains(visible))
+                cell = static_cast<RowCell *>(visible);
+        QVERIFY(cell);
         const IndexPath reusedFor = screen.table->indexPathForCell(cell);
-        QVERIFY(reusedFor.isValid());
-        QVERIFY(reusedFor.row != 2);
+        QVERIFY(reusedFor.row >= 50);
+        QVERIFY(screen.table->visibleContentRect().contains(screen.table->rectForRowAtIndexPath(reusedFor)));
 
         uitest::click(cell->button, QPointF(10, 10));
         QCOMPARE(screen.rows.buttonTaps, QList<int>{reusedFor.row});
