@@ -20,11 +20,7 @@ NavigationController::NavigationController(ViewController *root, QObject *parent
         setViewControllers({root});
 }
 
-NavigationController::~NavigationController()
-{
-    if (m_bar && m_bar->topItem())
-        m_bar->topItem()->takeBackViews();
-}
+NavigationController::~NavigationController() = default;
 
 NavigationBar *NavigationController::navigationBar()
 {

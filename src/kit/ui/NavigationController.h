@@ -1,13 +1,12 @@
 #pragma once
 
+#include "kit/ui/NavigationBar.h"
 #include "kit/ui/ViewController.h"
 
 #include <QList>
 #include <QPointer>
 
 namespace kit {
-
-class NavigationBar;
 
 // A stack of screens under a navigation bar. Its view fills the screen: the status bar area
 // (20 points, in the bar's colour) and the bar (44 points) at the top; the top screen's view below
@@ -70,8 +69,9 @@ private:
                      bool animated);
 
     QList<Entry> m_stack;
-    NavigationBar *m_bar = nullptr;
-    View *m_statusBackdrop = nullptr;
+    // Children of the view, gone with it.
+    QPointer<NavigationBar> m_bar;
+    QPointer<View> m_statusBackdrop;
     bool m_barHidden = false;
     detail::Transition m_transition{this};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/TabBar.h"
 #include "kit/ui/ViewController.h"
 
 #include <QList>
@@ -9,7 +10,6 @@ class QAbstractButton;
 
 namespace kit {
 
-class TabBar;
 class TabBarController;
 
 // Asked before a tap on a tab selects it, told after. Programmatic selection asks nobody.
@@ -79,7 +79,7 @@ private:
 
     QList<QPointer<ViewController>> m_controllers;
     int m_selected = -1;
-    TabBar *m_tabBar = nullptr;
+    QPointer<TabBar> m_tabBar;
     bool m_tabBarHidden = false;
     TabBarControllerDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;

@@ -15,6 +15,7 @@ namespace kit {
 namespace {
 
 constexpr const char *kControllerKey = "kitViewController";
+constexpr const char *kCoveredKey = "kitCoveredByModal";
 
 QList<ViewController *> &liveControllers()
 {
@@ -306,6 +307,12 @@ void ViewController::presentViewController(ViewController *controller, bool anim
                 setFrame(presented->m_view, full);
                 presented->m_view->setAlpha(1);
             }
+            // A full-screen modal takes the covered screen out of sight, as on the phone, so
+            // nothing under it counts as shown (a status-bar tap scrolls only what is seen).
+            if (presenter && presenter->m_view && !presenter->m_view->isHidden()) {
+                presenter->m_view->hide();
+                presenter->m_view->setProperty(kCoveredKey, true);
+            }
             if (covering && presenter)
                 presenter->endAppearanceTransition();
             presented->m_beingPresented = false;
@@ -345,6 +352,11 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
 
     for (const auto &c : chain)
         c->m_beingDismissed = true;
+    // The screen under the dismissed one comes back into sight; those between stay covered.
+    if (m_view && m_view->property(kCoveredKey).toBool()) {
+        m_view->setProperty(kCoveredKey, QVariant());
+        m_view->show();
+    }
     visible->beginAppearanceTransition(false, animated);
     if (uncover)
         beginAppearanceTransition(true, animated);

@@ -4,6 +4,7 @@
 #include "kit/core/DeviceProfile.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Fonts.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/UiLog.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
@@ -116,6 +117,8 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent)
     m_statusBar = statusBar;
     m_overlay = new OverlayLayer(this);
     layoutLayers();
+    // The phone's own answer to a status-bar tap, whatever the app does with it.
+    connect(this, &Window::statusBarTapped, this, [this] { ScrollView::scrollToTopInWindow(this); });
 }
 
 Window::~Window()

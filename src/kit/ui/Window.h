@@ -49,7 +49,8 @@ public:
     void addPresentedView(View *view);
 
 Q_SIGNALS:
-    // A press on the status bar area, at a point in window coordinates.
+    // A press on the status bar area, at a point in window coordinates. The window itself then
+    // scrolls its one visible scroll view that scrolls to top, as the phone does.
     void statusBarTapped(QPointF position);
 
 protected:

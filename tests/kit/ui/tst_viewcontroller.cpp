@@ -61,6 +61,7 @@ private Q_SLOTS:
         }
         time.advance(animated ? 0.01 : 0);
         QCOMPARE(log.mid(3), (QStringList{u"A did-disappear"_s, u"B did-appear"_s, u"presented"_s}));
+        QVERIFY(!home->view()->isVisible());
 
         log.clear();
         home->presentedViewController()->dismissViewController(animated, [&] {
@@ -68,6 +69,7 @@ private Q_SLOTS:
             QVERIFY(!home->presentedViewController());
         });
         QCOMPARE(log, (QStringList{u"B will-disappear"_s, u"A will-appear"_s}));
+        QVERIFY(home->view()->isVisible());
         time.advance(transition);
         QCOMPARE(log.mid(2), (QStringList{u"B did-disappear"_s, u"A did-appear"_s, u"dismissed"_s}));
     }

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "ScreenLog.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/Window.h"
 
 #include <QImage>
@@ -82,6 +83,7 @@ private Q_SLOTS:
 
     void statusBarTapsAreReported()
     {
+        test::VirtualTime time;
         kit::Window window;
         window.setRootViewController(new kit::ViewController);
         window.makeKeyAndVisible();
@@ -92,6 +94,29 @@ private Q_SLOTS:
         QCOMPARE(taps.size(), 1);
         QCOMPARE(taps.first().first().toPointF(), QPointF(100, 10));
         QCOMPARE(window.statusBarFrame(), QRectF(0, 0, 320, 20));
+
+        // The tap also brings the one list in sight back to its top; a covered screen's list is not.
+        auto listIn = [](kit::ViewController *screen, double offset) {
+            auto *list = new kit::ScrollView(QRectF(0, 64, 320, 504));
+            list->setContentSize(QSizeF(320, 3000));
+            screen->view()->addSubview(list);
+            list->setContentOffset(QPointF(0, offset));
+            return list;
+        };
+        kit::ScrollView *under = listIn(window.rootViewController(), 900);
+        QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(100, 10));
+        time.advance(2.0);
+        QCOMPARE(under->contentOffset(), QPointF(0, 0));
+
+        under->setContentOffset(QPointF(0, 900));
+        auto *modal = new kit::ViewController;
+        kit::ScrollView *over = listIn(modal, 300);
+        window.rootViewController()->presentViewController(modal, false);
+        time.advance(0);
+        QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(100, 10));
+        time.advance(2.0);
+        QCOMPARE(over->contentOffset(), QPointF(0, 0));
+        QCOMPARE(under->contentOffset(), QPointF(0, 900));
 
         window.setStatusBarHidden(true);
         QVERIFY(window.statusBarFrame().isEmpty());
