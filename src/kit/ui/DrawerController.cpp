@@ -37,6 +37,10 @@ void DrawerController::loadView()
     auto *root = new View(QRectF(QPointF(0, 0), DeviceProfile::current().screenSize));
     root->setBackgroundColor(Qt::black);
     setView(root);
+}
+
+void DrawerController::loadChildViews()
+{
     placeLeft();
     placeCenter();
     layout();
@@ -69,10 +73,7 @@ void DrawerController::setCenterViewController(ViewController *controller)
     if (old) {
         if (onScreen)
             old->beginAppearanceTransition(false, false);
-        if (old->isViewLoaded() && isViewLoaded() && old->view()->parentWidget() == view()) {
-            old->view()->hide();
-            old->view()->setParent(nullptr);
-        }
+        takeOutView(old);
     }
     m_center = controller;
     if (controller)
@@ -103,10 +104,7 @@ void DrawerController::setLeftDrawerViewController(ViewController *controller)
             old->beginAppearanceTransition(false, false);
             old->endAppearanceTransition();
         }
-        if (old->isViewLoaded() && isViewLoaded() && old->view()->parentWidget() == view()) {
-            old->view()->hide();
-            old->view()->setParent(nullptr);
-        }
+        takeOutView(old);
     }
     m_left = controller;
     if (controller)

@@ -92,6 +92,7 @@ public:
 
 protected:
     void loadView() override;
+    void loadChildViews() override;
     QList<ViewController *> childViewControllersForAppearance() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -41,10 +41,15 @@ void NavigationController::loadView()
     });
     connect(m_bar, &NavigationBar::backButtonClicked, this, [this] { popViewController(true); });
     root->installEventFilter(this);
+    updateBar();
+    layout();
+}
+
+void NavigationController::loadChildViews()
+{
     prune();
     if (!m_stack.isEmpty())
         placeContent(m_stack.last().controller);
-    updateBar();
     layout();
 }
 
@@ -335,10 +340,7 @@ void NavigationController::removeLater(const QList<QPointer<ViewController>> &re
             if (!c || c->parentViewController() != this)
                 continue;
             setMovingFromParent(c, false);
-            if (c->isViewLoaded() && c->view()->parentWidget() == view()) {
-                c->view()->hide();
-                c->view()->setParent(nullptr);
-            }
+            takeOutView(c);
             c->removeFromParentViewController();
         }
     });

@@ -43,6 +43,11 @@ void TabBarController::loadView()
     m_tabBar->setItems(items);
     m_tabBar->setSelectedIndex(m_selected);
     root->installEventFilter(this);
+    layout();
+}
+
+void TabBarController::loadChildViews()
+{
     showSelected();
     layout();
 }
@@ -66,10 +71,7 @@ void TabBarController::setViewControllers(const QList<ViewController *> &control
     for (const auto &c : std::as_const(m_controllers)) {
         if (!c || wanted.contains(c))
             continue;
-        if (c->isViewLoaded() && c->view()->parentWidget() == view()) {
-            c->view()->hide();
-            c->view()->setParent(nullptr);
-        }
+        takeOutView(c);
         if (c != old)
             c->removeFromParentViewController();
     }

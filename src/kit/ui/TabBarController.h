@@ -68,6 +68,7 @@ Q_SIGNALS:
 
 protected:
     void loadView() override;
+    void loadChildViews() override;
     QList<ViewController *> childViewControllersForAppearance() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

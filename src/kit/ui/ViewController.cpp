@@ -78,10 +78,8 @@ ViewController::~ViewController()
     for (ViewController *child : std::as_const(m_children)) {
         child->m_parentViewController = nullptr;
         // A child owned elsewhere outlives this screen; so does its view.
-        if (child->parent() != this && child->m_view && m_view && m_view->isAncestorOf(child->m_view)) {
-            child->m_view->hide();
-            child->m_view->setParent(nullptr);
-        }
+        if (child->parent() != this)
+            takeOutView(child);
     }
     m_children.clear();
     if (m_parentViewController)
@@ -99,6 +97,7 @@ View *ViewController::view()
             ViewController::loadView();
         m_loadingView = false;
         viewDidLoad();
+        loadChildViews();
     }
     return m_view;
 }
@@ -207,6 +206,14 @@ void ViewController::appearLateChild(ViewController *child)
         child->endAppearanceTransition();
     else
         m_forwarded.append(child);
+}
+
+void ViewController::takeOutView(ViewController *child)
+{
+    if (!child || !child->m_view || !m_view || !m_view->isAncestorOf(child->m_view))
+        return;
+    child->m_view->hide();
+    child->m_view->setParent(nullptr);
 }
 
 void ViewController::removeFromParentViewController()

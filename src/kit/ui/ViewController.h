@@ -117,6 +117,12 @@ Q_SIGNALS:
 protected:
     // For loadView overrides: the screen's root view, taken as the controller's own.
     void setView(View *view);
+    // For containers: puts the children's views in place, right after viewDidLoad (as the
+    // platform loads a container's children after the container itself).
+    virtual void loadChildViews() {}
+    // Takes a child's view out of sight and out of this screen's view, if it is in it; the view
+    // stays the child's.
+    void takeOutView(ViewController *child);
     // The children whose appearance follows this screen's.
     virtual QList<ViewController *> childViewControllersForAppearance() const;
     // Containers mark children moving in or out while a transition runs.

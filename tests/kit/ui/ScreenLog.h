@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "support/TestSupport.h"
 
 #include <QStringList>
 
@@ -32,3 +34,11 @@ private:
     QString m_name;
     QStringList *m_log;
 };
+
+// Makes root the window's root screen and shows the window, settled.
+inline void showOnWindow(kit::Window &window, kit::ViewController *root, test::VirtualTime &time)
+{
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    time.advance(0);
+}

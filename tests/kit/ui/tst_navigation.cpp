@@ -31,9 +31,7 @@ private Q_SLOTS:
         kit::Window window;
         auto *root = new LoggedScreen(u"R"_s, &log);
         auto *nav = new kit::NavigationController(root);
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-        time.advance(0);
+        showOnWindow(window, nav, time);
         QCOMPARE(log, (QStringList{u"R load"_s, u"R will-appear"_s, u"R did-appear"_s}));
 
         log.clear();
@@ -58,6 +56,21 @@ private Q_SLOTS:
         QVERIFY(!nav->popViewController(true));
     }
 
+    void wrapperLoadsBeforeItsScreens()
+    {
+        // A wrapper puts its logo on the bar before its screens put their title label there.
+        struct Wrapper : kit::NavigationController {
+            using kit::NavigationController::NavigationController;
+            QStringList *log = nullptr;
+            void viewDidLoad() override { *log << u"N load"_s; }
+        };
+        QStringList log;
+        Wrapper nav(new LoggedScreen(u"R"_s, &log));
+        nav.log = &log;
+        nav.view();
+        QCOMPARE(log, (QStringList{u"N load"_s, u"R load"_s}));
+    }
+
     void popToRootSkipsTheScreensBetween()
     {
         test::VirtualTime time;
@@ -65,8 +78,7 @@ private Q_SLOTS:
         kit::Window window;
         auto *root = new LoggedScreen(u"R"_s, &log);
         auto *nav = new kit::NavigationController(root);
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
+        showOnWindow(window, nav, time);
         nav->pushViewController(new LoggedScreen(u"S"_s, &log), false);
         nav->pushViewController(new LoggedScreen(u"T"_s, &log), false);
         time.advance(0);
@@ -114,9 +126,7 @@ private Q_SLOTS:
         auto *tabs = new kit::TabBarController;
         tabs->setViewControllers({nav, new kit::ViewController});
         tabs->tabBar()->setTranslucent(false);
-        window.setRootViewController(tabs);
-        window.makeKeyAndVisible();
-        time.advance(0);
+        showOnWindow(window, tabs, time);
         QCOMPARE(nav->view()->frame().height(), 568.0 - 49);
 
         auto *pushed = new kit::ViewController;
@@ -218,9 +228,7 @@ private Q_SLOTS:
         QStringList log;
         kit::Window window;
         auto *nav = new kit::NavigationController(new LoggedScreen(u"R"_s, &log));
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-        time.advance(0);
+        showOnWindow(window, nav, time);
         QPointer<kit::ViewController> old = nav->topViewController();
 
         log.clear();

@@ -10,15 +10,6 @@
 
 class ViewControllerTest : public QObject {
     Q_OBJECT
-private:
-    // A window showing root, settled.
-    static void show(kit::Window &window, kit::ViewController *root, test::VirtualTime &time)
-    {
-        window.setRootViewController(root);
-        window.makeKeyAndVisible();
-        time.advance(0);
-    }
-
 private Q_SLOTS:
     void viewLoadsOnceOnFirstAccess()
     {
@@ -49,7 +40,7 @@ private Q_SLOTS:
         QStringList log;
         kit::Window window;
         auto *home = new LoggedScreen(u"A"_s, &log);
-        show(window, home, time);
+        showOnWindow(window, home, time);
         QCOMPARE(log, (QStringList{u"A load"_s, u"A will-appear"_s, u"A did-appear"_s}));
 
         log.clear();
@@ -80,7 +71,7 @@ private Q_SLOTS:
         QStringList log;
         kit::Window window;
         auto *home = new kit::ViewController;
-        show(window, home, time);
+        showOnWindow(window, home, time);
         auto *first = new LoggedScreen(u"B"_s, &log);
         home->presentViewController(first, true);
         QPointer<kit::ViewController> second = new LoggedScreen(u"C"_s, &log);
@@ -103,7 +94,7 @@ private Q_SLOTS:
         auto *shell = new kit::ViewController;
         auto *grid = new kit::ViewController;
         shell->addChildViewController(grid);
-        show(window, shell, time);
+        showOnWindow(window, shell, time);
 
         auto *list = new kit::ViewController;
         grid->presentViewController(list, true);
@@ -121,7 +112,7 @@ private Q_SLOTS:
         test::VirtualTime time;
         kit::Window window;
         auto *home = new kit::ViewController;
-        show(window, home, time);
+        showOnWindow(window, home, time);
         auto *login = new kit::ViewController;
         QPointer<kit::NavigationController> wrapper = new kit::NavigationController(login);
         home->presentViewController(wrapper, true);
@@ -144,7 +135,7 @@ private Q_SLOTS:
         test::VirtualTime time;
         kit::Window window;
         auto *home = new kit::ViewController;
-        show(window, home, time);
+        showOnWindow(window, home, time);
         QObject holder;
         QPointer<kit::ViewController> kept = new kit::ViewController;
         home->presentViewController(kept, false);
@@ -162,7 +153,7 @@ private Q_SLOTS:
         QStringList log;
         kit::Window window;
         auto *home = new LoggedScreen(u"A"_s, &log);
-        show(window, home, time);
+        showOnWindow(window, home, time);
         QPointer<kit::ViewController> middle = new LoggedScreen(u"B"_s, &log);
         QPointer<kit::ViewController> top = new LoggedScreen(u"C"_s, &log);
         home->presentViewController(middle, false);
@@ -201,7 +192,7 @@ private Q_SLOTS:
         host->addChildViewController(embedded);
         host->addChildViewController(detached);
         log.clear();
-        show(window, host, time);
+        showOnWindow(window, host, time);
         QCOMPARE(log, (QStringList{u"A will-appear"_s, u"G will-appear"_s, u"A did-appear"_s, u"G did-appear"_s}));
 
         // A child added to a screen already on screen appears once its view is in place.
