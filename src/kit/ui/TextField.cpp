@@ -34,7 +34,7 @@ TextField::TextField(QWidget *parent) : TextInput(parent)
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 56));
+    palette.setColor(QPalette::PlaceholderText, QColor(178, 178, 178));
     m_edit->setPalette(palette);
     m_veto = new Veto(this);
     m_edit->setValidator(m_veto);
