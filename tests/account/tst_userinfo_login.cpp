@@ -114,6 +114,14 @@ void login(const QString &account, const QString &password, LoginOutcome &out)
     QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
 }
 
+// A successful login whose counts data are in.
+bool signIn()
+{
+    LoginOutcome out;
+    login(kAccount, kPassword, out);
+    return QTest::qWaitFor([&out] { return out.countsDone; }, 5000);
+}
+
 } // namespace
 
 class UserInfoLoginTest : public QObject {
@@ -226,9 +234,7 @@ private Q_SLOTS:
     void logoutClearsTheSessionAndTheNextLaunchStaysSignedOut()
     {
         Launch app;
-        LoginOutcome out;
-        login(kAccount, kPassword, out);
-        QTRY_VERIFY_WITH_TIMEOUT(out.countsDone, 5000);
+        QVERIFY(signIn());
 
         // The drawer's logout.
         UserInfo &info = UserInfo::sharedInfo();
@@ -261,9 +267,7 @@ private Q_SLOTS:
     void relaunchKeepsASessionWhoseCookiesSurvived()
     {
         Launch app;
-        LoginOutcome out;
-        login(kAccount, kPassword, out);
-        QTRY_VERIFY_WITH_TIMEOUT(out.countsDone, 5000);
+        QVERIFY(signIn());
 
         Launch::relaunch();
         app.site.clearRequests();
@@ -279,9 +283,7 @@ private Q_SLOTS:
     void relaunchWithoutCookiesLogsInAgainFromTheKeychain()
     {
         Launch app;
-        LoginOutcome out;
-        login(kAccount, kPassword, out);
-        QTRY_VERIFY_WITH_TIMEOUT(out.countsDone, 5000);
+        QVERIFY(signIn());
 
         Launch::relaunch();
         kit::CookieStore::shared().deleteAllCookies();
@@ -335,9 +337,7 @@ private Q_SLOTS:
     {
         test::VirtualTime time;
         Launch app;
-        LoginOutcome out;
-        login(kAccount, kPassword, out);
-        QTRY_VERIFY_WITH_TIMEOUT(out.countsDone, 5000);
+        QVERIFY(signIn());
         const QString path = countsPath(u"10086"_s);
         QCOMPARE(app.site.requestCount(path), 1);
 
@@ -370,9 +370,7 @@ private Q_SLOTS:
     void failedCountsRequestKeepsTheOldData()
     {
         Launch app;
-        LoginOutcome out;
-        login(kAccount, kPassword, out);
-        QTRY_VERIFY_WITH_TIMEOUT(out.countsDone, 5000);
+        QVERIFY(signIn());
 
         Launch::relaunch();
         UserInfo &info = UserInfo::sharedInfo();
