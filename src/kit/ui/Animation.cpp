@@ -308,6 +308,7 @@ void tick()
 {
     const double now = Clock::instance().monotonic();
     const auto running = engine().running;
+    std::vector<std::shared_ptr<Group>> ended;
     for (const auto &track : running) {
         if (!track->view) {
             interruptTrack(track);
@@ -317,18 +318,25 @@ void tick()
         const double local = g.duration > 0 ? (now - g.start - g.delay) / g.duration : 1.0;
         if (local < 0)
             continue;
+        // The end timer finishes a block; this only catches one whose timer the clock dropped.
+        if (now > g.start + g.delay + g.duration + kTick)
+            ended.push_back(track->group);
         track->current = interpolateValue(track->property, track->from, track->to,
                                           Animation::ease(g.curve, std::min(local, 1.0)));
         applyPresentation(track->view, track->property, track->current);
     }
+    for (const auto &g : ended)
+        finishGroup(g);
 }
 
-void ensureTicker()
+// A fresh ticker for each block: the clock drops its timers when it switches between real and
+// virtual time, and a handle cannot tell.
+void restartTicker()
 {
     Engine &e = engine();
-    if (e.running.empty() || e.ticker.isActive())
-        return;
-    e.ticker = Clock::instance().every(kTick, tick);
+    e.ticker.cancel();
+    if (!e.running.empty())
+        e.ticker = Clock::instance().every(kTick, tick);
 }
 
 void commitBlock(Block block)
@@ -380,7 +388,7 @@ void commitBlock(Block block)
         if (auto g = weak.lock())
             finishGroup(g);
     });
-    ensureTicker();
+    restartTicker();
 }
 
 Block &openBlock()

@@ -231,6 +231,22 @@ private Q_SLOTS:
         QVERIFY(!Animation::isAnimating(&popup));
     }
 
+    void animationLeftByAnEarlierClockEndsWhereItWasHeaded()
+    {
+        kit::View left(QRectF(0, 0, 10, 10)), next(QRectF(0, 0, 10, 10));
+        {
+            test::VirtualTime earlier;
+            earlier.advance(1.0);
+            Animation::animate(1.0, [&] { left.setFrame(QRectF(40, 0, 10, 10)); });
+        }
+        test::VirtualTime time;
+        Animation::animate(1.0, 0, AnimationCurve::Linear, [&] { next.setFrame(QRectF(100, 0, 10, 10)); });
+        QCOMPARE(left.geometry(), QRect(40, 0, 10, 10));
+        QVERIFY(!Animation::isAnimating(&left));
+        time.advance(0.5);
+        QCOMPARE(next.geometry().x(), 50);
+    }
+
     void curves_data()
     {
         QTest::addColumn<AnimationCurve>("curve");
