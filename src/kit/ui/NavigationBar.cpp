@@ -166,7 +166,7 @@ void NavigationBar::layoutItems()
                 continue;
             if (w->property("kitBarItemView").toBool()) {
                 w->setProperty("kitBarItemView", QVariant());
-                removeFromSuperview(w);
+                item->takeBack(w);
             }
         }
     }

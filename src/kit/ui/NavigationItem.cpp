@@ -98,8 +98,13 @@ void NavigationItem::takeBackViews()
 {
     const auto all = views();
     for (QWidget *view : all)
-        if (view->parentWidget() != m_holder.get())
-            holder()->addSubview(view);
+        takeBack(view);
+}
+
+void NavigationItem::takeBack(QWidget *view)
+{
+    if (view && view->parentWidget() != m_holder.get())
+        holder()->addSubview(view);
 }
 
 } // namespace kit

@@ -58,6 +58,8 @@ public:
     QList<QWidget *> views() const;
     // Puts the item's views back into its hidden holder (the bar no longer shows them).
     void takeBackViews();
+    // Keeps a view the item showed before (its items changed since) until the item goes.
+    void takeBack(QWidget *view);
 
 Q_SIGNALS:
     void changed();

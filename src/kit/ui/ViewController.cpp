@@ -137,6 +137,8 @@ void ViewController::setTitle(const QString &title)
     m_title = title;
     if (m_navigationItem)
         m_navigationItem->setTitle(title);
+    if (m_tabBarItem)
+        m_tabBarItem->setTitle(title);
     Q_EMIT titleChanged(title);
 }
 

@@ -196,6 +196,13 @@ private Q_SLOTS:
         label->show();
         QCoreApplication::processEvents();
         QCOMPARE(bar->childAt(250, 20), right);
+
+        // Replaced items leave the bar; the item keeps their views while it lives.
+        QPointer<kit::View> oldRight(right);
+        auto *search = new kit::View(QRectF(0, 0, 40, 44));
+        root->navigationItem()->setRightBarButtonItem(kit::BarButtonItem::customView(search));
+        QCOMPARE(search->frame(), QRectF(264, 0, 40, 44));
+        QVERIFY(oldRight && oldRight->parentWidget() != bar);
     }
 
     void itemViewsFollowTheTopScreen()
