@@ -183,6 +183,9 @@ void NavigationController::pushViewController(ViewController *controller, bool a
         controller->beginAppearanceTransition(true, animated);
     }
     const QRectF content = contentFrame();
+    // The bottom bar may have just gone: the screen sliding out fills the new height too.
+    if (old && old->isViewLoaded())
+        setFrame(old->view(), content);
     if (animated && old && old->isViewLoaded()) {
         View *incoming = controller->view();
         View *outgoing = old->view();
