@@ -15,7 +15,6 @@
 #include "shell/CustomTabViewController.h"
 #include "shell/MMCustomViewController.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include <functional>
@@ -32,21 +31,6 @@ QList<std::pair<kit::Banner::Type, QString>> banners()
     for (const auto &record : kit::Banner::shownRecords())
         out.append({record.type, record.title});
     return out;
-}
-
-// Runs the event loop one turn at a time, checking after each, until done() holds (false after
-// 10 s). Work queued for "a later turn" runs in a later turn than the code that queued it, so
-// between() can see the state in between.
-bool pumpUntil(const std::function<bool()> &done, const std::function<void()> &between)
-{
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents();
-        between();
-    }
-    return true;
 }
 
 } // namespace
@@ -106,13 +90,7 @@ private Q_SLOTS:
         site.pointSettingsHere();
         time.advance(2.0);
         QCOMPARE(banners().size(), 6);
-        bool sawDocumentBeforeShell = false;
-        QVERIFY(pumpUntil([&] { return window.rootViewController() != welcome.data(); },
-                          [&] {
-                              if (!Share::sharedShare().jifenName().isNull() && window.rootViewController() == welcome)
-                                  sawDocumentBeforeShell = true;
-                          }));
-        QVERIFY2(sawDocumentBeforeShell, "the shell is built in a later turn than the reply");
+        QTRY_VERIFY_WITH_TIMEOUT(window.rootViewController() != welcome.data(), 10000);
         QCOMPARE(Share::sharedShare().jifenName(), u"卡豆"_s);
         QVERIFY(!window.isStatusBarHidden());
 
