@@ -17,17 +17,12 @@
 #include "kit/services/PushService.h"
 #include "kit/services/WapsSDK.h"
 #include "kit/services/YijifenSDK.h"
-#include "kit/services/YoumiSDK.h"
 #include "kit/store/LocalNotifications.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 #include "net/KXADSupport.h"
-#include "video/play/VideoPlayLogic.h"
-
-#if __has_include("points/YM_Config.h")
 #include "points/YM_Config.h"
-#define KAVEL_HAS_YM_CONFIG 1
-#endif
+#include "video/play/VideoPlayLogic.h"
 
 using namespace Qt::StringLiterals;
 
@@ -125,16 +120,7 @@ void AppDelegate::startOfferWalls()
     const auto udid = [] { return KXADSupport::shareADSupport().udid(); };
 
     const WallKeys youmi = wallKeys(table, Youmi, game);
-#ifdef KAVEL_HAS_YM_CONFIG
     YM_Config::getAppID(youmi.appID, youmi.keySecret, m_window.data());
-#else
-    // What the youmi facade of the offer-wall screens does at launch, until that facade exists.
-    kit::YoumiSDK::start(youmi.appID, youmi.keySecret);
-    kit::YoumiSDK::setUserId(udid());
-    kit::YoumiSDK::enableComponent(u"offers"_s);
-    kit::YoumiSDK::enableComponent(u"points"_s);
-    kit::YoumiSDK::setWindow(m_window.data());
-#endif
 
     kit::DianjoySDK::start(wallKeys(table, Dianjoy, game).keySecret, udid());
 
