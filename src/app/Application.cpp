@@ -2,6 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppScenes.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/services/SystemBrowser.h"
+#include "kit/ui/AttributedLabel.h"
 #include "kit/ui/Storyboard.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -13,6 +16,7 @@ using namespace Qt::StringLiterals;
 int runApplication(QApplication &app, const QVariantMap &launchOptions)
 {
     registerAppScenes();
+    kit::AttributedLabel::setLinkOpener([](const QUrl &url) { kit::SystemBrowser::openURL(url); });
 
     kit::Window window;
     window.setWindowTitle(u"Kavel"_s);
@@ -27,8 +31,12 @@ int runApplication(QApplication &app, const QVariantMap &launchOptions)
                              delegate.applicationWillResignActive();
                          if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
                              delegate.applicationDidEnterBackground();
-                         else if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended)
+                         else if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended) {
+                             // The platform tells both the delegate and every observer.
+                             kit::NotificationCenter::defaultCenter().post(
+                                 u"UIApplicationWillEnterForegroundNotification"_s);
                              delegate.applicationWillEnterForeground();
+                         }
                          previous = state;
                      });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
