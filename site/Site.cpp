@@ -17,14 +17,20 @@ namespace site {
 
 namespace {
 
-// Password fields (even hashed) stay out of the log file.
-QJsonObject pairsToJson(const std::vector<std::pair<std::string, std::string>> &pairs)
+// Passwords (even hashed), session tokens and signatures stay out of the log file.
+bool isSecretName(const QString &name)
+{
+    return name == u"at"_s || name.contains(u"password"_s, Qt::CaseInsensitive)
+        || name.contains(u"token"_s, Qt::CaseInsensitive);
+}
+
+template <class Pairs>
+QJsonObject pairsToJson(const Pairs &pairs)
 {
     QJsonObject object;
     for (const auto &[key, value] : pairs) {
         const QString name = QString::fromStdString(key);
-        const bool secret = name.contains(u"password"_s, Qt::CaseInsensitive);
-        object.insert(name, secret ? u"***"_s : QString::fromStdString(value));
+        object.insert(name, isSecretName(name) ? u"***"_s : QString::fromStdString(value));
     }
     return object;
 }
@@ -139,15 +145,12 @@ void Site::route(const httplib::Request &req, httplib::Response &res)
 
 void Site::writeLog(const RequestRecord &record)
 {
-    QJsonObject cookies;
-    for (const auto &[name, value] : record.cookies)
-        cookies.insert(QString::fromStdString(name), QString::fromStdString(value));
     const QJsonObject line{
         {u"method"_s, QString::fromStdString(record.method)},
         {u"path"_s, QString::fromStdString(record.path)},
         {u"query"_s, pairsToJson(record.query)},
         {u"form"_s, pairsToJson(record.form)},
-        {u"cookies"_s, cookies},
+        {u"cookies"_s, pairsToJson(record.cookies)},
     };
     const QByteArray text = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     std::lock_guard lock(m_logMutex);

@@ -116,7 +116,9 @@ private Q_SLOTS:
 
         Client client;
         bool done = false;
-        client.send(Request::post(u"http://127.0.0.1:%1/login.php?action=check"_s.arg(port), {{u"nick"_s, u"小炎"_s}, {u"password"_s, u"e10adc3949ba59abbe56e057f20f883e"_s}}, ReplyKind::Raw),
+        Request request = Request::post(u"http://127.0.0.1:%1/login.php?action=check"_s.arg(port), {{u"nick"_s, u"小炎"_s}, {u"password"_s, u"e10adc3949ba59abbe56e057f20f883e"_s}}, ReplyKind::Raw);
+        request.headers.append(std::make_pair(QByteArray("Cookie"), QByteArray("at=sessiontoken; b=1001")));
+        client.send(request,
                     nullptr, [&](const Response &) { done = true; }, [&](const Response &, const Error &) { done = true; });
         QVERIFY(QTest::qWaitFor([&] { return done; }, 5000));
         server.stop();
@@ -132,7 +134,9 @@ private Q_SLOTS:
         QCOMPARE(entry.value(u"query"_s).toMap().value(u"action"_s).toString(), u"check"_s);
         QCOMPARE(entry.value(u"form"_s).toMap().value(u"nick"_s).toString(), u"小炎"_s);
         QCOMPARE(entry.value(u"form"_s).toMap().value(u"password"_s).toString(), u"***"_s);
-        QVERIFY(entry.contains(u"cookies"_s));
+        const QVariantMap cookies = entry.value(u"cookies"_s).toMap();
+        QCOMPARE(cookies.value(u"b"_s).toString(), u"1001"_s);
+        QCOMPARE(cookies.value(u"at"_s).toString(), u"***"_s);
     }
 
     void settingsPointHereWhileTheSiteRuns()
