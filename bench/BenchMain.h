@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QApplication>
+#include <QFile>
+#include <QList>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+// The process's peak resident memory (VmHWM) in KiB; -1 where /proc cannot tell.
+inline qint64 peakMemoryKiB()
+{
+    QFile status(QString::fromLatin1("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+struct PeakRecord {
+    QByteArray label;
+    qint64 kib = -1;
+};
+
+// Per function and data row, the highest peak; "" holds the peak seen before the last reset.
+inline QList<PeakRecord> &peakRecords()
+{
+    static QList<PeakRecord> records{{QByteArray(), -1}};
+    return records;
+}
+
+inline QByteArray currentLabel()
+{
+    QByteArray label = QTest::currentTestFunction();
+    if (const char *tag = QTest::currentDataTag())
+        label += QByteArray(":") + tag;
+    return label;
+}
+
+// Call from init(): QBENCHMARK runs a function several times, so only its first run starts a new
+// peak (VmHWM), from the resident size after freed memory went back to the system.
+inline void resetPeakMemory()
+{
+    const QByteArray label = currentLabel();
+    auto &records = peakRecords();
+    if (records.size() > 1 && records.last().label == label)
+        return;
+    records.first().kib = std::max(records.first().kib, peakMemoryKiB());
+    records.append({label, -1});
+    malloc_trim(0);
+    QFile clearRefs(QString::fromLatin1("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+// Call from cleanup().
+inline void recordPeakMemory()
+{
+    auto &records = peakRecords();
+    if (records.size() > 1 && records.last().label == currentLabel())
+        records.last().kib = std::max(records.last().kib, peakMemoryKiB());
+}
+
+inline void printPeakMemory()
+{
+    const auto &records = peakRecords();
+    qint64 whole = peakMemoryKiB();
+    for (const PeakRecord &record : records)
+        whole = std::max(whole, record.kib);
+    std::printf("PEAK MEMORY (VmHWM, KiB; per function from the resident size at its start)\n");
+    for (qsizetype i = 1; i < records.size(); ++i)
+        std::printf("  %-60s %8lld\n", records[i].label.constData(), static_cast<long long>(records[i].kib));
+    std::printf("  %-60s %8lld\n", "whole run", static_cast<long long>(whole));
+}
+
+// Runs one QtTest benchmark class headless, against a throw-away data directory, then prints the
+// peak memory, which QBENCHMARK does not report.
+template <class Benchmark>
+int runBenchmark(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    qputenv("KAVEL_HOME", home.path().toUtf8());
+
+    int result = 0;
+    {
+        Benchmark benchmark;
+        result = QTest::qExec(&benchmark, argc, argv);
+    }
+    printPeakMemory();
+    return result;
+}
+
+} // namespace bench
+
+#define KAVEL_BENCH_MAIN(Class)                                                                    \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        return ::bench::runBenchmark<Class>(argc, argv);                                           \
+    }
