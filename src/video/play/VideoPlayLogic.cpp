@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -82,7 +83,12 @@ QString VideoPlayLogic::prefixKavelVideoURL(const QString &url) const
 
 std::optional<QStringList> VideoPlayLogic::parseTable(const QByteArray &body)
 {
-    const QStringList fields = QString::fromUtf8(body).split(u'|');
+    // A body that is not UTF-8 decodes to nothing: a short table, asked for again.
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString text = decoder(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    const QStringList fields = text.split(u'|');
     if (fields.size() < kMinimumFields)
         return std::nullopt;
     return fields;

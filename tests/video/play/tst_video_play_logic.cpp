@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::newRow("seven") << "1|30|ws|0|20|cc|0"_ba << 0;
         QTest::newRow("empty") << ""_ba << 0;
         QTest::newRow("an error page") << "<html>404</html>"_ba << 0;
+        QTest::newRow("not UTF-8") << "1|30|ws|0|20|c\xff|0|0"_ba << 0;
     }
 
     void tableNeedsEightFields()
