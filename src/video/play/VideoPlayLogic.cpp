@@ -8,6 +8,7 @@
 #include "video/play/PlayLog.h"
 
 #include <QPointer>
+#include <QtNumeric>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -102,9 +103,10 @@ std::optional<QString> VideoPlayLogic::chooseSource(const QStringList &params, q
     const qint64 a = kit::intValue(params.at(1));
     const qint64 b = kit::intValue(params.at(4));
     QString source;
+    qint64 pastA = 0;
     if (r < a)
         source = params.at(2);
-    else if (r - a < b)
+    else if (!qSubOverflow(r, a, &pastA) && pastA < b) // a huge negative share of A leaves nothing for B
         source = params.at(5);
     else
         return std::nullopt;

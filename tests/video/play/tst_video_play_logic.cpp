@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::newRow("switched off") << u"0|100|x|0|0|y|0|0"_s << 0u << kNone;
         QTest::newRow("switch by leading digits") << u"2on|100|x|0|0|y|0|0"_s << 5u << u"x"_s;
         QTest::newRow("negative share of A") << u"1|-10|x|0|50|y|0|0"_s << 0u << u"y"_s;
+        QTest::newRow("share of A beyond 64 bits") << u"1|-99999999999999999999|x|0|50|y|0|0"_s << 0u << kNone;
         QTest::newRow("empty source") << u"1|100||0|0|y|0|0"_s << 0u << u""_s;
         QTest::newRow("host piece") << u"1|100|cdn-2.ws|0|0|y|0|0"_s << 0u << u"cdn-2.ws"_s;
         QTest::newRow("source that moves the play elsewhere") << u"1|100|evil.test/x?|0|0|y|0|0"_s << 0u << kNone;
