@@ -73,8 +73,12 @@ void KXADSupport::calcShowUpdatingNextTime()
     defaults.synchronize();
 }
 
-int KXADSupport::wholeDays(const QDateTime &from, const QDateTime &to)
+int KXADSupport::wholeDays(const QDateTime &fromTime, const QDateTime &toTime)
 {
+    // Days are counted on the local calendar; the stored date comes back from disk in UTC, and
+    // comparing its UTC date with a local one would be a day off for part of the day.
+    const QDateTime from = fromTime.toLocalTime();
+    const QDateTime to = toTime.toLocalTime();
     qint64 days = from.daysTo(to);
     if (days > 0 && from.addDays(days) > to)
         --days;

@@ -112,6 +112,16 @@ private Q_SLOTS:
         QCOMPARE(KXADSupport::wholeDays(from, kNow), days);
     }
 
+    void wholeDaysAcrossTimeZones()
+    {
+        // A re-arm time read back from disk in UTC against now in a zone east of it: 1 day 23 h
+        // apart, though their own dates are three days apart.
+        const QDateTime stored(QDate(2013, 12, 31), QTime(23, 0), Qt::UTC);
+        const QDateTime now(QDate(2014, 1, 3), QTime(6, 0), Qt::OffsetFromUTC, 8 * 3600);
+        QCOMPARE(KXADSupport::wholeDays(stored, now), 1);
+        QVERIFY(!KXADSupport::shouldRearm(stored, 2, now));
+    }
+
     void rearm_data()
     {
         QTest::addColumn<int>("daysAgo"); // < -100: no date stored
