@@ -15,6 +15,7 @@
 #include "shell/CustomTabViewController.h"
 #include "shell/MMCustomViewController.h"
 
+#include <QEvent>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +33,22 @@ QList<std::pair<kit::Banner::Type, QString>> banners()
         out.append({record.type, record.title});
     return out;
 }
+
+// Counts the times a widget is shown: a spinner that starts shows, and the attempt it starts for
+// may already have failed and stopped it again by the time the test looks.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -78,11 +95,12 @@ private Q_SLOTS:
         QVERIFY(!welcome->ActivityIndicator()->isAnimating());
 
         // Still down at the next attempt: the same three banners again, two seconds later.
+        auto *spinnerShows = new ShowCounter(welcome->ActivityIndicator());
         time.advance(1.9);
         QCOMPARE(banners().size(), 2);
         time.advance(0.1);
         QCOMPARE(banners().value(2), std::make_pair(T::Message, u"正在重新加载，请稍后。。。"_s));
-        QVERIFY(welcome->ActivityIndicator()->isAnimating());
+        QCOMPARE(spinnerShows->shows, 1);
         QTRY_COMPARE(banners().size(), 5);
         QCOMPARE(banners().mid(3), firstFailure);
 
