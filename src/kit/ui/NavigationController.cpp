@@ -55,7 +55,7 @@ void NavigationController::loadChildViews()
 
 bool NavigationController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == view())
         layout();
     return ViewController::eventFilter(watched, event);
 }

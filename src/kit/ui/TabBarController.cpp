@@ -54,7 +54,7 @@ void TabBarController::loadChildViews()
 
 bool TabBarController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == view() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == view())
         layout();
     return ViewController::eventFilter(watched, event);
 }
