@@ -47,7 +47,9 @@ struct Pending {
         if (!reply)
             return;
         QObject::disconnect(reply, nullptr, nullptr, nullptr);
-        reply->abort();
+        // Aborting a reply that has already failed makes Qt report its error a second time.
+        if (reply->isRunning())
+            reply->abort();
         reply->deleteLater();
         reply = nullptr;
     }
