@@ -1,10 +1,10 @@
 #include "BenchMain.h"
 
-#include "kit/ui/CollectionView.h"
-#include "kit/ui/CollectionViewCell.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/TableView.h"
-#include "kit/ui/TableViewCell.h"
+#include "kit/lists/CollectionView.h"
+#include "kit/lists/CollectionViewCell.h"
+#include "kit/text/Label.h"
+#include "kit/lists/TableView.h"
+#include "kit/lists/TableViewCell.h"
 
 #include <QTest>
 

@@ -6,10 +6,10 @@
 #include "app/AppScenes.h"
 #include "app/WelcomeViewController.h"
 #include "kit/core/Settings.h"
-#include "kit/ui/Banner.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/overlays/Banner.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/ViewController.h"
+#include "kit/screens/Window.h"
 #include "shell/MMCustomViewController.h"
 
 #include <QLoggingCategory>

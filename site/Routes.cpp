@@ -8,6 +8,10 @@ void registerAllRoutes(Site &site)
     registerAccountRoutes(site);
     registerVideoRoutes(site);
     registerStoreRoutes(site);
+    registerBrowseRoutes(site);
+    registerMediaRoutes(site);
+    registerPagesRoutes(site);
+    registerPointsRoutes(site);
 }
 
 } // namespace site

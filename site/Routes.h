@@ -10,6 +10,10 @@ void registerInitRoutes(Site &site);
 void registerAccountRoutes(Site &site);
 void registerVideoRoutes(Site &site);
 void registerStoreRoutes(Site &site);
+void registerBrowseRoutes(Site &site);
+void registerMediaRoutes(Site &site);
+void registerPagesRoutes(Site &site);
+void registerPointsRoutes(Site &site);
 
 void registerAllRoutes(Site &site);
 

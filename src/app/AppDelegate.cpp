@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
-#include "account/UserInfo.h"
-#include "app/AppConfig.h"
-#include "app/Edition.h"
+#include "user/UserInfo.h"
+#include "config/AppConfig.h"
+#include "config/Edition.h"
 #include "app/Sorvo.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
@@ -18,11 +18,11 @@
 #include "kit/services/WapsSDK.h"
 #include "kit/services/YijifenSDK.h"
 #include "kit/store/LocalNotifications.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/screens/ViewController.h"
+#include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
 #include "points/YM_Config.h"
-#include "video/play/VideoPlayLogic.h"
+#include "video/api/VideoPlayLogic.h"
 
 using namespace Qt::StringLiterals;
 

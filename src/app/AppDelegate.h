@@ -2,7 +2,7 @@
 
 #include "kit/core/NotificationCenter.h"
 #include "kit/store/LocalNotifications.h"
-#include "kit/ui/Window.h"
+#include "kit/screens/Window.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -4,10 +4,10 @@
 #include "app/AppScenes.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/services/SystemBrowser.h"
-#include "kit/ui/AttributedLabel.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/text/AttributedLabel.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/ViewController.h"
+#include "kit/screens/Window.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "kit/http/UrlEncoding.h"
 #include "kit/services/SystemBrowser.h"
 #include "kit/store/UserDefaults.h"
-#include "kit/ui/AlertView.h"
+#include "kit/overlays/AlertView.h"
 
 #include <QLoggingCategory>
 

@@ -2,9 +2,9 @@
 
 #include "kit/core/Clock.h"
 #include "kit/http/Client.h"
-#include "kit/ui/ActivityIndicator.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/ViewController.h"
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/ImageView.h"
+#include "kit/screens/ViewController.h"
 
 #include <QPointer>
 #include <QVariant>

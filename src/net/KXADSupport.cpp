@@ -1,6 +1,6 @@
 #include "net/KXADSupport.h"
 
-#include "app/InitDocument.h"
+#include "config/InitDocument.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Random.h"
 #include "kit/core/Value.h"

@@ -4,8 +4,8 @@
 #include "kit/core/Value.h"
 #include "kit/http/Error.h"
 #include "kit/http/UrlEncoding.h"
-#include "kit/ui/Banner.h"
-#include "kit/ui/ViewController.h"
+#include "kit/overlays/Banner.h"
+#include "kit/screens/ViewController.h"
 
 #include <QPointer>
 

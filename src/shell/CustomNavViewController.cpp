@@ -1,10 +1,10 @@
 #include "shell/CustomNavViewController.h"
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "kit/core/DeviceProfile.h"
-#include "kit/ui/Colors.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationBar.h"
+#include "kit/view/Colors.h"
+#include "kit/controls/ImageView.h"
+#include "kit/screens/NavigationBar.h"
 
 using namespace Qt::StringLiterals;
 

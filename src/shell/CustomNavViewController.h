@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/ui/ImageView.h"
-#include "kit/ui/NavigationController.h"
+#include "kit/controls/ImageView.h"
+#include "kit/screens/NavigationController.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/TabBar.h"
-#include "kit/ui/TabBarController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/screens/TabBar.h"
+#include "kit/screens/TabBarController.h"
 #include "shell/GetKavelCoinViewController.h"
 
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #include "shell/GetKavelCoinViewController.h"
 
-#include "kit/ui/Button.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
+#include "kit/controls/Button.h"
+#include "kit/view/Fonts.h"
+#include "kit/controls/ImageView.h"
+#include "kit/text/Label.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/ViewController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/text/Label.h"
+#include "kit/screens/ViewController.h"
 
 #include <QPointer>
 

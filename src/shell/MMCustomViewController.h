@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ui/DrawerController.h"
+#include "kit/screens/DrawerController.h"
 
 // The drawer container of the shell: the tab screen in the centre, the drawer screen on the left.
 class MMCustomViewController : public kit::DrawerController {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "kit/core/NotificationCenter.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/MarqueeLabel.h"
-#include "kit/ui/ViewController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/text/Label.h"
+#include "kit/text/MarqueeLabel.h"
+#include "kit/screens/ViewController.h"
 
 #include <QPointer>
 #include <QString>

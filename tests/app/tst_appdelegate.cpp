@@ -14,8 +14,8 @@
 #include "kit/services/WapsSDK.h"
 #include "kit/store/LocalNotifications.h"
 #include "kit/store/UserDefaults.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
+#include "kit/screens/ViewController.h"
+#include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
-#include "app/Edition.h"
-#include "app/InitDocument.h"
+#include "config/Edition.h"
+#include "config/InitDocument.h"
 #include "kit/core/Value.h"
 
 #include <QTest>

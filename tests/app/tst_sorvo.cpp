@@ -6,8 +6,8 @@
 #include "kit/core/Settings.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/store/UserDefaults.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/Window.h"
+#include "kit/overlays/AlertView.h"
+#include "kit/screens/Window.h"
 
 #include <QTest>
 

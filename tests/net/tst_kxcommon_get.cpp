@@ -2,8 +2,8 @@
 #include "support/TestSupport.h"
 
 #include "kit/http/Reachability.h"
-#include "kit/ui/Banner.h"
-#include "kit/ui/ViewController.h"
+#include "kit/overlays/Banner.h"
+#include "kit/screens/ViewController.h"
 #include "net/KXCommon.h"
 
 #include <QPointer>

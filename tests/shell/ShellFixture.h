@@ -2,12 +2,12 @@
 
 #include "support/TestSupport.h"
 
-#include "account/UserInfo.h"
+#include "user/UserInfo.h"
 #include "kit/core/DeviceProfile.h"
-#include "kit/ui/Animation.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Storyboard.h"
-#include "kit/ui/Window.h"
+#include "kit/view/Animation.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/MMCustomViewController.h"

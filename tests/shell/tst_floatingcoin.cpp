@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
-#include "app/Share.h"
-#include "kit/ui/Button.h"
-#include "kit/ui/ImageView.h"
-#include "kit/ui/Label.h"
+#include "config/Share.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/text/Label.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
 #include "shell/SceneProperties.h"

@@ -1,0 +1,5 @@
+#include "account/AccountScenes.h"
+
+void registerAccountScenes()
+{
+}

@@ -1,7 +1,0 @@
-#include "app/Share.h"
-
-Share &Share::sharedShare()
-{
-    static Share share;
-    return share;
-}

@@ -1,0 +1,7 @@
+#include "config/Share.h"
+
+Share &Share::sharedShare()
+{
+    static Share share;
+    return share;
+}

@@ -1,0 +1,365 @@
+#include "kit/controls/Button.h"
+
+#include "kit/core/Bundle.h"
+#include "kit/view/Fonts.h"
+#include "kit/controls/WebImageBinding.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+constexpr int kBackgroundSlot = 1 << 8;
+
+QSizeF pointSize(const QPixmap &pixmap)
+{
+    return pixmap.isNull() ? QSizeF(0, 0) : pixmap.deviceIndependentSize();
+}
+
+QPixmap darkened(const QPixmap &pixmap)
+{
+    QPixmap copy = pixmap;
+    QPainter painter(&copy);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(copy.size())), QColor(0, 0, 0, 85));
+    return copy;
+}
+
+double alignedStart(ContentHorizontalAlignment alignment, const QRectF &area, double length)
+{
+    switch (alignment) {
+    case ContentHorizontalAlignment::Left: return area.left();
+    case ContentHorizontalAlignment::Right: return area.right() - length;
+    default: return area.center().x() - length / 2;
+    }
+}
+
+double alignedTop(ContentVerticalAlignment alignment, const QRectF &area, double length)
+{
+    switch (alignment) {
+    case ContentVerticalAlignment::Top:
+    case ContentVerticalAlignment::Fill: return area.top();
+    case ContentVerticalAlignment::Bottom: return area.bottom() - length;
+    default: return area.center().y() - length / 2;
+    }
+}
+} // namespace
+
+Button::Button(QWidget *parent) : Control(parent), m_titleFont(systemFont(15))
+{
+    m_titleColors.insert(int(ControlState::Normal), Qt::white);
+}
+
+Button::Button(const QRectF &frame, QWidget *parent) : Button(parent)
+{
+    setFrame(frame);
+}
+
+Button::~Button() = default;
+
+void Button::addTarget(QObject *target, QByteArrayView action, Action fn, ControlEvents events)
+{
+    addNamedAction(target, action, [fn = std::move(fn)](Control *sender) { fn(static_cast<Button *>(sender)); },
+                   events);
+}
+
+template <class T>
+T Button::lookup(const QHash<int, T> &values, ControlStates state)
+{
+    auto it = values.constFind(int(state.toInt()));
+    if (it != values.constEnd())
+        return *it;
+    return values.value(int(ControlState::Normal));
+}
+
+void Button::setTitle(const QString &title, ControlStates state)
+{
+    if (title.isNull())
+        m_titles.remove(state.toInt());
+    else
+        m_titles.insert(state.toInt(), title);
+    updateGeometry();
+    update();
+}
+
+QString Button::title(ControlStates state) const
+{
+    return lookup(m_titles, state);
+}
+
+void Button::setTitleColor(const QColor &color, ControlStates state)
+{
+    if (color.isValid())
+        m_titleColors.insert(state.toInt(), color);
+    else
+        m_titleColors.remove(state.toInt());
+    update();
+}
+
+QColor Button::titleColor(ControlStates state) const
+{
+    return lookup(m_titleColors, state);
+}
+
+void Button::setImage(const QPixmap &image, ControlStates state)
+{
+    cancelWebImage(Slot::Image, state);
+    if (image.isNull())
+        m_images.remove(state.toInt());
+    else
+        m_images.insert(state.toInt(), image);
+    updateGeometry();
+    update();
+}
+
+QPixmap Button::image(ControlStates state) const
+{
+    return lookup(m_images, state);
+}
+
+void Button::setBackgroundImage(const QPixmap &image, ControlStates state)
+{
+    cancelWebImage(Slot::Background, state);
+    if (image.isNull())
+        m_backgrounds.remove(state.toInt());
+    else
+        m_backgrounds.insert(state.toInt(), image);
+    update();
+}
+
+QPixmap Button::backgroundImage(ControlStates state) const
+{
+    return lookup(m_backgrounds, state);
+}
+
+void Button::setImageNamed(const QString &name, ControlStates state)
+{
+    setImage(name.isEmpty() ? QPixmap() : Bundle::mainBundle().image(name), state);
+}
+
+void Button::setBackgroundImageNamed(const QString &name, ControlStates state)
+{
+    setBackgroundImage(name.isEmpty() ? QPixmap() : Bundle::mainBundle().image(name), state);
+}
+
+void Button::setImageWithURL(const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    setWebImage(Slot::Image, url, placeholder, state);
+}
+
+void Button::setBackgroundImageWithURL(const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    setWebImage(Slot::Background, url, placeholder, state);
+}
+
+void Button::setWebImage(Slot slot, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    const int key = state.toInt() | (slot == Slot::Background ? kBackgroundSlot : 0);
+    auto &binding = m_webImages[key];
+    if (!binding)
+        binding = std::make_shared<WebImageBinding>(this);
+    QHash<int, QPixmap> &images = slot == Slot::Background ? m_backgrounds : m_images;
+    binding->load(url, placeholder, [this, &images, state](const QPixmap &pixmap) {
+        if (pixmap.isNull())
+            images.remove(state.toInt());
+        else
+            images.insert(state.toInt(), pixmap);
+        updateGeometry();
+        update();
+    });
+}
+
+void Button::cancelWebImage(Slot slot, ControlStates state)
+{
+    const int key = state.toInt() | (slot == Slot::Background ? kBackgroundSlot : 0);
+    if (auto binding = m_webImages.value(key))
+        binding->cancel();
+}
+
+void Button::cancelImageLoads()
+{
+    for (const auto &binding : std::as_const(m_webImages))
+        binding->cancel();
+}
+
+void Button::setTitleFont(const QFont &font)
+{
+    m_titleFont = font;
+    updateGeometry();
+    update();
+}
+
+void Button::setTitleLineBreakMode(LineBreakMode mode)
+{
+    m_titleLineBreakMode = mode;
+    update();
+}
+
+void Button::setContentEdgeInsets(const QMarginsF &insets)
+{
+    m_contentInsets = insets;
+    updateGeometry();
+    update();
+}
+
+void Button::setTitleEdgeInsets(const QMarginsF &insets)
+{
+    m_titleInsets = insets;
+    update();
+}
+
+void Button::setImageEdgeInsets(const QMarginsF &insets)
+{
+    m_imageInsets = insets;
+    update();
+}
+
+void Button::setShowsTouchWhenHighlighted(bool shows)
+{
+    m_showsTouch = shows;
+    update();
+}
+
+void Button::setAdjustsImageWhenHighlighted(bool adjusts)
+{
+    m_adjustsWhenHighlighted = adjusts;
+    update();
+}
+
+void Button::setAdjustsImageWhenDisabled(bool adjusts)
+{
+    m_adjustsWhenDisabled = adjusts;
+    update();
+}
+
+QSizeF Button::imageSize() const
+{
+    return pointSize(currentImage());
+}
+
+QSizeF Button::titleSize() const
+{
+    const QString text = currentTitle();
+    if (text.isEmpty())
+        return {0, 0};
+    return {textWidth(text, m_titleFont), lineHeight(m_titleFont)};
+}
+
+void Button::layoutContent(QRectF *imageRectOut, QRectF *titleRectOut) const
+{
+    const QRectF content = QRectF(rect()).marginsRemoved(m_contentInsets);
+    const QRectF imageArea = content.marginsRemoved(m_imageInsets);
+    const QRectF titleArea = content.marginsRemoved(m_titleInsets);
+
+    QSizeF image = imageSize();
+    if (!image.isEmpty() && (image.width() > imageArea.width() || image.height() > imageArea.height())) {
+        image = image.scaled(QSizeF(std::max(0.0, imageArea.width()), std::max(0.0, imageArea.height())),
+                             Qt::KeepAspectRatio);
+    }
+    QSizeF title = titleSize();
+    const double imageWidth = image.isEmpty() ? 0 : image.width();
+    const double total = imageWidth + title.width();
+    const ContentHorizontalAlignment h = contentHorizontalAlignment();
+    const ContentVerticalAlignment v = contentVerticalAlignment();
+
+    QRectF imageRect, titleRect;
+    if (!image.isEmpty()) {
+        const double x = h == ContentHorizontalAlignment::Right ? imageArea.right() - total
+                                                                 : alignedStart(h, imageArea, total);
+        imageRect = QRectF(QPointF(x, alignedTop(v, imageArea, image.height())), image);
+    }
+    if (!title.isEmpty()) {
+        const double x = h == ContentHorizontalAlignment::Right ? titleArea.right() - title.width()
+                                                                 : alignedStart(h, titleArea, total) + imageWidth;
+        const double width = std::max(0.0, std::min(title.width(), titleArea.right() - x));
+        titleRect = QRectF(x, alignedTop(v, titleArea, title.height()), width, title.height());
+    }
+    if (imageRectOut)
+        *imageRectOut = imageRect;
+    if (titleRectOut)
+        *titleRectOut = titleRect;
+}
+
+QRectF Button::imageRect() const
+{
+    QRectF r;
+    layoutContent(&r, nullptr);
+    return r;
+}
+
+QRectF Button::titleRect() const
+{
+    QRectF r;
+    layoutContent(nullptr, &r);
+    return r;
+}
+
+QSizeF Button::sizeThatFits(const QSizeF &) const
+{
+    const QSizeF image = imageSize();
+    const QSizeF title = titleSize();
+    const double width = image.width() + title.width() + m_contentInsets.left() + m_contentInsets.right();
+    const double height = std::max(image.height(), title.height()) + m_contentInsets.top() + m_contentInsets.bottom();
+    return {std::ceil(width), std::ceil(height)};
+}
+
+void Button::sizeToFit()
+{
+    setFrame(QRectF(frame().topLeft(), sizeThatFits()));
+}
+
+QSize Button::sizeHint() const
+{
+    return sizeThatFits().toSize();
+}
+
+void Button::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const ControlStates current = state();
+    const bool darken = m_adjustsWhenHighlighted && current.testFlag(ControlState::Highlighted);
+    const bool fade = m_adjustsWhenDisabled && current.testFlag(ControlState::Disabled);
+
+    auto drawImage = [&](const QHash<int, QPixmap> &images, const QRectF &target) {
+        const QPixmap pixmap = lookup(images, current);
+        if (pixmap.isNull() || target.isEmpty())
+            return;
+        const bool own = images.contains(current.toInt()) && current != ControlStates(ControlState::Normal);
+        painter.save();
+        if (fade && !own)
+            painter.setOpacity(0.45);
+        painter.drawPixmap(target, darken && !own ? darkened(pixmap) : pixmap, QRectF(pixmap.rect()));
+        painter.restore();
+    };
+
+    drawImage(m_backgrounds, QRectF(rect()));
+    QRectF imageRect, titleRect;
+    layoutContent(&imageRect, &titleRect);
+    drawImage(m_images, imageRect);
+
+    if (!titleRect.isEmpty()) {
+        painter.setFont(m_titleFont);
+        painter.setPen(currentTitleColor());
+        const QString text = elidedText(currentTitle(), m_titleFont, titleRect.width() + 0.5, m_titleLineBreakMode);
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+
+    if (m_showsTouch && current.testFlag(ControlState::Highlighted)) {
+        const QPointF centre = imageRect.isEmpty() ? QRectF(rect()).center() : imageRect.center();
+        QRadialGradient glow(centre, 20);
+        glow.setColorAt(0, QColor(255, 255, 255, 210));
+        glow.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(centre, 20, 20);
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,150 @@
+#include "kit/controls/ImageView.h"
+
+#include "kit/core/Bundle.h"
+#include "kit/controls/WebImageBinding.h"
+
+#include <QPainter>
+
+namespace kit {
+
+ImageView::ImageView(QWidget *parent) : View(parent)
+{
+    setUserInteractionEnabled(false);
+}
+
+ImageView::ImageView(const QRectF &frame, QWidget *parent) : ImageView(parent)
+{
+    setFrame(frame);
+}
+
+ImageView::ImageView(const QPixmap &image, QWidget *parent) : ImageView(parent)
+{
+    m_image = image;
+    sizeToFit();
+}
+
+ImageView::~ImageView() = default;
+
+void ImageView::setImage(const QPixmap &image)
+{
+    cancelImageLoad();
+    showImage(image);
+}
+
+void ImageView::showImage(const QPixmap &image)
+{
+    m_image = image;
+    updateGeometry();
+    update();
+}
+
+void ImageView::setImageNamed(const QString &name)
+{
+    setImage(name.isEmpty() ? QPixmap() : Bundle::mainBundle().image(name));
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_contentMode = mode;
+    update();
+}
+
+void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder, bool showSpinner,
+                                ActivityIndicator::Style spinnerStyle)
+{
+    if (!m_web)
+        m_web = std::make_unique<WebImageBinding>(this);
+    m_web->load(
+        url, placeholder, [this](const QPixmap &image) { showImage(image); },
+        [this, showSpinner, spinnerStyle](bool loading) { setSpinning(showSpinner && loading, spinnerStyle); });
+}
+
+void ImageView::cancelImageLoad()
+{
+    if (m_web)
+        m_web->cancel();
+    setSpinning(false, ActivityIndicator::Style::Gray);
+}
+
+bool ImageView::isLoadingImage() const
+{
+    return m_web && m_web->isLoading();
+}
+
+void ImageView::setSpinning(bool spinning, ActivityIndicator::Style style)
+{
+    if (!spinning) {
+        if (m_spinner)
+            m_spinner->stopAnimating();
+        return;
+    }
+    if (!m_spinner)
+        m_spinner = new ActivityIndicator(style, this);
+    m_spinner->setStyle(style);
+    m_spinner->sizeToFit();
+    const QSizeF size = ActivityIndicator::sizeForStyle(style);
+    m_spinner->setFrame(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    m_spinner->raise();
+    m_spinner->startAnimating();
+}
+
+QRectF ImageView::imageRect() const
+{
+    if (m_image.isNull())
+        return {};
+    const QRectF bounds(rect());
+    const QSizeF natural = m_image.deviceIndependentSize();
+    QSizeF size = natural;
+    switch (m_contentMode) {
+    case ContentMode::ScaleToFill: return bounds;
+    case ContentMode::ScaleAspectFit: size = natural.scaled(bounds.size(), Qt::KeepAspectRatio); break;
+    case ContentMode::ScaleAspectFill: size = natural.scaled(bounds.size(), Qt::KeepAspectRatioByExpanding); break;
+    default: break;
+    }
+    double x = bounds.center().x() - size.width() / 2;
+    double y = bounds.center().y() - size.height() / 2;
+    switch (m_contentMode) {
+    case ContentMode::Top: y = 0; break;
+    case ContentMode::Bottom: y = bounds.height() - size.height(); break;
+    case ContentMode::Left: x = 0; break;
+    case ContentMode::Right: x = bounds.width() - size.width(); break;
+    case ContentMode::TopLeft: x = 0; y = 0; break;
+    case ContentMode::TopRight: x = bounds.width() - size.width(); y = 0; break;
+    case ContentMode::BottomLeft: x = 0; y = bounds.height() - size.height(); break;
+    case ContentMode::BottomRight: x = bounds.width() - size.width(); y = bounds.height() - size.height(); break;
+    default: break;
+    }
+    return QRectF(QPointF(x, y), size);
+}
+
+void ImageView::sizeToFit()
+{
+    setFrame(QRectF(frame().topLeft(), m_image.isNull() ? QSizeF() : m_image.deviceIndependentSize()));
+}
+
+QSize ImageView::sizeHint() const
+{
+    return m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    const QRectF target = imageRect();
+    if (target.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
+}
+
+void ImageView::resizeEvent(QResizeEvent *event)
+{
+    View::resizeEvent(event);
+    if (m_spinner) {
+        const QSizeF size = frameOf(m_spinner).size();
+        m_spinner->setFrame(QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+}
+
+} // namespace kit

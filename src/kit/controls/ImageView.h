@@ -1,0 +1,77 @@
+#pragma once
+
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/view/View.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace kit {
+
+class WebImageBinding;
+
+// Shows an image by its content mode. Takes no touches (a tap goes to the view below), unless
+// setUserInteractionEnabled(true).
+class ImageView : public View {
+    Q_OBJECT
+public:
+    enum class ContentMode {
+        ScaleToFill,
+        ScaleAspectFit,
+        ScaleAspectFill,
+        Center,
+        Top,
+        Bottom,
+        Left,
+        Right,
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight,
+    };
+
+    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(const QRectF &frame, QWidget *parent = nullptr);
+    explicit ImageView(const QPixmap &image, QWidget *parent = nullptr);
+    ~ImageView() override;
+
+    QPixmap image() const { return m_image; }
+    // Also cancels a web image still loading.
+    void setImage(const QPixmap &image);
+    // A bundle image ("navBarLogo", "update_count_2.png"); a missing one leaves the view empty.
+    void setImageNamed(const QString &name);
+    ContentMode contentMode() const { return m_contentMode; }
+    void setContentMode(ContentMode mode);
+
+    // Shows the placeholder at once and the web image once loaded; with showSpinner an activity
+    // indicator of the style turns in the middle meanwhile. A later image, web or not, cancels it.
+    void setImageWithURL(const QUrl &url, const QPixmap &placeholder = {}, bool showSpinner = false,
+                         ActivityIndicator::Style spinnerStyle = ActivityIndicator::Style::Gray);
+    void cancelImageLoad();
+    bool isLoadingImage() const;
+    ActivityIndicator *spinner() const { return m_spinner; }
+
+    // Where the image is drawn, in the view's coordinates.
+    QRectF imageRect() const;
+    // The image's size in points.
+    void sizeToFit();
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showImage(const QPixmap &image);
+    void setSpinning(bool spinning, ActivityIndicator::Style style);
+
+    QPixmap m_image;
+    ContentMode m_contentMode = ContentMode::ScaleToFill;
+    std::unique_ptr<WebImageBinding> m_web;
+    QPointer<ActivityIndicator> m_spinner;
+};
+
+} // namespace kit

@@ -1,0 +1,78 @@
+#include "kit/controls/PageControl.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+constexpr double kDot = 7;
+constexpr double kSpacing = 9;
+} // namespace
+
+PageControl::PageControl(QWidget *parent) : View(parent)
+{
+    setObjectName(u"kit.PageControl"_s);
+    setUserInteractionEnabled(false);
+    updateVisibility();
+}
+
+double PageControl::widthForPages(int pages)
+{
+    return pages <= 0 ? 0 : pages * kDot + (pages - 1) * kSpacing;
+}
+
+void PageControl::setNumberOfPages(int pages)
+{
+    m_pages = std::max(0, pages);
+    m_current = std::clamp(m_current, 0, std::max(0, m_pages - 1));
+    updateVisibility();
+    update();
+}
+
+void PageControl::setCurrentPage(int page)
+{
+    m_current = std::clamp(page, 0, std::max(0, m_pages - 1));
+    update();
+}
+
+void PageControl::setHidesForSinglePage(bool hides)
+{
+    m_hidesForSinglePage = hides;
+    updateVisibility();
+}
+
+void PageControl::setPageIndicatorTintColor(const QColor &color)
+{
+    m_tint = color;
+    update();
+}
+
+void PageControl::setCurrentPageIndicatorTintColor(const QColor &color)
+{
+    m_currentTint = color;
+    update();
+}
+
+void PageControl::updateVisibility()
+{
+    setVisible(!(m_hidesForSinglePage && m_pages <= 1) && m_pages > 0);
+}
+
+void PageControl::paintEvent(QPaintEvent *event)
+{
+    View::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    double x = (width() - widthForPages(m_pages)) / 2;
+    const double y = (height() - kDot) / 2;
+    for (int i = 0; i < m_pages; ++i) {
+        painter.setBrush(i == m_current ? m_currentTint : m_tint);
+        painter.drawEllipse(QRectF(x, y, kDot, kDot));
+        x += kDot + kSpacing;
+    }
+}
+
+} // namespace kit

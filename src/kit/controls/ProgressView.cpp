@@ -1,0 +1,82 @@
+#include "kit/controls/ProgressView.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kit {
+
+namespace {
+constexpr double kAnimationDuration = 0.25;
+}
+
+ProgressView::ProgressView(QWidget *parent) : View(parent)
+{
+    setUserInteractionEnabled(false);
+}
+
+ProgressView::ProgressView(const QRectF &frame, QWidget *parent) : ProgressView(parent)
+{
+    setFrame(frame);
+}
+
+void ProgressView::setProgress(double progress, bool animated)
+{
+    progress = std::isnan(progress) ? 0 : std::clamp(progress, 0.0, 1.0);
+    m_progress = progress;
+    m_tween.cancel();
+    if (!animated) {
+        m_displayed = progress;
+        update();
+        return;
+    }
+    const double from = m_displayed;
+    m_tween = Tween::run(this, kAnimationDuration, Tween::Curve::EaseInOut, [this, from, progress](double t) {
+        m_displayed = from + (progress - from) * t;
+        update();
+    });
+}
+
+void ProgressView::setProgressTintColor(const QColor &color)
+{
+    m_progressTint = color;
+    update();
+}
+
+void ProgressView::setTrackTintColor(const QColor &color)
+{
+    m_trackTint = color;
+    update();
+}
+
+void ProgressView::setProgressImage(const QPixmap &image)
+{
+    m_progressImage = image;
+    update();
+}
+
+void ProgressView::setTrackImage(const QPixmap &image)
+{
+    m_trackImage = image;
+    update();
+}
+
+void ProgressView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter);
+    const QRectF track(rect());
+    const QRectF bar(track.x(), track.y(), track.width() * m_displayed, track.height());
+    if (!m_trackImage.isNull())
+        painter.drawPixmap(track, m_trackImage, QRectF(m_trackImage.rect()));
+    else
+        painter.fillRect(track, m_trackTint);
+    if (bar.width() <= 0)
+        return;
+    if (!m_progressImage.isNull())
+        painter.drawPixmap(bar, m_progressImage, QRectF(m_progressImage.rect()));
+    else
+        painter.fillRect(bar, m_progressTint);
+}
+
+} // namespace kit

@@ -1,0 +1,70 @@
+#include "kit/controls/WebImageBinding.h"
+
+namespace kit {
+
+namespace {
+QPointer<WebImageLoader> &customLoader()
+{
+    static QPointer<WebImageLoader> loader;
+    return loader;
+}
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+} // namespace
+
+void WebImageBinding::setLoader(WebImageLoader *loader)
+{
+    customLoader() = loader;
+}
+
+WebImageLoader &WebImageBinding::loader()
+{
+    return customLoader() ? *customLoader() : WebImageLoader::shared();
+}
+
+void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged)
+{
+    cancel();
+    m_url = url;
+    const QString key = url.toString(QUrl::FullyEncoded);
+    // A remembered image shows at once, without the placeholder flashing first.
+    if (isWebUrl(url)) {
+        const QPixmap cached = loader().cachedImage(key);
+        if (!cached.isNull()) {
+            apply(cached);
+            return;
+        }
+    }
+    apply(placeholder);
+    if (!isWebUrl(url))
+        return;
+    m_loadingChanged = std::move(loadingChanged);
+    if (m_loadingChanged)
+        m_loadingChanged(true);
+    m_handle = loader().load(key, m_owner, [this, apply = std::move(apply)](const QPixmap &pixmap) {
+        // Runs only while this binding's load is current: cancel() drops the completion.
+        auto loadingChanged = std::move(m_loadingChanged);
+        m_loadingChanged = nullptr;
+        if (!pixmap.isNull())
+            apply(pixmap);
+        if (loadingChanged)
+            loadingChanged(false);
+    });
+}
+
+void WebImageBinding::cancel()
+{
+    const bool wasLoading = m_handle.isActive();
+    m_handle.cancel();
+    m_handle = {};
+    auto loadingChanged = std::move(m_loadingChanged);
+    m_loadingChanged = nullptr;
+    if (wasLoading && loadingChanged && m_owner)
+        loadingChanged(false);
+}
+
+} // namespace kit

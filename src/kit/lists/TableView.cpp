@@ -1,0 +1,567 @@
+#include "kit/lists/TableView.h"
+
+#include "kit/lists/ListsLog.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+double TableViewDelegate::heightForRowAtIndexPath(TableView *tableView, const IndexPath &)
+{
+    return tableView->rowHeight();
+}
+
+double TableView::Section::height() const
+{
+    double rows = 0;
+    for (double h : rowHeights)
+        rows += h;
+    return headerHeight + rows;
+}
+
+TableView::TableView(QWidget *parent) : ScrollView(parent)
+{
+    init();
+}
+
+TableView::TableView(const QRectF &frame, QWidget *parent) : ScrollView(parent)
+{
+    init();
+    setFrame(frame);
+}
+
+TableView::~TableView()
+{
+    m_dataSource = nullptr;
+    m_tableDelegate = nullptr;
+}
+
+void TableView::init()
+{
+    setObjectName(u"kit.TableView"_s);
+    setBackgroundColor(Qt::white);
+    setAlwaysBounceVertical(true);
+}
+
+void TableView::setDelegate(TableViewDelegate *delegate)
+{
+    m_tableDelegate = delegate;
+    ScrollView::setDelegate(delegate);
+}
+
+int TableView::numberOfRowsInSection(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return 0;
+    return int(m_sections[size_t(section)].rowHeights.size());
+}
+
+void TableView::setSeparatorStyle(SeparatorStyle style)
+{
+    m_separatorStyle = style;
+    for (TableViewCell *cell : std::as_const(m_visible))
+        applySeparator(cell);
+}
+
+void TableView::setSeparatorColor(const QColor &color)
+{
+    m_separatorColor = color;
+    for (TableViewCell *cell : std::as_const(m_visible))
+        applySeparator(cell);
+}
+
+void TableView::setSeparatorInset(double inset)
+{
+    m_separatorInset = inset;
+    for (TableViewCell *cell : std::as_const(m_visible))
+        applySeparator(cell);
+}
+
+void TableView::applySeparator(TableViewCell *cell) const
+{
+    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine, m_separatorColor, m_separatorInset);
+}
+
+void TableView::setAllowsSelection(bool allows)
+{
+    m_allowsSelection = allows;
+    if (!allows && m_selected.isValid())
+        deselectRowAtIndexPath(m_selected, false);
+}
+
+void TableView::setTableHeaderView(QWidget *view)
+{
+    replaceEndView(m_tableHeaderView, view);
+}
+
+void TableView::setTableFooterView(QWidget *view)
+{
+    replaceEndView(m_tableFooterView, view);
+}
+
+void TableView::replaceEndView(QPointer<QWidget> &slot, QWidget *view)
+{
+    if (view == slot)
+        return;
+    if (slot) {
+        slot->hide();
+        slot->deleteLater();
+    }
+    slot = view;
+    if (view)
+        contentView()->addSubview(view);
+    recomputeGeometry();
+    layoutContent();
+}
+
+void TableView::setDataSource(TableViewDataSource *dataSource)
+{
+    m_dataSource = dataSource;
+    // As on the phone, a view nobody reloads loads its data at its first layout.
+    if (!m_loaded)
+        mainAsync(this, [this] {
+            if (!m_loaded && m_dataSource && isVisible())
+                reloadData();
+        });
+}
+
+void TableView::showEvent(QShowEvent *event)
+{
+    ScrollView::showEvent(event);
+    if (!m_loaded && m_dataSource)
+        reloadData();
+}
+
+void TableView::reloadData()
+{
+    if (m_inLayout) {
+        m_reloadDeferred = true;
+        return;
+    }
+    m_loaded = true;
+    QPointer<TableView> self(this);
+    clearHighlight();
+    if (TableViewCell *cell = m_visible.value(m_selected))
+        cell->setSelected(false);
+    m_selected = IndexPath();
+    for (TableViewCell *cell : std::as_const(m_visible))
+        enqueue(cell);
+    m_visible.clear();
+    const auto oldHeaders = m_headers;
+    m_headers.clear();
+
+    m_sections.clear();
+    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
+    for (int s = 0; s < sections && self; ++s) {
+        Section section;
+        const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, s));
+        double header = m_tableDelegate ? m_tableDelegate->heightForHeaderInSection(this, s) : 0;
+        QWidget *headerView = nullptr;
+        if (header < 0 || header > 0)
+            headerView = m_tableDelegate ? m_tableDelegate->viewForHeaderInSection(this, s) : nullptr;
+        if (header < 0)
+            header = headerView ? frameOf(headerView).height() : 0;
+        section.headerHeight = std::max(0.0, header);
+        if (headerView && section.headerHeight > 0) {
+            if (headerView->parentWidget() != contentView())
+                contentView()->addSubview(headerView);
+            m_headers.insert(s, headerView);
+        }
+        section.rowHeights.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r) {
+            const double h = m_tableDelegate ? m_tableDelegate->heightForRowAtIndexPath(this, IndexPath(s, r)) : m_rowHeight;
+            section.rowHeights.push_back(std::max(0.0, h));
+        }
+        m_sections.push_back(std::move(section));
+    }
+    if (!self)
+        return;
+    // Header views that this reload did not get back are the table's to drop.
+    for (auto it = oldHeaders.cbegin(); it != oldHeaders.cend(); ++it) {
+        QWidget *old = it.value();
+        if (!old)
+            continue;
+        bool kept = false;
+        for (const auto &current : std::as_const(m_headers))
+            kept = kept || current == old;
+        if (!kept && old->parentWidget() == contentView()) {
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    recomputeGeometry();
+    if (!isDragging() && !isDecelerating()) {
+        const QPointF clamped = clampedOffset(contentOffset());
+        if (clamped.y() < contentOffset().y())
+            setContentOffset(clamped);
+    }
+    layoutContent();
+}
+
+void TableView::recomputeGeometry()
+{
+    double y = m_tableHeaderView ? frameOf(m_tableHeaderView).height() : 0;
+    for (Section &section : m_sections) {
+        section.top = y;
+        section.rowTops.resize(section.rowHeights.size());
+        double rowY = 0;
+        for (size_t r = 0; r < section.rowHeights.size(); ++r) {
+            section.rowTops[r] = rowY;
+            rowY += section.rowHeights[r];
+        }
+        y += section.headerHeight + rowY;
+    }
+    if (m_tableFooterView)
+        y += frameOf(m_tableFooterView).height();
+    setContentSize(QSizeF(width(), y));
+}
+
+bool TableView::isValidIndexPath(const IndexPath &indexPath) const
+{
+    return indexPath.section >= 0 && indexPath.section < numberOfSections() && indexPath.row >= 0
+           && indexPath.row < numberOfRowsInSection(indexPath.section);
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath &indexPath) const
+{
+    if (!isValidIndexPath(indexPath))
+        return QRectF();
+    const Section &section = m_sections[size_t(indexPath.section)];
+    return QRectF(0, section.rowsTop() + section.rowTops[size_t(indexPath.row)], width(),
+                  section.rowHeights[size_t(indexPath.row)]);
+}
+
+QRectF TableView::rectForHeaderInSection(int section) const
+{
+    if (section < 0 || section >= numberOfSections())
+        return QRectF();
+    const Section &s = m_sections[size_t(section)];
+    return QRectF(0, s.top, width(), s.headerHeight);
+}
+
+QWidget *TableView::headerViewForSection(int section) const
+{
+    return m_headers.value(section);
+}
+
+IndexPath TableView::indexPathForRowAtPoint(const QPointF &point) const
+{
+    if (point.x() < 0 || point.x() >= width())
+        return IndexPath();
+    for (int s = 0; s < numberOfSections(); ++s) {
+        const Section &section = m_sections[size_t(s)];
+        const double y = point.y() - section.rowsTop();
+        if (y < 0 || section.rowTops.empty())
+            continue;
+        auto it = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), y);
+        const size_t r = size_t(it - section.rowTops.begin()) - 1;
+        if (y < section.rowTops[r] + section.rowHeights[r])
+            return IndexPath(s, int(r));
+    }
+    return IndexPath();
+}
+
+TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &indexPath) const
+{
+    TableViewCell *cell = m_visible.value(indexPath);
+    if (!cell || !rectForRowAtIndexPath(indexPath).intersects(visibleContentRect()))
+        return nullptr;
+    return cell;
+}
+
+IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
+{
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
+        if (it.value() == cell)
+            return it.key();
+    return IndexPath();
+}
+
+QList<IndexPath> TableView::indexPathsForVisibleRows() const
+{
+    QList<IndexPath> paths;
+    const QRectF visible = visibleContentRect();
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
+        if (rectForRowAtIndexPath(it.key()).intersects(visible))
+            paths << it.key();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+QList<TableViewCell *> TableView::visibleCells() const
+{
+    QList<TableViewCell *> cells;
+    for (const IndexPath &path : indexPathsForVisibleRows())
+        cells << m_visible.value(path);
+    return cells;
+}
+
+TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
+{
+    auto pool = m_pool.find(identifier);
+    if (pool != m_pool.end() && !pool->isEmpty()) {
+        TableViewCell *cell = pool->takeLast();
+        cell->prepareForReuse();
+        return cell;
+    }
+    const auto factory = m_factories.value(identifier);
+    if (!factory)
+        return nullptr;
+    TableViewCell *cell = factory();
+    if (cell && cell->reuseIdentifier().isEmpty())
+        cell->setReuseIdentifier(identifier);
+    return cell;
+}
+
+void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> factory)
+{
+    m_factories.insert(identifier, std::move(factory));
+}
+
+void TableView::enqueue(TableViewCell *cell)
+{
+    if (!cell)
+        return;
+    if (m_highlighted == cell)
+        clearHighlight();
+    cell->hide();
+    if (cell->reuseIdentifier().isEmpty()) {
+        cell->deleteLater();
+        return;
+    }
+    QList<TableViewCell *> &pool = m_pool[cell->reuseIdentifier()];
+    if (!pool.contains(cell))
+        pool.append(cell);
+}
+
+void TableView::adoptCell(TableViewCell *cell, const IndexPath &indexPath)
+{
+    for (auto &pool : m_pool)
+        pool.removeAll(cell);
+    for (auto it = m_visible.begin(); it != m_visible.end(); ++it) {
+        if (it.value() == cell && it.key() != indexPath) {
+            qCWarning(lcLists) << "table data source returned one cell for two rows" << it.key() << indexPath;
+            m_visible.erase(it);
+            break;
+        }
+    }
+    if (cell->parentWidget() != contentView())
+        cell->setParent(contentView());
+    cell->setFrame(rectForRowAtIndexPath(indexPath));
+    applySeparator(cell);
+    cell->setSelected(indexPath == m_selected);
+    cell->show();
+    // Rows lie under whatever a screen added to the table itself (an empty-list label).
+    cell->lower();
+    m_visible.insert(indexPath, cell);
+    if (m_tableDelegate)
+        m_tableDelegate->willDisplayCell(this, cell, indexPath);
+}
+
+void TableView::layoutContent()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    QPointer<TableView> self(this);
+    const double w = width();
+    if (contentSize().width() != w)
+        setContentSize(QSizeF(w, contentSize().height()));
+    if (m_tableHeaderView)
+        kit::setFrame(m_tableHeaderView, QRectF(0, 0, w, frameOf(m_tableHeaderView).height()));
+    if (m_tableFooterView) {
+        const double h = frameOf(m_tableFooterView).height();
+        kit::setFrame(m_tableFooterView, QRectF(0, contentSize().height() - h, w, h));
+    }
+
+    const QRectF visible = visibleContentRect();
+    const double margin = height() * kLiveMargin;
+    const QRectF live = visible.adjusted(0, -margin, 0, margin);
+    QList<IndexPath> wanted;
+    for (int s = 0; s < numberOfSections(); ++s) {
+        const Section &section = m_sections[size_t(s)];
+        if (section.top + section.height() <= live.top())
+            continue;
+        if (section.top >= live.bottom())
+            break;
+        if (section.rowTops.empty())
+            continue;
+        const double from = live.top() - section.rowsTop();
+        auto it = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), from);
+        size_t r = it == section.rowTops.begin() ? 0 : size_t(it - section.rowTops.begin()) - 1;
+        for (; r < section.rowTops.size() && section.rowsTop() + section.rowTops[r] < live.bottom(); ++r) {
+            if (section.rowHeights[r] > 0 && rectForRowAtIndexPath(IndexPath(s, int(r))).intersects(live))
+                wanted << IndexPath(s, int(r));
+        }
+    }
+
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (!wanted.contains(it.key())) {
+            enqueue(it.value());
+            it = m_visible.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const IndexPath &path : std::as_const(wanted)) {
+        if (TableViewCell *cell = m_visible.value(path)) {
+            cell->setFrame(rectForRowAtIndexPath(path));
+            continue;
+        }
+        if (!m_dataSource)
+            break;
+        TableViewCell *cell = m_dataSource->cellForRowAtIndexPath(this, path);
+        if (!self)
+            return;
+        if (!cell) {
+            qCWarning(lcLists) << "table data source gave no cell for" << path;
+            continue;
+        }
+        adoptCell(cell, path);
+        if (!self)
+            return;
+    }
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+        placeHeader(it.key(), visible);
+    m_inLayout = false;
+    reloadIfDeferred();
+}
+
+void TableView::placeHeader(int sectionIndex, const QRectF &visible)
+{
+    QWidget *view = m_headers.value(sectionIndex);
+    if (!view || sectionIndex >= numberOfSections())
+        return;
+    const Section &section = m_sections[size_t(sectionIndex)];
+    const double h = section.headerHeight;
+    // Plain-style headers float: a header stays at the top of the visible area while rows of its
+    // section are under it, and is pushed away by the next section.
+    const double pinTop = contentOffset().y() + adjustedContentInset().top();
+    const double bottomLimit = std::max(section.top, section.top + section.height() - h);
+    const double y = std::clamp(pinTop, section.top, bottomLimit);
+    const QRectF rect(0, y, width(), h);
+    if (!rect.intersects(visible.adjusted(0, -1, 0, 1))) {
+        view->hide();
+        return;
+    }
+    kit::setFrame(view, rect);
+    view->show();
+    view->raise();
+}
+
+void TableView::reloadIfDeferred()
+{
+    if (!m_reloadDeferred)
+        return;
+    m_reloadDeferred = false;
+    reloadData();
+}
+
+void TableView::clearHighlight()
+{
+    if (m_highlighted)
+        m_highlighted->setHighlighted(false);
+    m_highlighted = nullptr;
+}
+
+void TableView::selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
+{
+    if (!isValidIndexPath(indexPath))
+        return;
+    if (m_selected.isValid() && m_selected != indexPath)
+        deselectRowAtIndexPath(m_selected, animated);
+    m_selected = indexPath;
+    if (TableViewCell *cell = m_visible.value(indexPath))
+        cell->setSelected(true, animated);
+    if (position != ScrollPosition::None)
+        scrollToRowAtIndexPath(indexPath, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath &indexPath, bool animated)
+{
+    if (!indexPath.isValid() || indexPath != m_selected)
+        return;
+    m_selected = IndexPath();
+    if (TableViewCell *cell = m_visible.value(indexPath))
+        cell->setSelected(false, animated);
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
+{
+    if (!isValidIndexPath(indexPath))
+        return;
+    const QRectF rect = rectForRowAtIndexPath(indexPath);
+    const QMarginsF inset = adjustedContentInset();
+    const double header = m_sections[size_t(indexPath.section)].headerHeight;
+    double y = contentOffset().y();
+    switch (position) {
+    case ScrollPosition::Top:
+        y = rect.top() - header - inset.top();
+        break;
+    case ScrollPosition::Middle:
+        y = rect.center().y() - height() / 2.0;
+        break;
+    case ScrollPosition::Bottom:
+        y = rect.bottom() - height() + inset.bottom();
+        break;
+    case ScrollPosition::None:
+        if (rect.top() - header < y + inset.top())
+            y = rect.top() - header - inset.top();
+        else if (rect.bottom() > y + height() - inset.bottom())
+            y = rect.bottom() - height() + inset.bottom();
+        break;
+    }
+    setContentOffset(clampedOffset(QPointF(contentOffset().x(), y)), animated);
+}
+
+void TableView::touchBegan(const QPointF &point)
+{
+    clearHighlight();
+    if (!m_allowsSelection)
+        return;
+    for (const auto &header : std::as_const(m_headers))
+        if (header && header->isVisible() && frameOf(header).contains(point))
+            return;
+    if (TableViewCell *cell = m_visible.value(indexPathForRowAtPoint(point))) {
+        cell->setHighlighted(true);
+        m_highlighted = cell;
+    }
+}
+
+void TableView::touchCancelled()
+{
+    clearHighlight();
+}
+
+void TableView::tapped(const QPointF &point, bool unclaimed)
+{
+    clearHighlight();
+    if (!unclaimed || !m_allowsSelection)
+        return;
+    for (const auto &header : std::as_const(m_headers))
+        if (header && header->isVisible() && frameOf(header).contains(point))
+            return;
+    const IndexPath path = indexPathForRowAtPoint(point);
+    if (!path.isValid())
+        return;
+    QPointer<TableView> self(this);
+    if (m_selected.isValid() && m_selected != path) {
+        const IndexPath old = m_selected;
+        deselectRowAtIndexPath(old, false);
+        if (m_tableDelegate)
+            m_tableDelegate->didDeselectRowAtIndexPath(this, old);
+        if (!self)
+            return;
+    }
+    m_selected = path;
+    if (TableViewCell *cell = m_visible.value(path))
+        cell->setSelected(true);
+    if (m_tableDelegate)
+        m_tableDelegate->didSelectRowAtIndexPath(this, path);
+    if (self)
+        Q_EMIT didSelectRow(path);
+}
+
+} // namespace kit

@@ -1,0 +1,240 @@
+#include "kit/overlays/ProgressHUD.h"
+
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/view/Fonts.h"
+#include "kit/lists/ScrollView.h"
+#include "kit/view/TextMetrics.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+constexpr double kMargin = 20;
+constexpr double kPadding = 4;
+constexpr double kLabelSize = 16;
+constexpr double kDetailsSize = 12;
+constexpr double kMinBox = 0;
+constexpr const char *kHudName = "kit.ProgressHUD";
+} // namespace
+
+ProgressHUD::ProgressHUD(QWidget *view) : View(view)
+{
+    setObjectName(QString::fromLatin1(kHudName));
+    setProperty(ScrollView::kBlocksScrollingProperty, true);
+    m_spinner = new ActivityIndicator(ActivityIndicator::Style::WhiteLarge, this);
+    m_spinner->setHidesWhenStopped(true);
+    if (view) {
+        setFrame(QRectF(view->rect()));
+        view->installEventFilter(this);
+    }
+    QWidget::hide();
+    layoutBox();
+}
+
+ProgressHUD::~ProgressHUD()
+{
+    m_delayedHide.cancel();
+    m_fade.cancel();
+}
+
+ProgressHUD *ProgressHUD::show(QWidget *view, const QString &text, bool animated)
+{
+    if (!view)
+        return nullptr;
+    auto *hud = new ProgressHUD(view);
+    hud->setLabelText(text);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->raise();
+    hud->show(animated);
+    return hud;
+}
+
+int ProgressHUD::hideAll(QWidget *view, bool animated)
+{
+    if (!view)
+        return 0;
+    const auto huds = view->findChildren<ProgressHUD *>(QString::fromLatin1(kHudName), Qt::FindDirectChildrenOnly);
+    for (ProgressHUD *hud : huds) {
+        hud->setRemoveFromSuperViewOnHide(true);
+        hud->hide(animated);
+    }
+    return int(huds.size());
+}
+
+ProgressHUD *ProgressHUD::current(QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    ProgressHUD *top = nullptr;
+    // children() is in stacking order, bottom first.
+    for (QObject *child : view->children())
+        if (auto *hud = qobject_cast<ProgressHUD *>(child); hud && hud->m_shown)
+            top = hud;
+    return top;
+}
+
+void ProgressHUD::setLabelText(const QString &text)
+{
+    m_labelText = text;
+    layoutBox();
+    update();
+}
+
+void ProgressHUD::setDetailsLabelText(const QString &text)
+{
+    m_detailsText = text;
+    layoutBox();
+    update();
+}
+
+void ProgressHUD::setMode(Mode mode)
+{
+    m_mode = mode;
+    if (m_shown && mode == Mode::Indeterminate)
+        m_spinner->startAnimating();
+    else
+        m_spinner->stopAnimating();
+    layoutBox();
+    update();
+}
+
+void ProgressHUD::show(bool animated)
+{
+    m_delayedHide.cancel();
+    m_fade.cancel();
+    m_shown = true;
+    if (QWidget *view = parentWidget())
+        setFrame(QRectF(view->rect()));
+    layoutBox();
+    if (m_mode == Mode::Indeterminate)
+        m_spinner->startAnimating();
+    const double from = isHidden() ? 0.0 : alpha();
+    QWidget::show();
+    if (!animated) {
+        setAlpha(1);
+        return;
+    }
+    setAlpha(from);
+    m_fade = Tween::run(this, kFadeDuration * (1 - from), Tween::Curve::EaseOut,
+                        [this, from](double t) { setAlpha(from + (1 - from) * t); });
+}
+
+void ProgressHUD::hide(bool animated)
+{
+    m_delayedHide.cancel();
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_fade.cancel();
+    if (!animated || isHidden()) {
+        finishHide();
+        return;
+    }
+    const double from = alpha();
+    m_fade = Tween::run(
+        this, kFadeDuration * from, Tween::Curve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); },
+        [this] { finishHide(); });
+}
+
+void ProgressHUD::hide(bool animated, double afterDelay)
+{
+    m_delayedHide.cancel();
+    m_delayedHide = kit::after(this, afterDelay, [this, animated] { hide(animated); });
+}
+
+void ProgressHUD::finishHide()
+{
+    m_spinner->stopAnimating();
+    QWidget::hide();
+    setAlpha(1);
+    Q_EMIT wasHidden();
+    if (m_removeOnHide)
+        deleteLater();
+}
+
+QRectF ProgressHUD::boxRect() const
+{
+    const double maxText = std::max(0.0, width() - 4 * kMargin);
+    const QSizeF label = m_labelText.isEmpty() ? QSizeF() : textSize(m_labelText, boldSystemFont(kLabelSize), maxText);
+    const QSizeF details = m_detailsText.isEmpty() ? QSizeF() : textSize(m_detailsText, boldSystemFont(kDetailsSize), maxText);
+    const QSizeF spinner = m_mode == Mode::Indeterminate ? m_spinner->frame().size() : QSizeF();
+    double w = std::max({spinner.width(), label.width(), details.width()}) + 2 * kMargin;
+    double h = spinner.height() + 2 * kMargin;
+    if (!label.isEmpty())
+        h += kPadding + label.height();
+    if (!details.isEmpty())
+        h += kPadding + details.height();
+    w = std::max({w, h, kMinBox});
+    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void ProgressHUD::layoutBox()
+{
+    const QRectF box = boxRect();
+    const QSizeF spinner = m_spinner->frame().size();
+    m_spinner->setFrame(QRectF(box.center().x() - spinner.width() / 2, box.top() + kMargin, spinner.width(), spinner.height()));
+}
+
+bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setFrame(QRectF(parentWidget()->rect()));
+        layoutBox();
+    }
+    return false;
+}
+
+void ProgressHUD::paintEvent(QPaintEvent *event)
+{
+    View::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 204));
+    painter.drawRoundedRect(box, 10, 10);
+    double y = box.top() + kMargin + (m_mode == Mode::Indeterminate ? m_spinner->frame().height() + kPadding : 0);
+    painter.setPen(Qt::white);
+    const QRectF textArea(box.left() + kMargin / 2, 0, box.width() - kMargin, 0);
+    if (!m_labelText.isEmpty()) {
+        const QFont font = boldSystemFont(kLabelSize);
+        const double h = textHeight(m_labelText, font, textArea.width());
+        painter.setFont(font);
+        painter.drawText(QRectF(textArea.left(), y, textArea.width(), h + 2), Qt::AlignHCenter | Qt::TextWordWrap, m_labelText);
+        y += h + kPadding;
+    }
+    if (!m_detailsText.isEmpty()) {
+        const QFont font = boldSystemFont(kDetailsSize);
+        painter.setFont(font);
+        painter.drawText(QRectF(textArea.left(), y, textArea.width(), textHeight(m_detailsText, font, textArea.width()) + 2),
+                         Qt::AlignHCenter | Qt::TextWordWrap, m_detailsText);
+    }
+}
+
+// While shown the HUD stands between the user and its view.
+void ProgressHUD::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ProgressHUD::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ProgressHUD::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ProgressHUD::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}
+
+} // namespace kit

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "kit/core/Clock.h"
+#include "kit/view/Tween.h"
+#include "kit/view/View.h"
+
+namespace kit {
+
+class ActivityIndicator;
+
+// The progress HUD: a dark rounded box with a spinner and a label in the middle of its view. It
+// covers the whole view and, while shown, takes every click and wheel turn meant for the view.
+// Made once and added to a view it stays there hidden until show(); show() does not bring it to
+// the front (screens do that when they need it). Shows and hides fade over 0.3 s when animated.
+class ProgressHUD : public View {
+    Q_OBJECT
+public:
+    enum class Mode { Indeterminate, Text };
+    static constexpr double kFadeDuration = 0.3;
+
+    // A hidden HUD over view, owned by it.
+    explicit ProgressHUD(QWidget *view);
+    ~ProgressHUD() override;
+
+    // A new HUD over view, shown at once and removed from the view when hidden.
+    static ProgressHUD *show(QWidget *view, const QString &text = {}, bool animated = true);
+    // Hides every HUD of view, removing them; returns how many there were.
+    static int hideAll(QWidget *view, bool animated = true);
+    // The topmost HUD shown over view now, or nullptr.
+    static ProgressHUD *current(QWidget *view);
+
+    QString labelText() const { return m_labelText; }
+    void setLabelText(const QString &text);
+    QString detailsLabelText() const { return m_detailsText; }
+    void setDetailsLabelText(const QString &text);
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
+    void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
+
+    void show(bool animated);
+    void hide(bool animated);
+    void hide(bool animated, double afterDelay);
+    // Shown and not on its way out.
+    bool isShown() const { return m_shown; }
+
+Q_SIGNALS:
+    void wasHidden();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    QRectF boxRect() const;
+    void layoutBox();
+    void finishHide();
+
+    QString m_labelText;
+    QString m_detailsText;
+    Mode m_mode = Mode::Indeterminate;
+    bool m_removeOnHide = false;
+    bool m_shown = false;
+    ActivityIndicator *m_spinner = nullptr;
+    TimerHandle m_delayedHide;
+    Tween m_fade;
+};
+
+} // namespace kit

@@ -1,0 +1,3 @@
+#include "kit/screens/ScreensLog.h"
+
+Q_LOGGING_CATEGORY(lcScreens, "kavel.screens")

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kit/view/TextMetrics.h"
+#include "kit/view/View.h"
+
+namespace kit {
+
+// A read-only text view. The font is the widget's own font (setFont), the system font of 17 at
+// first. The text block is centred vertically; as many lines as numberOfLines (0: any number)
+// and the height allow are drawn, the last one truncated by the line-break mode. A label takes no
+// touches, so a tap on it reaches the view below.
+class Label : public View {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+    explicit Label(const QRectF &frame, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    virtual void setText(const QString &text);
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
+    // Horizontal: Qt::AlignLeft, AlignHCenter or AlignRight.
+    Qt::Alignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(Qt::Alignment alignment);
+    int numberOfLines() const { return m_numberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode);
+    // The font shrinks, down to minimumScaleFactor of its size, until the text fits the width (one
+    // line) or the bounds (several lines). A factor of 0 lets it shrink to a floor of 6 points.
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumScaleFactor() const { return m_minimumScaleFactor; }
+    void setMinimumScaleFactor(double factor);
+    // An invalid colour (the default) draws no shadow.
+    QColor shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const QColor &color);
+    QPointF shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(const QPointF &offset);
+
+    // The font the text is drawn in now: the label's font, shrunk when it has to be.
+    QFont effectiveFont() const;
+    // The size the text needs within size (width limits wrapping; numberOfLines limits lines).
+    QSizeF sizeThatFits(const QSizeF &size) const;
+    // Keeps the origin; one line takes its natural width, several lines wrap in the current width.
+    void sizeToFit();
+    // The lines as drawn in the current bounds, after wrapping and truncation.
+    QStringList visibleLines() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    // Draws the text of the label in rect; subclasses that draw the text elsewhere reuse it.
+    void drawText(QPainter &painter, const QRectF &rect, const QFont &font) const;
+    QStringList layoutLines(const QFont &font, double width, double height) const;
+    void drawLine(QPainter &painter, const QString &line, const QPointF &baseline) const;
+
+private:
+    bool fits(const QFont &font) const;
+
+    QString m_text;
+    QColor m_textColor = Qt::black;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    int m_numberOfLines = 1;
+    LineBreakMode m_lineBreakMode = LineBreakMode::TruncatingTail;
+    bool m_adjustsFontSize = false;
+    double m_minimumScaleFactor = 0;
+    QColor m_shadowColor;
+    QPointF m_shadowOffset{0, -1};
+};
+
+} // namespace kit

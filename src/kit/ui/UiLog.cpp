@@ -1,3 +1,0 @@
-#include "kit/ui/UiLog.h"
-
-Q_LOGGING_CATEGORY(lcUi, "kavel.ui")

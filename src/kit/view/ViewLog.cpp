@@ -1,0 +1,3 @@
+#include "kit/view/ViewLog.h"
+
+Q_LOGGING_CATEGORY(lcView, "kavel.view")

@@ -1,0 +1,5 @@
+#include "mall/MallScenes.h"
+
+void registerMallScenes()
+{
+}

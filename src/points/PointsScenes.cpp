@@ -1,0 +1,5 @@
+#include "points/PointsScenes.h"
+
+void registerPointsScenes()
+{
+}

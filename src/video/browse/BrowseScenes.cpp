@@ -1,0 +1,5 @@
+#include "video/browse/BrowseScenes.h"
+
+void registerBrowseScenes()
+{
+}

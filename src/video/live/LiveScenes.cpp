@@ -1,0 +1,5 @@
+#include "video/live/LiveScenes.h"
+
+void registerLiveScenes()
+{
+}

@@ -1,0 +1,5 @@
+#include "video/play/PlayScenes.h"
+
+void registerPlayScenes()
+{
+}

@@ -1,0 +1,5 @@
+#include "web/WebScenes.h"
+
+void registerWebScenes()
+{
+}

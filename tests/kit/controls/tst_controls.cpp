@@ -1,0 +1,267 @@
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+#include "support/UiTestInput.h"
+#include "support/WidgetFixtures.h"
+
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/view/Colors.h"
+#include "kit/view/Fonts.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/ProgressView.h"
+#include "kit/controls/Slider.h"
+#include "kit/view/TextMetrics.h"
+#include "kit/controls/WebImageBinding.h"
+
+#include <QBuffer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using kit::ControlEvent;
+
+using widgets::colorOf;
+using widgets::solid;
+using widgets::Window;
+
+namespace {
+
+QByteArray png(const QColor &color, int size = 4)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hexColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        const QColor grey = kit::hexFallbackColor();
+        QTest::newRow("#RRGGBB") << u"#FF0000"_s << QColor(255, 0, 0);
+        QTest::newRow("bare, lower case") << u"ff8800"_s << QColor(255, 136, 0);
+        QTest::newRow("0x prefix") << u"0x00FF00"_s << QColor(0, 255, 0);
+        QTest::newRow("spaces around") << u" #123456 "_s << QColor(0x12, 0x34, 0x56);
+        QTest::newRow("three digits") << u"#FFF"_s << grey;
+        QTest::newRow("empty") << QString() << grey;
+        QTest::newRow("not hex") << u"#12345G"_s << grey;
+        QTest::newRow("sign inside") << u"+12345"_s << grey;
+        QTest::newRow("too long") << u"#FF000000"_s << grey;
+    }
+    void hexColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QCOMPARE(kit::colorFromHex(text), color);
+        QCOMPARE(kit::parseHexColor(text).has_value(), color != kit::hexFallbackColor());
+    }
+
+    void hexColourTakesAlphaAndImageFromColourIsOnePixel()
+    {
+        QVERIFY(qAbs(kit::colorFromHex(u"#FF0000"_s, 0.5).alphaF() - 0.5) < 0.01);
+        const QPixmap image = kit::imageFromColor(QColor(255, 237, 176));
+        QCOMPARE(image.size(), QSize(1, 1));
+        QCOMPARE(colorOf(image), QColor(255, 237, 176));
+    }
+
+    void fixedAdvanceMeasurerIsExact()
+    {
+        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(5, 20));
+        // 43 characters of 5 points: exactly the 215 of a one-line comment.
+        QCOMPARE(kit::textWidth(QString(43, u'字'), kit::systemFont(14)), 215.0);
+        QCOMPARE(kit::textSize(QString(10, u'a'), kit::systemFont(14), 16), QSizeF(15, 80));
+        QCOMPARE(kit::textSize(u"ab\ncde"_s, kit::systemFont(14)), QSizeF(15, 40));
+    }
+
+    void realMeasurerWrapsInTheWidth()
+    {
+        const QFont font = kit::systemFont(14);
+        const QString text = QString(20, u'字');
+        const double oneLine = kit::textWidth(text, font);
+        QVERIFY(oneLine > 200);
+        const QSizeF wrapped = kit::textSize(text, font, oneLine / 2 + 1);
+        QVERIFY(wrapped.width() <= oneLine / 2 + 1);
+        QCOMPARE(wrapped.height(), 2 * kit::lineHeight(font));
+    }
+
+    void sliderDragSendsItsEvents()
+    {
+        Window window;
+        auto *slider = new kit::Slider(QRectF(10, 100, 224, 30), &window.root);
+        slider->show();
+        slider->setMaximumValue(100);
+        QStringList events;
+        const auto record = [&](const QString &name) { return [&events, name](kit::Slider *) { events << name; }; };
+        slider->addTarget(nullptr, "down", record(u"down"_s), ControlEvent::TouchDown);
+        slider->addTarget(nullptr, "changed", record(u"changed"_s), ControlEvent::ValueChanged);
+        slider->addTarget(nullptr, "inside", record(u"inside"_s), ControlEvent::TouchUpInside);
+        slider->addTarget(nullptr, "outside", record(u"outside"_s), ControlEvent::TouchUpOutside);
+
+        // The thumb (24 wide) travels 200 points: one point per half a unit.
+        const QRectF thumb = slider->thumbRectForBounds(QRectF(slider->rect()), slider->trackRectForBounds(QRectF(slider->rect())), 0);
+        uitest::press(slider, thumb.center());
+        uitest::moveTo(slider, thumb.center() + QPointF(50, 0));
+        uitest::moveTo(slider, thumb.center() + QPointF(100, 0));
+        uitest::release(slider, thumb.center() + QPointF(100, 0));
+        QCOMPARE(events, (QStringList{u"down"_s, u"changed"_s, u"changed"_s, u"inside"_s}));
+        QCOMPARE(slider->value(), 50.0);
+
+        events.clear();
+        uitest::press(slider, thumb.center() + QPointF(100, 0));
+        uitest::moveTo(slider, thumb.center() + QPointF(100, 60));
+        uitest::release(slider, thumb.center() + QPointF(100, 60));
+        QCOMPARE(events, (QStringList{u"down"_s, u"outside"_s}));
+    }
+
+    void notContinuousSliderReportsOnceOnRelease()
+    {
+        Window window;
+        auto *slider = new kit::Slider(QRectF(10, 100, 224, 30), &window.root);
+        slider->show();
+        slider->setContinuous(false);
+        int changes = 0;
+        slider->addTarget(nullptr, "changed", [&](kit::Slider *) { ++changes; });
+        uitest::drag(slider, {12, 15}, {112, 15});
+        QCOMPARE(changes, 1);
+        QCOMPARE(slider->value(), 0.5);
+        slider->setValue(2); // from code: clamped, silent
+        QCOMPARE(slider->value(), 1.0);
+        QCOMPARE(changes, 1);
+    }
+
+    void pressOnTheTrackMovesTheThumbThere()
+    {
+        Window window;
+        auto *slider = new kit::Slider(QRectF(10, 100, 224, 30), &window.root);
+        slider->show();
+        QStringList events;
+        slider->addTarget(nullptr, "down", [&](kit::Slider *) { events << u"down"_s; }, ControlEvent::TouchDown);
+        slider->addTarget(nullptr, "changed", [&](kit::Slider *) { events << u"changed"_s; });
+        uitest::press(slider, {162, 15});
+        QCOMPARE(events, (QStringList{u"down"_s, u"changed"_s}));
+        QCOMPARE(slider->value(), 0.75);
+        uitest::release(slider, {162, 15});
+    }
+
+    void activityIndicatorHidesWhenStopped()
+    {
+        test::VirtualTime time;
+        Window window;
+        auto *spinner = new kit::ActivityIndicator(kit::ActivityIndicator::Style::WhiteLarge, &window.root);
+        QVERIFY(spinner->isHidden());
+        QCOMPARE(spinner->size(), QSize(37, 37));
+        spinner->startAnimating();
+        QVERIFY(spinner->isVisible());
+        time.advance(1.0);
+        QVERIFY(spinner->phase() > 0.9);
+        spinner->stopAnimating();
+        QVERIFY(spinner->isHidden());
+        spinner->setHidesWhenStopped(false);
+        QVERIFY(!spinner->isHidden());
+    }
+
+    void progressIsClampedAndAnimatesOnTheClock()
+    {
+        test::VirtualTime time;
+        kit::ProgressView progress(QRectF(0, 0, 200, 2));
+        progress.setProgress(1.5);
+        QCOMPARE(progress.progress(), 1.0);
+        progress.setProgress(0.2);
+        progress.setProgress(0.6, true);
+        QCOMPARE(progress.progress(), 0.6);
+        QCOMPARE(progress.displayedProgress(), 0.2);
+        time.advance(0.1);
+        QVERIFY(progress.displayedProgress() > 0.2 && progress.displayedProgress() < 0.6);
+        time.advance(0.2);
+        QCOMPARE(progress.displayedProgress(), 0.6);
+    }
+
+    void contentModesPlaceTheImage_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QRectF>("rect");
+        // A 40 × 20 image in a 100 × 100 view.
+        QTest::newRow("scale to fill") << int(kit::ImageView::ContentMode::ScaleToFill) << QRectF(0, 0, 100, 100);
+        QTest::newRow("aspect fit") << int(kit::ImageView::ContentMode::ScaleAspectFit) << QRectF(0, 25, 100, 50);
+        QTest::newRow("aspect fill") << int(kit::ImageView::ContentMode::ScaleAspectFill) << QRectF(-50, 0, 200, 100);
+        QTest::newRow("centre") << int(kit::ImageView::ContentMode::Center) << QRectF(30, 40, 40, 20);
+        QTest::newRow("top left") << int(kit::ImageView::ContentMode::TopLeft) << QRectF(0, 0, 40, 20);
+    }
+    void contentModesPlaceTheImage()
+    {
+        QFETCH(int, mode);
+        QFETCH(QRectF, rect);
+        kit::ImageView view(QRectF(0, 0, 100, 100));
+        view.setImage(solid(Qt::red, 40, 20));
+        view.setContentMode(kit::ImageView::ContentMode(mode));
+        QCOMPARE(view.imageRect(), rect);
+    }
+
+    void webImageReplacesThePlaceholderAndStopsTheSpinner()
+    {
+        test::TempHome home;
+        test::TestSite site;
+        site.respond(u"/pic/red.png"_s, png(Qt::red), "image/png");
+        kit::WebImageBinding::loader().clearMemory();
+        Window window;
+        auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
+        view->show();
+        view->setImageWithURL(QUrl(site.url(u"/pic/red.png"_s)), solid(Qt::gray, 2, 2), true);
+        QCOMPARE(colorOf(view->image()), QColor(Qt::gray));
+        QVERIFY(view->spinner() && view->spinner()->isAnimating());
+        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
+        QVERIFY(!view->spinner()->isAnimating());
+        QVERIFY(!view->isLoadingImage());
+    }
+
+    // A reused cell: the load of the row it showed before must not land after the new image.
+    void newImageCancelsTheLoadOnItsWay()
+    {
+        test::TempHome home;
+        test::TestSite site;
+        // The old picture comes only once the test lets it (the site's thread waits, not the test).
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        const std::string oldPicture = png(Qt::red).toStdString();
+        site.handle(u"/pic/old.png"_s, [released, oldPicture](const httplib::Request &, httplib::Response &res) {
+            for (int i = 0; i < 1000 && !*released; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            res.set_content(oldPicture, "image/png");
+        });
+        site.respond(u"/pic/new.png"_s, png(Qt::blue), "image/png");
+        kit::WebImageBinding::loader().clearMemory();
+        Window window;
+        auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
+        view->show();
+        view->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
+        QTRY_COMPARE(site.requestCount(u"/pic/old.png"_s), 1);
+        view->setImageWithURL(QUrl(site.url(u"/pic/new.png"_s)));
+        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::blue));
+        *released = true;
+
+        // A second view loads the old picture afresh: by the time it has it, the first view's
+        // dropped load would have landed too.
+        auto *other = new kit::ImageView(QRectF(0, 100, 100, 100), &window.root);
+        other->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
+        QTRY_COMPARE(colorOf(other->image()), QColor(Qt::red));
+        QCOMPARE(colorOf(view->image()), QColor(Qt::blue));
+
+        view->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
+        view->setImage(solid(Qt::green, 2, 2));
+        QVERIFY(!view->isLoadingImage());
+        QCOMPARE(colorOf(view->image()), QColor(Qt::green));
+    }
+};
+
+KAVEL_TEST(ControlsTest)
+#include "tst_controls.moc"

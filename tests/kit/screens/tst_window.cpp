@@ -1,0 +1,128 @@
+#include "support/TestSupport.h"
+
+#include "ScreenLog.h"
+#include "kit/lists/ScrollView.h"
+#include "kit/screens/Window.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void snapshotWritesAPngOfTheScreen()
+    {
+        test::VirtualTime time;
+        kit::Window window;
+        auto *screen = new kit::ViewController;
+        window.setRootViewController(screen);
+        screen->view()->setBackgroundColor(Qt::red);
+        window.makeKeyAndVisible();
+        time.advance(0);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"screen.png"_s);
+        QVERIFY(window.snapshot(path));
+        const QImage image(path);
+        QCOMPARE(image.size(), QSize(320, 568));
+        QCOMPARE(image.pixelColor(160, 300), QColor(Qt::red));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not write the snapshot"_s));
+        QVERIFY(!window.snapshot(dir.filePath(u"missing/folder/screen.png"_s)));
+    }
+
+    void rootChangesWithAppearanceAndLetsTheOldOneGo()
+    {
+        test::VirtualTime time;
+        QStringList log;
+        kit::Window window;
+        QPointer<kit::ViewController> first = new LoggedScreen(u"A"_s, &log);
+        window.setRootViewController(first);
+        window.makeKeyAndVisible();
+        QCOMPARE(kit::Window::keyWindow(), &window);
+        time.advance(0);
+
+        log.clear();
+        auto *second = new LoggedScreen(u"B"_s, &log);
+        window.setRootViewController(second);
+        QCOMPARE(log, (QStringList{u"A will-disappear"_s, u"B load"_s, u"B will-appear"_s}));
+        time.advance(0);
+        QCOMPARE(log.mid(3), (QStringList{u"A did-disappear"_s, u"B did-appear"_s}));
+        time.advance(0);
+        QVERIFY(first.isNull());
+        QCOMPARE(second->view()->geometry(), window.rect());
+    }
+
+    void overlayPassesTouchesWhereItIsEmpty()
+    {
+        kit::Window window;
+        auto *screen = new kit::ViewController;
+        window.setRootViewController(screen);
+        auto *button = new QPushButton(screen->view());
+        button->setGeometry(20, 100, 100, 40);
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+        QVERIFY(window.overlayLayer()->isHidden());
+
+        auto *toast = new QLabel(u"刷新成功"_s);
+        window.overlayLayer()->addSubview(toast);
+        kit::setFrame(toast, QRectF(60, 450, 200, 40));
+        QCoreApplication::processEvents();
+        QVERIFY(!window.overlayLayer()->isHidden());
+        QCOMPARE(window.childAt(50, 120), button);
+        QCOMPARE(window.childAt(100, 460), toast);
+
+        delete toast;
+        QCoreApplication::processEvents();
+        QVERIFY(window.overlayLayer()->isHidden());
+    }
+
+    void statusBarTapsAreReported()
+    {
+        test::VirtualTime time;
+        kit::Window window;
+        window.setRootViewController(new kit::ViewController);
+        window.makeKeyAndVisible();
+        QSignalSpy taps(&window, &kit::Window::statusBarTapped);
+        QWidget *statusBar = window.childAt(100, 10);
+        QVERIFY(statusBar);
+        QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(100, 10));
+        QCOMPARE(taps.size(), 1);
+        QCOMPARE(taps.first().first().toPointF(), QPointF(100, 10));
+        QCOMPARE(window.statusBarFrame(), QRectF(0, 0, 320, 20));
+
+        // The tap also brings the one list in sight back to its top; a covered screen's list is not.
+        auto listIn = [](kit::ViewController *screen, double offset) {
+            auto *list = new kit::ScrollView(QRectF(0, 64, 320, 504));
+            list->setContentSize(QSizeF(320, 3000));
+            screen->view()->addSubview(list);
+            list->setContentOffset(QPointF(0, offset));
+            return list;
+        };
+        kit::ScrollView *under = listIn(window.rootViewController(), 900);
+        QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(100, 10));
+        time.advance(2.0);
+        QCOMPARE(under->contentOffset(), QPointF(0, 0));
+
+        under->setContentOffset(QPointF(0, 900));
+        auto *modal = new kit::ViewController;
+        kit::ScrollView *over = listIn(modal, 300);
+        window.rootViewController()->presentViewController(modal, false);
+        time.advance(0);
+        QTest::mouseClick(statusBar, Qt::LeftButton, {}, QPoint(100, 10));
+        time.advance(2.0);
+        QCOMPARE(over->contentOffset(), QPointF(0, 0));
+        QCOMPARE(under->contentOffset(), QPointF(0, 900));
+
+        window.setStatusBarHidden(true);
+        QVERIFY(window.statusBarFrame().isEmpty());
+        QVERIFY(window.childAt(100, 10) != statusBar);
+    }
+};
+
+KAVEL_TEST(WindowTest)
+#include "tst_window.moc"

@@ -1,0 +1,365 @@
+#include "support/TestSupport.h"
+#include "support/UiTestInput.h"
+#include "support/WidgetFixtures.h"
+
+#include "kit/text/AttributedLabel.h"
+#include "kit/controls/Button.h"
+#include "kit/view/Fonts.h"
+#include "kit/text/Label.h"
+#include "kit/text/MarkupLabel.h"
+#include "kit/text/MarqueeLabel.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+using widgets::Window;
+
+namespace {
+
+// The text runs of a laid-out document: (text, pixel size, bold, colour).
+struct Run {
+    QString text;
+    int size;
+    bool bold;
+    QColor color;
+};
+
+QList<Run> runsOf(const QTextDocument &document)
+{
+    QList<Run> runs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            runs.append({fragment.text(), format.font().pixelSize(), format.font().bold(), format.foreground().color()});
+        }
+    }
+    return runs;
+}
+
+} // namespace
+
+class LabelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fontNamesMapToTheSystemFont_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Helvetica-Bold") << u"Helvetica-Bold"_s << true;
+        QTest::newRow("HelveticaNeue") << u"HelveticaNeue"_s << false;
+        QTest::newRow("Arial-BoldMT") << u"Arial-BoldMT"_s << true;
+        QTest::newRow("Forza-Medium") << u"Forza-Medium"_s << false;
+    }
+    void fontNamesMapToTheSystemFont()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, bold);
+        const QFont font = kit::font(name, 17);
+        QCOMPARE(font.family(), u"WenQuanYi Micro Hei"_s);
+        QCOMPARE(font.bold(), bold);
+        QCOMPARE(font.pixelSize(), 17);
+    }
+
+    void systemFontIsTheApplicationDefault()
+    {
+        QCOMPARE(QApplication::font().family(), u"WenQuanYi Micro Hei"_s);
+        QVERIFY(QFontDatabase::hasFamily(u"WenQuanYi Micro Hei"_s));
+    }
+
+    void fontShrinksToFitTheWidthDownToTheMinimumScale()
+    {
+        kit::Label label(QRectF(0, 0, 60, 24));
+        label.setFont(kit::font(u"Helvetica-Bold"_s, 17));
+        label.setText(u"一二三四五"_s);
+        QCOMPARE(kit::fontSize(label.effectiveFont()), 17.0);
+
+        label.setAdjustsFontSizeToFitWidth(true);
+        const QFont shrunk = label.effectiveFont();
+        QVERIFY(kit::fontSize(shrunk) < 17);
+        QVERIFY(kit::textWidth(label.text(), shrunk) <= 60);
+        QVERIFY(shrunk.bold());
+
+        label.setMinimumScaleFactor(0.9);
+        QCOMPARE(kit::fontSize(label.effectiveFont()), 16.0);
+    }
+
+    void linesAreLimitedAndTheLastOneTruncated()
+    {
+        kit::Label label(QRectF(0, 0, 100, 200));
+        label.setFont(kit::systemFont(14));
+        label.setText(QString(u"长"_s).repeated(30));
+        QCOMPARE(label.visibleLines().size(), 1);
+        QVERIFY(label.visibleLines().first().endsWith(QChar(0x2026)));
+
+        label.setNumberOfLines(2);
+        const QStringList two = label.visibleLines();
+        QCOMPARE(two.size(), 2);
+        QVERIFY(!two[0].endsWith(QChar(0x2026)));
+        QVERIFY(two[1].endsWith(QChar(0x2026)));
+
+        label.setNumberOfLines(0);
+        QCOMPARE(label.visibleLines().join(QString()), label.text());
+    }
+
+    void sizeToFitKeepsTheOrigin()
+    {
+        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+        kit::Label label(QRectF(5, 6, 100, 30));
+        label.setText(u"abcdefghijklm"_s);
+        label.sizeToFit();
+        QCOMPARE(label.frame(), QRectF(5, 6, 130, 20));
+        label.setFrame(QRectF(5, 6, 50, 30));
+        label.setNumberOfLines(0);
+        label.sizeToFit();
+        QCOMPARE(label.frame(), QRectF(5, 6, 50, 60));
+    }
+};
+
+class MarqueeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_measurer = std::make_unique<kit::ScopedTextMeasurer>(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20)); }
+    void cleanup() { m_measurer.reset(); }
+
+    void scrollsOnlyWhenTheTextIsWiderThanTheLabel()
+    {
+        test::VirtualTime time;
+        Window window;
+        auto *label = new kit::MarqueeLabel(QRectF(34, 10, 150, 24), 50, 10, &window.root);
+        label->show();
+        label->setText(u"short"_s); // 50 points
+        time.advance(5);
+        QVERIFY(!label->isScrolling());
+        QCOMPARE(label->scrollOffset(), 0.0);
+
+        label->setText(QString(u"x"_s).repeated(30)); // 300 points in 150
+        QVERIFY(label->isScrolling());
+        time.advance(0.5);
+        QCOMPARE(label->scrollOffset(), 0.0); // the pause at the start
+        time.advance(1.0);
+        QCOMPARE(label->scrollOffset(), 25.0); // 0.5 s at 50 points a second
+
+        label->setText(u"short"_s);
+        QVERIFY(!label->isScrolling());
+        QCOMPARE(label->scrollOffset(), 0.0);
+    }
+
+    void goesToTheEndPausesAndComesBack()
+    {
+        // 300 points in 150 with fades of 10: 170 points to travel, 3.4 s each way, 1 s pauses.
+        const auto offset = [](double t) {
+            return kit::MarqueeLabel::offsetAt(kit::MarqueeLabel::Type::LeftRight, t, 170, 50, 1.0);
+        };
+        QCOMPARE(offset(1.0), 0.0);
+        QCOMPARE(offset(4.4), 170.0);
+        QCOMPARE(offset(5.0), 170.0);
+        QCOMPARE(offset(5.4 + 1.7), 85.0);
+        QCOMPARE(offset(8.8 + 0.5), 0.0);
+    }
+
+    void restartGoesBackHome()
+    {
+        test::VirtualTime time;
+        Window window;
+        auto *label = new kit::MarqueeLabel(QRectF(0, 0, 150, 24), 50, 10, &window.root);
+        label->show();
+        label->setText(QString(u"x"_s).repeated(30));
+        time.advance(2.0);
+        QVERIFY(label->scrollOffset() > 0);
+        label->restartLabel();
+        QCOMPARE(label->scrollOffset(), 0.0);
+        label->hide();
+        QVERIFY(!label->isScrolling());
+    }
+
+private:
+    std::unique_ptr<kit::ScopedTextMeasurer> m_measurer;
+};
+
+class MarkupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void escapedTextShowsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << u"<b>bold</b> <font color='#FF0000'>x</font>"_s;
+        QTest::newRow("paragraph end") << u"a</p><p align=right>b"_s;
+        QTest::newRow("entities") << u"&lt; &amp; &#60; fish & chips"_s;
+        QTest::newRow("quotes") << u"it's \"fine\""_s;
+    }
+    void escapedTextShowsAsWritten()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(kit::markupPlainText(kit::escapeMarkup(text)), text);
+        QTextDocument document;
+        kit::buildMarkupDocument(document, kit::escapeMarkup(text), kit::systemFont(15), Qt::black);
+        QCOMPARE(document.toPlainText(), text);
+        for (const Run &run : runsOf(document))
+            QVERIFY(!run.bold);
+    }
+
+    // The confirm dialog's text with an item name from the server that tries to open a tag.
+    void formattedValuesCannotOpenTags()
+    {
+        const QString markup = kit::formatMarkup(
+            u"<font color='#555555'><p align=center><font size=18>%@\n\n</font>使用<font color='#FF0000'>%@积分</font>,兑换<font color='#FF0000'>%@</font></p></font>"_s,
+            {u"好礼"_s, u"120"_s, u"<b>卡</b></font></p>"_s});
+        QTextDocument document;
+        kit::buildMarkupDocument(document, markup, kit::systemFont(15), Qt::black);
+        QCOMPARE(document.blockCount(), 1);
+        QCOMPARE(document.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        const QList<Run> runs = runsOf(document);
+        QCOMPARE(runs.last().text, u"<b>卡</b></font></p>"_s);
+        QCOMPARE(runs.last().color, QColor(0xff, 0, 0));
+        QVERIFY(!runs.last().bold);
+    }
+
+    void balanceMarkupGivesBoldSizedColouredRuns()
+    {
+        const QString markup = kit::formatMarkup(
+            u"<b><font size=24 color='#FF0000'>%d</font><font size=24>积分</font></b>"_s, {u"120"_s});
+        QTextDocument document;
+        kit::buildMarkupDocument(document, markup, kit::systemFont(15), QColor(0x11, 0x22, 0x33));
+        const QList<Run> runs = runsOf(document);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0].text, u"120"_s);
+        QCOMPARE(runs[0].size, 24);
+        QVERIFY(runs[0].bold);
+        QCOMPARE(runs[0].color, QColor(0xff, 0, 0));
+        QCOMPARE(runs[1].text, u"积分"_s);
+        QCOMPARE(runs[1].size, 24);
+        QVERIFY(runs[1].bold);
+        QCOMPARE(runs[1].color, QColor(0x11, 0x22, 0x33));
+    }
+
+    void messageMarkupKeepsLineBreaksInItsCentredParagraph()
+    {
+        const QString markup = kit::formatMarkup(
+            u"<font color='#555555'><p align=center><b><font size=20 color='#00FF00'>%@\n\n</font></b>%@</p></font>"_s,
+            {u"兑换成功!"_s, u"请查收"_s});
+        QCOMPARE(kit::markupPlainText(markup), u"兑换成功!\n\n请查收"_s);
+        QTextDocument document;
+        kit::buildMarkupDocument(document, markup, kit::systemFont(15), Qt::black);
+        const QList<Run> runs = runsOf(document);
+        QCOMPARE(runs.first().color, QColor(0, 0xff, 0));
+        QCOMPARE(runs.first().size, 20);
+        QCOMPARE(runs.last().text, u"请查收"_s);
+        QCOMPARE(runs.last().color, QColor(0x55, 0x55, 0x55));
+        QVERIFY(!runs.last().bold);
+    }
+
+    void bracketsThatAreNoTagsStayText()
+    {
+        QCOMPARE(kit::markupPlainText(u"a < b, c<d, 1 <2> x"_s), u"a < b, c<d, 1 <2> x"_s);
+        QCOMPARE(kit::markupPlainText(u"<i>dropped</i> tag <br>next"_s), u"dropped tag \nnext"_s);
+    }
+
+    void labelHeightFollowsItsWidth()
+    {
+        kit::MarkupLabel label(QRectF(0, 0, 280, 10));
+        label.setText(kit::escapeMarkup(QString(u"豆"_s).repeated(40)));
+        const double wide = label.heightForWidth(280);
+        const double narrow = label.heightForWidth(100);
+        QVERIFY(wide > 0);
+        QVERIFY(narrow > wide * 2);
+        label.sizeToFitHeight();
+        QCOMPARE(label.frame(), QRectF(0, 0, 280, wide));
+    }
+};
+
+class AttributedLabelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void clickInsideALinkAsksAndTellsTheDelegate()
+    {
+        Window window;
+        auto *label = new kit::AttributedLabel(QRectF(10, 10, 300, 80), &window.root);
+        label->show();
+        label->setFont(kit::systemFont(14));
+        kit::AttributedString text(u"前面的字 回复小明：点这里 后面"_s);
+        const int at = int(text.text().indexOf(u"点这里"_s));
+        QVERIFY(text.addLink(at, 3, QUrl(u"textClicked://"_s), 7));
+        label->setAttributedText(text);
+
+        QList<QUrl> asked;
+        QList<QVariant> selected;
+        label->setShouldFollowLink([&](kit::AttributedLabel *, const QUrl &url) {
+            asked << url;
+            return false;
+        });
+        label->setDidSelectLink([&](kit::AttributedLabel *, const kit::AttributedString::Link &link) { selected << link.value; });
+
+        const QList<QRectF> rects = label->linkRects(0);
+        QCOMPARE(rects.size(), 1);
+        uitest::click(label, rects.first().center());
+        QCOMPARE(asked, QList<QUrl>{QUrl(u"textClicked://"_s)});
+        QCOMPARE(selected, QList<QVariant>{7});
+
+        uitest::click(label, QPointF(rects.first().left() - 30, rects.first().center().y()));
+        QCOMPARE(asked.size(), 1);
+    }
+
+    void clickOutsideLinksReachesTheViewBelow()
+    {
+        Window window;
+        auto *below = new kit::Button(QRectF(0, 0, 320, 100), &window.root);
+        below->show();
+        int taps = 0;
+        below->addTarget(nullptr, "tap", [&](kit::Button *) { ++taps; });
+        // The label lies inside the button, as a comment text lies inside its row.
+        auto *label = new kit::AttributedLabel(QRectF(10, 10, 300, 80), below);
+        label->show();
+        kit::AttributedString text(u"no link here, only text"_s);
+        label->setAttributedText(text);
+        uitest::click(label, {20, 40});
+        QCOMPARE(taps, 1);
+    }
+
+    // A colour range computed from the text can come out negative (the colon before the reply word).
+    void rangesOutsideTheTextAreRefused_data()
+    {
+        QTest::addColumn<int>("location");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("inside") << 2 << 3 << true;
+        QTest::newRow("to the end") << 0 << 8 << true;
+        QTest::newRow("negative length") << 5 << -2 << false;
+        QTest::newRow("negative location") << -1 << 2 << false;
+        QTest::newRow("past the end") << 6 << 3 << false;
+    }
+    void rangesOutsideTheTextAreRefused()
+    {
+        QFETCH(int, location);
+        QFETCH(int, length);
+        QFETCH(bool, accepted);
+        kit::AttributedString text(u"回复：小明回复你"_s);
+        QCOMPARE(text.addColor(location, length, Qt::gray), accepted);
+        QCOMPARE(text.colorAt(std::max(0, location)).has_value(), accepted && length > 0);
+    }
+
+    void colourRangesAndLinksKeepTheirOwnColours()
+    {
+        kit::AttributedString text(u"回复小明：你好"_s);
+        text.addColor(2, 2, QColor(123, 123, 123));
+        text.addLink(0, text.length(), QUrl(u"textClicked://"_s));
+        QTextDocument document;
+        text.buildDocument(document, kit::systemFont(14), Qt::black);
+        const QList<Run> runs = runsOf(document);
+        QCOMPARE(runs.size(), 3);
+        QCOMPARE(runs[1].text, u"小明"_s);
+        QCOMPARE(runs[1].color, QColor(123, 123, 123));
+        QCOMPARE(runs[2].color, QColor(Qt::black));
+    }
+};
+
+KAVEL_TEST(LabelTest)
+KAVEL_TEST(MarqueeTest)
+KAVEL_TEST(MarkupTest)
+KAVEL_TEST(AttributedLabelTest)
+#include "tst_labels.moc"
