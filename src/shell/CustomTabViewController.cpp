@@ -21,6 +21,7 @@
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
+#include "shell/LoginGate.h"
 #include "shell/SceneProperties.h"
 #include "shell/ShellLog.h"
 
@@ -279,16 +280,5 @@ void CustomTabViewController::getKavelButtonAction(kit::Button *sender)
         kit::ViewController *presenter = self->drawerController();
         (presenter ? presenter : self.data())->presentViewController(wrapper, true);
     };
-    if (UserInfo::sharedInfo().didLogin())
-        openHub();
-    else
-        presentLoginThen(openHub);
-}
-
-void CustomTabViewController::presentLoginThen(std::function<void()> successHandler)
-{
-    kit::ViewController *login = kit::Storyboard::main().instantiateViewControllerWithIdentifier(loginScene);
-    // The login screen runs successHandler once it exists; until then a login leads nowhere.
-    Q_UNUSED(successHandler)
-    presentViewController(new CustomNavViewController(login), true);
+    LoginGate::requireLogin(this, openHub);
 }

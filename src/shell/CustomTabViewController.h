@@ -79,8 +79,6 @@ protected:
 private:
     void placeMarker();
     void finishGetKavelCoinView();
-    // Presents the login screen; successHandler is for it to run after a login.
-    void presentLoginThen(std::function<void()> successHandler);
 
     QVariantList m_dataArray;
     QPointer<kit::ViewController> m_leftViewController;

@@ -1,0 +1,35 @@
+#include "shell/LoginGate.h"
+
+#include "kit/screens/Storyboard.h"
+#include "shell/CustomNavViewController.h"
+#include "user/UserInfo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace LoginGate {
+
+kit::ViewController *presentLogin(kit::ViewController *from, std::function<void()> success,
+                                  std::function<void()> back)
+{
+    kit::ViewController *login =
+        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LoginViewController"_s);
+    if (auto *screen = dynamic_cast<LoginScreen *>(login)) {
+        screen->setSuccessHandler(std::move(success));
+        screen->setBackHandler(std::move(back));
+    }
+    if (from)
+        from->presentViewController(new CustomNavViewController(login), true);
+    return login;
+}
+
+void requireLogin(kit::ViewController *from, std::function<void()> action, std::function<void()> back)
+{
+    if (UserInfo::sharedInfo().didLogin()) {
+        if (action)
+            action();
+        return;
+    }
+    presentLogin(from, std::move(action), std::move(back));
+}
+
+} // namespace LoginGate
