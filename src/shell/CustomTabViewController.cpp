@@ -232,26 +232,22 @@ void CustomTabViewController::showGetKavelCoinView()
         coin->getKavelCoin_1()->setAlpha(0);
     });
 
-    QPointer<CustomTabViewController> self(this);
     kit::Animation::animate(
-        1.0, 0, kit::AnimationCurve::EaseIn,
+        this, 1.0, 0, kit::AnimationCurve::EaseIn,
         [&] {
             coin->getKavelCoin_1()->setAlpha(1);
             kit::setFrame(coin->getKavelCoin_2(), QRectF(26, 11, 0, 36));
             coinView->setFrame(QRectF(3, height - 108, 122, 52));
         },
-        [self](bool) {
-            if (!self || !self->m_getKavelCoinController)
+        [this](bool) {
+            GetKavelCoinViewController *coin = m_getKavelCoinController;
+            if (!coin)
                 return;
-            GetKavelCoinViewController *coin = self->m_getKavelCoinController;
             coin->getKavelCoin_2()->show();
             kit::Animation::animate(
-                0.5, 0, kit::AnimationCurve::EaseInOut,
+                this, 0.5, 0, kit::AnimationCurve::EaseInOut,
                 [coin] { kit::setFrame(coin->getKavelCoin_2(), QRectF(26, 11, 95, 36)); },
-                [self](bool) {
-                    if (self)
-                        self->finishGetKavelCoinView();
-                });
+                [this](bool) { finishGetKavelCoinView(); });
         });
 }
 

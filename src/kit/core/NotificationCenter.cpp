@@ -22,6 +22,8 @@ struct Observer {
 } // namespace
 
 struct NotificationCenter::Private {
+    // The receiving end of every owner-gone connection: they end with the centre.
+    QObject context;
     quint64 nextId = 1;
     std::map<quint64, Observer> observers; // ordered by id: delivery in registration order
 };
@@ -56,7 +58,8 @@ ObserverToken NotificationCenter::addObserver(QObject *owner, const QString &nam
     obs.name = name;
     obs.object = object;
     obs.handler = std::make_shared<Handler>(std::move(handler));
-    obs.ownerGone = QObject::connect(owner, &QObject::destroyed, [this, id]() { d->observers.erase(id); });
+    obs.ownerGone = QObject::connect(owner, &QObject::destroyed, &d->context,
+                                     [this, id]() { d->observers.erase(id); });
     d->observers.emplace(id, std::move(obs));
     return ObserverToken(id);
 }

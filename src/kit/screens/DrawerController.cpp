@@ -190,7 +190,7 @@ void DrawerController::moveCenter(double x, bool animated, std::function<void(bo
     View *center = m_center->view();
     const QRectF target(x, 0, view()->bounds().width(), view()->bounds().height());
     if (animated) {
-        Animation::animate(kTransitionDuration, 0, AnimationCurve::EaseOut, [&] { setFrame(center, target); },
+        Animation::animate(this, kTransitionDuration, 0, AnimationCurve::EaseOut, [&] { setFrame(center, target); },
                            finish);
     } else {
         setFrame(center, target);

@@ -190,7 +190,7 @@ void NavigationController::pushViewController(ViewController *controller, bool a
         View *incoming = controller->view();
         View *outgoing = old->view();
         setFrame(incoming, content.translated(content.width(), 0));
-        Animation::animate(kTransitionDuration, [=] {
+        Animation::animate(this, kTransitionDuration, [=] {
             setFrame(incoming, content);
             setFrame(outgoing, content.translated(-content.width() * 0.3, 0));
         });
@@ -321,7 +321,7 @@ void NavigationController::removeLater(const QList<QPointer<ViewController>> &re
         View *incoming = now->view();
         View *outgoing = old->view();
         setFrame(incoming, content.translated(-content.width() * 0.3, 0));
-        Animation::animate(kTransitionDuration, [=] {
+        Animation::animate(this, kTransitionDuration, [=] {
             setFrame(incoming, content);
             setFrame(outgoing, content.translated(content.width(), 0));
         });
@@ -379,7 +379,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
     const QRectF contentTarget = contentFrame();
     QPointer<NavigationBar> bar(m_bar);
     Animation::animate(
-        kBarAnimationDuration,
+        this, kBarAnimationDuration,
         [=] {
             setFrame(bar, hidden ? gone : shown);
             if (content)

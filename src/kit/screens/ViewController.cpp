@@ -299,10 +299,10 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     if (animated) {
         if (controller->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
             view->setAlpha(0);
-            Animation::animate(kTransitionDuration, [view] { view->setAlpha(1); });
+            Animation::animate(controller, kTransitionDuration, [view] { view->setAlpha(1); });
         } else {
             setFrame(view, full.translated(0, full.height()));
-            Animation::animate(kTransitionDuration, [view, full] { setFrame(view, full); });
+            Animation::animate(controller, kTransitionDuration, [view, full] { setFrame(view, full); });
         }
     }
 
@@ -374,9 +374,9 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     if (animated && view) {
         const QRectF frame = view->frame();
         if (visible->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve)
-            Animation::animate(kTransitionDuration, [view] { view->setAlpha(0); });
+            Animation::animate(visible, kTransitionDuration, [view] { view->setAlpha(0); });
         else
-            Animation::animate(kTransitionDuration, [view, frame] {
+            Animation::animate(visible, kTransitionDuration, [view, frame] {
                 setFrame(view, frame.translated(0, frame.height()));
             });
     }

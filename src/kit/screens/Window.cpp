@@ -206,13 +206,13 @@ void Window::setStatusBarHidden(bool hidden, bool animated)
     bar->show();
     if (!hidden)
         bar->setAlpha(0);
-    QPointer<View> guard(bar);
+    // The bar is the window's own child: alive as long as the window.
     Animation::animate(
-        0.25, [bar, hidden] { bar->setAlpha(hidden ? 0 : 1); },
-        [guard, this, hidden](bool) {
-            if (guard && m_statusBarHidden == hidden) {
-                guard->setVisible(!hidden);
-                guard->setAlpha(1);
+        this, 0.25, [bar, hidden] { bar->setAlpha(hidden ? 0 : 1); },
+        [bar, this, hidden](bool) {
+            if (m_statusBarHidden == hidden) {
+                bar->setVisible(!hidden);
+                bar->setAlpha(1);
             }
         });
 }

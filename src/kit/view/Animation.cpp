@@ -139,9 +139,24 @@ QTransform recompose(const Decomposed &d)
     return QTransform(cs * d.sx, sn * d.sx, (cs * d.skew - sn) * d.sy, (sn * d.skew + cs) * d.sy, d.tx, d.ty);
 }
 
+// Whom a completion belongs to: once an owner was given and is gone, nothing runs.
+struct Owner {
+    QPointer<QObject> object;
+    bool given = false;
+
+    void set(QObject *owner)
+    {
+        object = owner;
+        given = owner != nullptr;
+    }
+    bool alive() const { return !given || object; }
+};
+
 struct Group {
     QString name;
     void *context = nullptr;
+    Owner completionOwner;
+    Owner didStopOwner;
     double start = 0;
     double delay = 0;
     double duration = 0;
@@ -158,10 +173,11 @@ struct Group {
     {
         done = true;
         endTimer.cancel();
-        auto run = [completion = completion, didStop = didStop, name = name, context = context, finished] {
-            if (completion)
+        auto run = [completion = completion, didStop = didStop, completionOwner = completionOwner,
+                    didStopOwner = didStopOwner, name = name, context = context, finished] {
+            if (completion && completionOwner.alive())
                 completion(finished);
-            if (didStop)
+            if (didStop && didStopOwner.alive())
                 didStop(name, finished, context);
         };
         if (later)
@@ -196,7 +212,9 @@ struct Block {
     double delay = 0;
     AnimationCurve curve = AnimationCurve::EaseInOut;
     Animation::DidStop didStop;
+    Owner didStopOwner;
     std::function<void(bool)> completion;
+    Owner completionOwner;
     std::vector<Change> changes;
 };
 
@@ -350,7 +368,9 @@ void commitBlock(Block block)
     group->name = block.name;
     group->context = block.context;
     group->completion = std::move(block.completion);
+    group->completionOwner = block.completionOwner;
     group->didStop = std::move(block.didStop);
+    group->didStopOwner = block.didStopOwner;
     group->delay = std::max(0.0, block.delay);
     group->duration = std::max(0.0, block.duration);
     group->curve = block.curve;
@@ -427,9 +447,11 @@ void Animation::setCurve(AnimationCurve curve)
     openBlock().curve = curve;
 }
 
-void Animation::setDidStop(DidStop didStop)
+void Animation::setDidStop(QObject *owner, DidStop didStop)
 {
-    openBlock().didStop = std::move(didStop);
+    Block &block = openBlock();
+    block.didStop = std::move(didStop);
+    block.didStopOwner.set(owner);
 }
 
 void Animation::commit()
@@ -444,14 +466,15 @@ void Animation::commit()
     commitBlock(std::move(block));
 }
 
-void Animation::animate(double duration, double delay, AnimationCurve curve, const std::function<void()> &changes,
-                        std::function<void(bool)> completion)
+void Animation::animate(QObject *owner, double duration, double delay, AnimationCurve curve,
+                        const std::function<void()> &changes, std::function<void(bool)> completion)
 {
     Block block;
     block.duration = duration;
     block.delay = delay;
     block.curve = curve;
     block.completion = std::move(completion);
+    block.completionOwner.set(owner);
     engine().blocks.push_back(std::move(block));
     if (changes)
         changes();
@@ -460,9 +483,10 @@ void Animation::animate(double duration, double delay, AnimationCurve curve, con
     commitBlock(std::move(taken));
 }
 
-void Animation::animate(double duration, const std::function<void()> &changes, std::function<void(bool)> completion)
+void Animation::animate(QObject *owner, double duration, const std::function<void()> &changes,
+                        std::function<void(bool)> completion)
 {
-    animate(duration, 0, AnimationCurve::EaseInOut, changes, std::move(completion));
+    animate(owner, duration, 0, AnimationCurve::EaseInOut, changes, std::move(completion));
 }
 
 void Animation::performWithoutAnimation(const std::function<void()> &changes)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace kit {
@@ -32,8 +33,9 @@ enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 //     Animation::setDuration(0.3);
 //     marker->setFrame(buttonFrame);
 //     Animation::commit();
-// Block style:
-//     Animation::animate(1.0, 0, AnimationCurve::EaseIn, [&] { view->setFrame(to); }, [](bool) { ... });
+// Block style, with the object whose death drops the completion:
+//     Animation::animate(this, 1.0, 0, AnimationCurve::EaseIn, [&] { view->setFrame(to); }, [](bool) { ... });
+// A completion or did-stop whose owner is gone never runs; the views still reach their targets.
 class Animation {
 public:
     // The platform's duration for a named block that sets none.
@@ -45,13 +47,13 @@ public:
     static void setDuration(double seconds);
     static void setDelay(double seconds);
     static void setCurve(AnimationCurve curve);
-    // Runs when the block ends, like the platform's did-stop selector.
-    static void setDidStop(DidStop didStop);
+    // Runs when the block ends, like the platform's did-stop selector, unless owner is gone by then.
+    static void setDidStop(QObject *owner, DidStop didStop);
     static void commit();
 
-    static void animate(double duration, double delay, AnimationCurve curve, const std::function<void()> &changes,
-                        std::function<void(bool finished)> completion = {});
-    static void animate(double duration, const std::function<void()> &changes,
+    static void animate(QObject *owner, double duration, double delay, AnimationCurve curve,
+                        const std::function<void()> &changes, std::function<void(bool finished)> completion = {});
+    static void animate(QObject *owner, double duration, const std::function<void()> &changes,
                         std::function<void(bool finished)> completion = {});
     // Changes made here apply at once even inside an open block.
     static void performWithoutAnimation(const std::function<void()> &changes);

@@ -46,7 +46,7 @@ private Q_SLOTS:
         const QTransform turned = QTransform().rotate(90);
         Ended ended;
         Animation::animate(
-            1.0, 0, AnimationCurve::EaseIn,
+            this, 1.0, 0, AnimationCurve::EaseIn,
             [&] {
                 view.setFrame(target);
                 view.setAlpha(0.25);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         kit::View marker(QRectF(0, 0, 64, 49));
         QStringList stopped;
         Animation::begin(u"goMove"_s);
-        Animation::setDidStop([&](const QString &name, bool finished, void *) {
+        Animation::setDidStop(this, [&](const QString &name, bool finished, void *) {
             stopped << name + (finished ? u" done"_s : u" cut"_s);
         });
         marker.setFrame(QRectF(128, 0, 64, 49));
@@ -92,18 +92,59 @@ private Q_SLOTS:
         QCOMPARE(marker.geometry(), QRect(128, 0, 64, 49));
     }
 
+    void completionOfAGoneOwnerNeverRuns_data()
+    {
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("block ends on the clock") << false;
+        QTest::newRow("block taken over, ends in a later turn") << true;
+    }
+
+    void completionOfAGoneOwnerNeverRuns()
+    {
+        QFETCH(bool, takenOver);
+        test::VirtualTime time;
+        kit::View view(QRectF(0, 0, 10, 10));
+        auto owner = std::make_unique<QObject>();
+        Ended ended;
+        Animation::animate(owner.get(), 1.0, 0, AnimationCurve::Linear, [&] { view.setFrame(QRectF(100, 0, 10, 10)); },
+                           ended.callback());
+        time.advance(0.5);
+        if (takenOver)
+            view.setFrame(QRectF(0, 0, 10, 10));
+        owner.reset();
+        time.advance(1.0);
+        QCOMPARE(ended.calls, 0);
+        QCOMPARE(view.geometry(), takenOver ? QRect(0, 0, 10, 10) : QRect(100, 0, 10, 10));
+    }
+
+    void didStopOfAGoneOwnerNeverRuns()
+    {
+        test::VirtualTime time;
+        kit::View marker(QRectF(0, 0, 64, 49));
+        auto owner = std::make_unique<QObject>();
+        int stops = 0;
+        Animation::begin(u"goMove"_s);
+        Animation::setDidStop(owner.get(), [&](const QString &, bool, void *) { ++stops; });
+        marker.setFrame(QRectF(128, 0, 64, 49));
+        Animation::commit();
+        owner.reset();
+        time.advance(1.0);
+        QCOMPARE(stops, 0);
+        QCOMPARE(marker.geometry(), QRect(128, 0, 64, 49));
+    }
+
     void laterAnimationOfAPropertyTakesItOver()
     {
         test::VirtualTime time;
         kit::View view(QRectF(0, 0, 10, 10));
         Ended first, second;
-        Animation::animate(1.0, 0, AnimationCurve::Linear, [&] { view.setFrame(QRectF(100, 0, 10, 10)); },
+        Animation::animate(this, 1.0, 0, AnimationCurve::Linear, [&] { view.setFrame(QRectF(100, 0, 10, 10)); },
                            first.callback());
         time.advance(0.5);
         const QRect midway = view.geometry();
         QCOMPARE(midway.x(), 50);
 
-        Animation::animate(1.0, 0, AnimationCurve::Linear, [&] { view.setFrame(QRectF(0, 200, 10, 10)); },
+        Animation::animate(this, 1.0, 0, AnimationCurve::Linear, [&] { view.setFrame(QRectF(0, 200, 10, 10)); },
                            second.callback());
         // The new animation starts from what is on screen, not from the old target.
         QCOMPARE(view.geometry(), midway);
@@ -124,7 +165,7 @@ private Q_SLOTS:
         test::VirtualTime time;
         kit::View view(QRectF(0, 0, 10, 10));
         Ended ended;
-        Animation::animate(1.0, [&] { view.setAlpha(0); }, ended.callback());
+        Animation::animate(this, 1.0, [&] { view.setAlpha(0); }, ended.callback());
         time.advance(0.3);
         view.setAlpha(0.8);
         time.advance(2.0);
@@ -142,7 +183,7 @@ private Q_SLOTS:
         strip->hide();
         bool buttonShown = false;
         Animation::animate(
-            1.0, 0, AnimationCurve::EaseIn,
+            this, 1.0, 0, AnimationCurve::EaseIn,
             [&] {
                 strip->setFrame(QRectF(26, 11, 0, 36));
                 panel.setFrame(QRectF(3, 460, 122, 52));
@@ -150,7 +191,7 @@ private Q_SLOTS:
             [&](bool) {
                 strip->show();
                 Animation::animate(
-                    0.5, [&] { strip->setFrame(QRectF(26, 11, 95, 36)); }, [&](bool) { buttonShown = true; });
+                    this, 0.5, [&] { strip->setFrame(QRectF(26, 11, 95, 36)); }, [&](bool) { buttonShown = true; });
             });
 
         time.advance(1.0);
@@ -167,7 +208,7 @@ private Q_SLOTS:
     {
         test::VirtualTime time;
         kit::View view(QRectF(0, 0, 10, 10));
-        Animation::animate(0.5, 0.5, AnimationCurve::Linear, [&] { view.setFrame(QRectF(100, 0, 10, 10)); });
+        Animation::animate(this, 0.5, 0.5, AnimationCurve::Linear, [&] { view.setFrame(QRectF(100, 0, 10, 10)); });
         time.advance(0.4);
         QCOMPARE(view.geometry().x(), 0);
         time.advance(0.35);
@@ -192,7 +233,7 @@ private Q_SLOTS:
     {
         test::VirtualTime time;
         Ended ended;
-        Animation::animate(1.0, [] {}, ended.callback());
+        Animation::animate(this, 1.0, [] {}, ended.callback());
         QCOMPARE(ended.calls, 0);
         time.advance(0);
         QCOMPARE(ended.calls, 1);
@@ -204,7 +245,7 @@ private Q_SLOTS:
         test::VirtualTime time;
         auto view = std::make_unique<kit::View>(QRectF(0, 0, 10, 10));
         Ended ended;
-        Animation::animate(1.0, [&] { view->setFrame(QRectF(50, 50, 10, 10)); }, ended.callback());
+        Animation::animate(this, 1.0, [&] { view->setFrame(QRectF(50, 50, 10, 10)); }, ended.callback());
         time.advance(0.2);
         view.reset();
         time.advance(1.0);
@@ -218,9 +259,9 @@ private Q_SLOTS:
         kit::View popup(QRectF(0, 0, 200, 100));
         auto bounce = [&] {
             popup.setTransform(QTransform::fromScale(0.01, 0.01));
-            Animation::animate(0.2, [&] { popup.setTransform(QTransform::fromScale(1.1, 1.1)); }, [&](bool finished) {
+            Animation::animate(this, 0.2, [&] { popup.setTransform(QTransform::fromScale(1.1, 1.1)); }, [&](bool finished) {
                 if (finished)
-                    Animation::animate(0.1, [&] { popup.setTransform(QTransform()); });
+                    Animation::animate(this, 0.1, [&] { popup.setTransform(QTransform()); });
             });
         };
         bounce();
@@ -237,10 +278,10 @@ private Q_SLOTS:
         {
             test::VirtualTime earlier;
             earlier.advance(1.0);
-            Animation::animate(1.0, [&] { left.setFrame(QRectF(40, 0, 10, 10)); });
+            Animation::animate(this, 1.0, [&] { left.setFrame(QRectF(40, 0, 10, 10)); });
         }
         test::VirtualTime time;
-        Animation::animate(1.0, 0, AnimationCurve::Linear, [&] { next.setFrame(QRectF(100, 0, 10, 10)); });
+        Animation::animate(this, 1.0, 0, AnimationCurve::Linear, [&] { next.setFrame(QRectF(100, 0, 10, 10)); });
         QCOMPARE(left.geometry(), QRect(40, 0, 10, 10));
         QVERIFY(!Animation::isAnimating(&left));
         time.advance(0.5);
