@@ -1,7 +1,5 @@
 #include "shell/ShellScenes.h"
 
-#include "kit/core/DeviceProfile.h"
-#include "kit/screens/DrawerController.h"
 #include "kit/view/Fonts.h"
 #include "kit/text/Label.h"
 #include "kit/screens/Storyboard.h"
@@ -15,23 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stands in for a tab root whose screen is not built yet: the tab roots' bar (drawer button, logo,
-// coin, history on the phone, search), the drawer installed while it shows, and its scene name and
-// list address in the middle.
+// Stands in for a tab root whose screen is not built yet: the tab roots' bar and drawer handling,
+// and its scene name and list address in the middle.
 class TabRootStandIn : public TabRootViewController {
 public:
     explicit TabRootStandIn(const QString &sceneName)
     {
         setObjectName(sceneName);
         connect(this, &TabRootViewController::urlStringChanged, this, [this] { showAddress(); });
-    }
-
-    void goBackNav(kit::Button *sender) override
-    {
-        Q_UNUSED(sender)
-        installDrawer();
-        if (kit::DrawerController *drawer = drawerController())
-            drawer->toggleDrawerSide(kit::DrawerSide::Left, true);
     }
 
 protected:
@@ -47,31 +36,10 @@ protected:
         kit::setAutoresizingMask(m_text, kit::FlexibleWidth | kit::FlexibleHeight);
         view()->addSubview(m_text);
         showAddress();
-
-        setNavLeftModel(1);
-        isNavLeftleftImageLogoHidden(false);
-        isNavRightkavelCoinButtonHidden(false);
-        if (!kit::DeviceProfile::current().isTablet())
-            setNavRightMoreModel(0);
-        setNavRightLastButtonModel(3);
-    }
-
-    void viewWillAppear(bool animated) override
-    {
-        TabRootViewController::viewWillAppear(animated);
-        installDrawer();
+        setUpTabRootBar();
     }
 
 private:
-    void installDrawer()
-    {
-        CustomTabViewController *tabs = CustomTabViewController::fromScreen(this);
-        kit::DrawerController *drawer = drawerController();
-        if (tabs && drawer && tabs->leftViewController()
-            && drawer->leftDrawerViewController() != tabs->leftViewController())
-            drawer->setLeftDrawerViewController(tabs->leftViewController());
-    }
-
     void showAddress()
     {
         if (m_text)

@@ -1,5 +1,19 @@
 #include "shell/TabRootViewController.h"
 
+#include "kit/core/DeviceProfile.h"
+#include "kit/screens/DrawerController.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/Storyboard.h"
+#include "shell/CustomTabViewController.h"
+#include "shell/LoginGate.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+const QString TabRootViewController::historyScene = u"HistoryViewController"_s;
+const QString TabRootViewController::searchScene = u"SearchViewController"_s;
+
 TabRootViewController::TabRootViewController(QObject *parent) : UserNavViewController(parent) {}
 
 void TabRootViewController::setUrlString(const QString &urlString)
@@ -8,4 +22,113 @@ void TabRootViewController::setUrlString(const QString &urlString)
         return;
     m_urlString = urlString;
     Q_EMIT urlStringChanged(urlString);
+}
+
+void TabRootViewController::setUpTabRootBar()
+{
+    setNavLeftModel(1);
+    isNavLeftleftImageLogoHidden(false);
+    isNavRightkavelCoinButtonHidden(false);
+    if (!kit::DeviceProfile::current().isTablet())
+        setNavRightMoreModel(0);
+    setNavRightLastButtonModel(3);
+}
+
+void TabRootViewController::installDrawer()
+{
+    CustomTabViewController *tabs = CustomTabViewController::fromScreen(this);
+    kit::DrawerController *drawer = drawerController();
+    if (tabs && drawer && tabs->leftViewController()
+        && drawer->leftDrawerViewController() != tabs->leftViewController())
+        drawer->setLeftDrawerViewController(tabs->leftViewController());
+}
+
+void TabRootViewController::removeDrawer()
+{
+    if (kit::DrawerController *drawer = drawerController())
+        drawer->setLeftDrawerViewController(nullptr);
+}
+
+void TabRootViewController::viewWillAppear(bool animated)
+{
+    UserNavViewController::viewWillAppear(animated);
+    installDrawer();
+}
+
+void TabRootViewController::viewDidAppear(bool animated)
+{
+    UserNavViewController::viewDidAppear(animated);
+    m_isSearchPush = false;
+    installDrawer();
+}
+
+void TabRootViewController::viewWillDisappear(bool animated)
+{
+    UserNavViewController::viewWillDisappear(animated);
+    if (m_isSearchPush)
+        removeDrawer();
+}
+
+void TabRootViewController::viewDidDisappear(bool animated)
+{
+    UserNavViewController::viewDidDisappear(animated);
+    removeDrawer();
+}
+
+void TabRootViewController::goBackNav(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    installDrawer();
+    if (kit::DrawerController *drawer = drawerController())
+        drawer->toggleDrawerSide(kit::DrawerSide::Left, true);
+}
+
+void TabRootViewController::toPushNav(kit::Button *sender)
+{
+    if (!sender)
+        return;
+    const kit::Storyboard &storyboard = kit::Storyboard::main();
+    switch (sender->tag()) {
+    case coinButtonTag: {
+        kit::NotificationCenter::defaultCenter().post(clearKXMallBadgeNotification);
+        if (updateCountImageView())
+            updateCountImageView()->setHidden(true);
+        // Read at push time: the hub pushed at once hides the tab bar, one pushed later from the
+        // login screen's success keeps it.
+        setHidesBottomBarWhenPushed(true);
+        QPointer<TabRootViewController> self(this);
+        LoginGate::requireLogin(this, [self] {
+            if (!self || !self->navigationController())
+                return;
+            CustomTabViewController::setGetKavelCoinViewHidden(self, true);
+            self->navigationController()->pushViewController(
+                kit::Storyboard::main().instantiateViewControllerWithIdentifier(CustomTabViewController::hubScene),
+                true);
+        });
+        setHidesBottomBarWhenPushed(false);
+        break;
+    }
+    case moreButtonTag:
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene));
+        break;
+    case lastButtonTag:
+        m_isSearchPush = true;
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene));
+        break;
+    default:
+        break;
+    }
+}
+
+void TabRootViewController::pushHidingBottomBar(kit::ViewController *screen)
+{
+    kit::NavigationController *nav = navigationController();
+    if (!nav) {
+        delete screen;
+        return;
+    }
+    setHidesBottomBarWhenPushed(true);
+    CustomTabViewController::setGetKavelCoinViewHidden(this, true);
+    nav->pushViewController(screen, true);
+    setHidesBottomBarWhenPushed(false);
 }

@@ -4,15 +4,21 @@
 
 #include <QString>
 
-// The base of the tab roots (home, table and hero screens): the values the tab shell hands them.
-// The shell sets them through their property names (see SceneProperties); a screen that reloads
-// when its address changes listens to urlStringChanged.
+// The base of the tab roots (home, table and hero screens): the values the tab shell hands them,
+// and what the three have in common around their lists: the bar (drawer button, logo, coin,
+// history on the phone, search), its buttons, and the drawer's left side, installed while the tab
+// shows and taken away when it goes.
+// The shell sets the values through their property names (see SceneProperties); a screen that
+// reloads when its address changes listens to urlStringChanged.
 class TabRootViewController : public UserNavViewController {
     Q_OBJECT
     Q_PROPERTY(QString urlString READ urlString WRITE setUrlString NOTIFY urlStringChanged)
     Q_PROPERTY(int cellType READ cellType WRITE setCellType)
     Q_PROPERTY(bool isNeedAd READ isNeedAd WRITE setIsNeedAd)
 public:
+    static const QString historyScene; // "HistoryViewController"
+    static const QString searchScene;  // "SearchViewController"
+
     explicit TabRootViewController(QObject *parent = nullptr);
 
     // The list address, a prefix ending in "_page-" (the tab shell rewrites it on every selection).
@@ -24,12 +30,34 @@ public:
     // The home tab's banner ad.
     bool isNeedAd() const { return m_isNeedAd; }
     void setIsNeedAd(bool isNeedAd) { m_isNeedAd = isNeedAd; }
+    // From the push of the search screen until this screen shows again.
+    bool isSearchPush() const { return m_isSearchPush; }
+
+    // The drawer button: the tab shell's drawer screen as the left side, toggled open or shut.
+    void goBackNav(kit::Button *sender) override;
+    // 1048 the offer-wall hub (behind the login gate), 1049 the watch history, 1050 the search.
+    // Each push hides the floating get-coins view, and the screen pushed at once hides the tab bar.
+    void toPushNav(kit::Button *sender) override;
 
 Q_SIGNALS:
     void urlStringChanged(const QString &urlString);
 
+protected:
+    // The tab roots' bar; subclasses call it from viewDidLoad.
+    void setUpTabRootBar();
+    void installDrawer();
+    void removeDrawer();
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
 private:
+    void pushHidingBottomBar(kit::ViewController *screen);
+
     QString m_urlString;
     int m_cellType = 0;
     bool m_isNeedAd = false;
+    bool m_isSearchPush = false;
 };

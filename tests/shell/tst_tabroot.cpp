@@ -1,0 +1,133 @@
+#include "ShellFixture.h"
+
+#include "kit/core/NotificationCenter.h"
+#include "shell/LoginGate.h"
+#include "shell/SceneProperties.h"
+#include "shell/TabRootViewController.h"
+
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+// The login scene as the gate sees it; the test signs in by calling succeed().
+class FakeLogin : public kit::ViewController, public LoginScreen {
+public:
+    static inline QPointer<FakeLogin> last;
+    FakeLogin() { last = this; }
+    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { back = std::move(handler); }
+    void succeed()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        auto handler = success;
+        dismissViewController(false, handler);
+    }
+    std::function<void()> success;
+    std::function<void()> back;
+};
+
+} // namespace
+
+class TabRootTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        kit::Storyboard::resetScenes();
+        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+    }
+    void cleanup()
+    {
+        UserInfo::sharedInfo().setDidLogin(false);
+        kit::Storyboard::resetScenes();
+    }
+
+    void historyAndSearchPushWithoutTheTabBarOrTheFloatingView_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("more: history") << 1049 << u"HistoryViewController"_s;
+        QTest::newRow("last: search") << 1050 << u"SearchViewController"_s;
+    }
+
+    void historyAndSearchPushWithoutTheTabBarOrTheFloatingView()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, scene);
+        Shell shell(fiveTabs(), true);
+        shell.time.advance(4);
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
+        QVERIFY(root);
+
+        auto *button = qobject_cast<kit::Button *>(root->rightView()->viewWithTag(tag));
+        button->fireTouchUpInside();
+        shell.time.advance(1);
+
+        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), scene));
+        QVERIFY(shell.tabs->isTabBarHidden());
+        QVERIFY(shell.tabs->getKavelCoinController()->view()->isHidden());
+        QVERIFY(!root->hidesBottomBarWhenPushed());
+
+        shell.wrapper(0)->popViewController(false);
+        shell.time.advance(1);
+        QVERIFY(!shell.tabs->isTabBarHidden());
+    }
+
+    // The drawer's left side goes with the search screen and comes back with the tab.
+    void searchTakesTheDrawerAwayUntilTheTabShowsAgain()
+    {
+        Shell shell(fiveTabs());
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
+        QCOMPARE(shell.drawer->leftDrawerViewController(), shell.tabs->leftViewController());
+
+        root->buttonSearch()->fireTouchUpInside();
+        QVERIFY(root->isSearchPush());
+        QCOMPARE(shell.drawer->leftDrawerViewController(), nullptr);
+        shell.time.advance(1);
+
+        shell.wrapper(0)->popViewController(false);
+        shell.time.advance(1);
+        QVERIFY(!root->isSearchPush());
+        QCOMPARE(shell.drawer->leftDrawerViewController(), shell.tabs->leftViewController());
+    }
+
+    void coinClearsTheBadgeAndPushesTheHubAtOnceWhenSignedIn()
+    {
+        Shell shell(fiveTabs(), true);
+        UserInfo::sharedInfo().setDidLogin(true);
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
+        int posted = 0;
+        QObject observer;
+        kit::NotificationCenter::defaultCenter().addObserver(&observer, u"CLEAR_KXMALL_BADGE"_s,
+                                                             [&](const kit::Notification &) { ++posted; });
+
+        root->kavelCoinButton()->fireTouchUpInside();
+        shell.time.advance(1);
+
+        QCOMPARE(posted, 1);
+        QVERIFY(root->updateCountImageView()->isHidden());
+        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), u"JFQ_FourViewController"_s));
+        QVERIFY(shell.tabs->isTabBarHidden());
+    }
+
+    // Pushed later, from the login screen's success, the hub keeps the tab bar.
+    void coinSignedOutPushesTheHubOnlyAfterALogin()
+    {
+        Shell shell(fiveTabs(), true);
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
+        root->kavelCoinButton()->fireTouchUpInside();
+        shell.time.advance(1);
+        QCOMPARE(shell.wrapper(0)->viewControllers().size(), 1);
+        QVERIFY(FakeLogin::last);
+
+        FakeLogin::last->succeed();
+        shell.time.advance(1);
+        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), u"JFQ_FourViewController"_s));
+        QVERIFY(!shell.tabs->isTabBarHidden());
+    }
+};
+
+KAVEL_TEST(TabRootTest)
+#include "tst_tabroot.moc"
