@@ -49,6 +49,17 @@ bool SceneProperties::isPresent(const QObject *screen)
     return screen && kit::boolValue(screen->property(isPresentName));
 }
 
+void SceneProperties::setTitle(QObject *screen, const QString &title)
+{
+    if (screen)
+        screen->setProperty(titleName, title);
+}
+
+QString SceneProperties::title(const QObject *screen)
+{
+    return screen ? kit::stringValue(screen->property(titleName)) : QString();
+}
+
 bool SceneProperties::isScene(const QObject *screen, const QString &sceneName)
 {
     if (!screen || sceneName.isEmpty())

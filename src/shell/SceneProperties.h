@@ -5,15 +5,17 @@
 class QObject;
 
 // The values that openers hand to a screen made from a scene: a tab root's list address, cell type
-// and banner-ad flag, a hub's presented flag. They travel as Qt properties of these names, so a
-// screen that declares them (Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)) gets
-// its setter called, and a scene still served as a placeholder keeps them as dynamic properties.
+// and banner-ad flag, a hub's presented flag, a web page's title. They travel as Qt properties of
+// these names, so a screen that declares them (Q_PROPERTY(QString urlString READ urlString WRITE
+// setUrlString)) gets its setter called, and a scene still served as a placeholder keeps them as
+// dynamic properties.
 class SceneProperties {
 public:
     static constexpr const char *urlStringName = "urlString";
     static constexpr const char *cellTypeName = "cellType";
     static constexpr const char *isNeedAdName = "isNeedAd";
     static constexpr const char *isPresentName = "isPresent";
+    static constexpr const char *titleName = "title";
 
     static void setUrlString(QObject *screen, const QString &url);
     static QString urlString(const QObject *screen);
@@ -23,6 +25,9 @@ public:
     static bool isNeedAd(const QObject *screen);
     static void setIsPresent(QObject *screen, bool isPresent);
     static bool isPresent(const QObject *screen);
+    // The title a web page shows on its bar.
+    static void setTitle(QObject *screen, const QString &title);
+    static QString title(const QObject *screen);
 
     // Whether the screen is of the scene's class: the class itself (or a subclass), or the
     // storyboard's placeholder standing in for that scene.
