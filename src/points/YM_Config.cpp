@@ -13,3 +13,8 @@ void YM_Config::getAppID(const QString &appID, const QString &appSecret, QWidget
     kit::YoumiSDK::enableComponent(u"points"_s);
     kit::YoumiSDK::setWindow(window);
 }
+
+void YM_Config::showWall(std::function<void()> block)
+{
+    kit::YoumiSDK::showOffers(true, [] {}, std::move(block));
+}

@@ -4,6 +4,7 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Random.h"
+#include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
 
 #include <QFile>
@@ -66,6 +67,13 @@ QString WapsSDK::advertisingIdentifier()
 QString WapsSDK::macAddress()
 {
     return u"02:00:00:00:00:00"_s;
+}
+
+void WapsSDK::showOffers(ViewController *presenter)
+{
+    ServiceLog::shared().record(kService, u"showOffers"_s,
+                                {{u"presenter"_s, QVariant::fromValue(static_cast<QObject *>(presenter))}});
+    OfferWallScreen::present(u"waps 任务墙"_s, presenter);
 }
 
 void WapsSDK::postConnectSuccess()

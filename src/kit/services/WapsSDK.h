@@ -3,9 +3,13 @@
 #include <QString>
 
 namespace kit {
+class ViewController;
+}
+
+namespace kit {
 
 // Stand-in for the "waps" offer-wall SDK: connection, the advertising identifier, the MAC-address
-// text and the connect-success notification. Calls are recorded in ServiceLog under "waps".
+// text, the connect-success notification and the offer wall. Calls are recorded in ServiceLog under "waps".
 class WapsSDK {
 public:
     // Posted on the main queue after a connect that carries an app id.
@@ -19,6 +23,8 @@ public:
     static QString macAddress();
     // What the SDK does once its server answered; tests call it to stand in for that answer.
     static void postConnectSuccess();
+    // The offer wall, presented over the screen (a plain wall screen here).
+    static void showOffers(ViewController *presenter);
 };
 
 } // namespace kit

@@ -34,4 +34,10 @@ void YijifenSDK::sendInitRequest()
     ServiceLog::shared().record(kService, u"sendInitRequest"_s);
 }
 
+YijifenWallViewController::YijifenWallViewController(QObject *parent)
+    : OfferWallScreen(u"yijifen 任务墙"_s, parent)
+{
+    ServiceLog::shared().record(kService, u"wallScreen"_s);
+}
+
 } // namespace kit

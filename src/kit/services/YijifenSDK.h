@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/services/OfferWallScreen.h"
+
 #include <QString>
 
 namespace kit {
@@ -13,7 +15,7 @@ struct YijifenUser {
     QString coopInfo;
 };
 
-// Stand-in for the "yijifen" offer-wall SDK (start-up part). Calls are recorded in ServiceLog
+// Stand-in for the "yijifen" offer-wall SDK. Calls are recorded in ServiceLog
 // under "yijifen".
 class YijifenSDK {
 public:
@@ -21,6 +23,14 @@ public:
     static YijifenUser user();
     // What a new instance of the SDK's init service does; nothing is sent.
     static void sendInitRequest();
+};
+
+// The SDK's wall screen: made with a plain constructor and presented by the app, without a
+// navigation wrapper (a plain wall screen here). Its making is recorded as "wallScreen".
+class YijifenWallViewController : public OfferWallScreen {
+    Q_OBJECT
+public:
+    explicit YijifenWallViewController(QObject *parent = nullptr);
 };
 
 } // namespace kit

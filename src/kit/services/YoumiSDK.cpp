@@ -1,5 +1,6 @@
 #include "kit/services/YoumiSDK.h"
 
+#include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
 
 #include <QWidget>
@@ -29,6 +30,14 @@ void YoumiSDK::setWindow(QWidget *window)
 {
     ServiceLog::shared().record(kService, u"setWindow"_s,
         {{u"window"_s, QVariant::fromValue(static_cast<QObject *>(window))}});
+}
+
+void YoumiSDK::showOffers(bool flag, std::function<void()> didShow, std::function<void()> didDismiss)
+{
+    ServiceLog::shared().record(kService, u"showOffers"_s, {{u"flag"_s, flag}});
+    OfferWallScreen *wall = OfferWallScreen::present(u"youmi 任务墙"_s, nullptr, std::move(didShow));
+    if (wall)
+        wall->setDidClose(std::move(didDismiss));
 }
 
 } // namespace kit

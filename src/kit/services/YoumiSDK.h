@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace kit {
 
-// Stand-in for the "youmi" offer-wall SDK (start-up part). Calls are recorded in ServiceLog
-// under "youmi".
+// Stand-in for the "youmi" offer-wall SDK. Calls are recorded in ServiceLog under "youmi".
 class YoumiSDK {
 public:
     static void start(const QString &appId, const QString &appSecret);
@@ -15,6 +16,9 @@ public:
     // The SDK's parts are switched on one by one ("offers", "points").
     static void enableComponent(const QString &component);
     static void setWindow(QWidget *window);
+    // The offer wall over the window's topmost screen (a plain wall screen here). didShow runs once
+    // the wall is up, didDismiss once the user has closed it and it is gone.
+    static void showOffers(bool flag, std::function<void()> didShow, std::function<void()> didDismiss);
 };
 
 } // namespace kit
