@@ -4,24 +4,11 @@ using namespace Qt::StringLiterals;
 
 namespace kit {
 
-CollectionReusableView::CollectionReusableView(QWidget *parent) : View(parent)
+CollectionReusableView::CollectionReusableView(QWidget *parent) : ReusableView(parent)
 {
     setObjectName(u"kit.CollectionReusableView"_s);
 }
 
 CollectionReusableView::~CollectionReusableView() = default;
-
-QObject *CollectionReusableView::reuseContext()
-{
-    if (!m_reuseContext)
-        m_reuseContext = new QObject(this);
-    return m_reuseContext;
-}
-
-void CollectionReusableView::prepareForReuse()
-{
-    delete m_reuseContext;
-    m_reuseContext = nullptr;
-}
 
 } // namespace kit

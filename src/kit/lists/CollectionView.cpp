@@ -8,18 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace kit {
 
-namespace {
-QString cellPoolKey(const QString &identifier)
-{
-    return u"cell\n"_s + identifier;
-}
-
-QString supplementaryPoolKey(const QString &kind, const QString &identifier)
-{
-    return kind + u'\n' + identifier;
-}
-} // namespace
-
 CollectionView::CollectionView(QWidget *parent) : ScrollView(parent)
 {
     init();
@@ -42,6 +30,38 @@ void CollectionView::init()
     setObjectName(u"kit.CollectionView"_s);
 }
 
+ListEngine::Hooks CollectionView::engineHooks()
+{
+    ListEngine::Hooks hooks;
+    hooks.frame = [this](const IndexPath &path) { return layoutFrameForItem(path); };
+    hooks.cell = [this](const IndexPath &path) -> ReusableView * {
+        if (!m_dataSource)
+            return nullptr;
+        CollectionViewCell *cell = m_dataSource->cellForItemAtIndexPath(this, path);
+        if (!cell)
+            qCWarning(lcLists) << "collection data source gave no cell for" << path;
+        return cell;
+    };
+    hooks.willDisplay = [this](ReusableView *cell, const IndexPath &path) {
+        if (m_collectionDelegate)
+            m_collectionDelegate->willDisplayCell(this, static_cast<CollectionViewCell *>(cell), path);
+    };
+    hooks.didDeselect = [this](const IndexPath &path) {
+        if (m_collectionDelegate)
+            m_collectionDelegate->didDeselectItemAtIndexPath(this, path);
+    };
+    hooks.didSelect = [this](const IndexPath &path) {
+        QPointer<CollectionView> self(this);
+        if (m_collectionDelegate)
+            m_collectionDelegate->didSelectItemAtIndexPath(this, path);
+        if (self)
+            Q_EMIT didSelectItem(path);
+    };
+    hooks.reload = [this] { reloadData(); };
+    hooks.hasDataSource = [this] { return m_dataSource != nullptr; };
+    return hooks;
+}
+
 QString CollectionView::elementKindSectionHeader()
 {
     return u"CollectionElementKindSectionHeader"_s;
@@ -55,67 +75,39 @@ void CollectionView::setDelegate(CollectionViewDelegate *delegate)
 
 void CollectionView::registerCell(const QString &identifier, std::function<CollectionViewCell *()> factory)
 {
-    m_cellFactories.insert(identifier, std::move(factory));
+    m_engine.registerFactory(ListEngine::cellKind(), identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(const QString &kind, const QString &identifier,
                                                std::function<CollectionReusableView *()> factory)
 {
-    m_supplementaryFactories.insert(supplementaryPoolKey(kind, identifier), std::move(factory));
+    m_engine.registerFactory(kind, identifier, std::move(factory));
 }
 
 CollectionViewCell *CollectionView::dequeueReusableCellWithReuseIdentifier(const QString &identifier, const IndexPath &)
 {
-    const QString key = cellPoolKey(identifier);
-    auto pool = m_pools.find(key);
-    if (pool != m_pools.end() && !pool->isEmpty()) {
-        auto *cell = static_cast<CollectionViewCell *>(pool->takeLast());
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = m_cellFactories.value(identifier);
-    if (!factory) {
+    auto *cell = static_cast<CollectionViewCell *>(m_engine.dequeue(ListEngine::cellKind(), identifier));
+    if (!cell)
         qCWarning(lcLists) << "no cell registered for reuse identifier" << identifier;
-        return nullptr;
-    }
-    CollectionViewCell *cell = factory();
-    if (cell)
-        cell->m_reuseIdentifier = identifier;
     return cell;
 }
 
 CollectionReusableView *CollectionView::dequeueReusableSupplementaryViewOfKind(const QString &kind, const QString &identifier,
                                                                                const IndexPath &)
 {
-    const QString key = supplementaryPoolKey(kind, identifier);
-    auto pool = m_pools.find(key);
-    if (pool != m_pools.end() && !pool->isEmpty()) {
-        CollectionReusableView *view = pool->takeLast();
-        view->prepareForReuse();
-        return view;
-    }
-    const auto factory = m_supplementaryFactories.value(key);
-    if (!factory) {
+    auto *view = static_cast<CollectionReusableView *>(m_engine.dequeue(kind, identifier));
+    if (!view)
         qCWarning(lcLists) << "no supplementary view registered for" << kind << identifier;
-        return nullptr;
-    }
-    CollectionReusableView *view = factory();
-    if (view) {
-        view->m_reuseIdentifier = identifier;
-        view->setProperty("kitPoolKey", key);
-    }
     return view;
 }
 
 void CollectionView::invalidateLayout()
 {
-    if (m_inLayout)
+    if (m_engine.isInLayout())
         return;
-    for (CollectionViewCell *cell : std::as_const(m_visibleCells))
-        enqueue(cell, cellPoolKey(cell->reuseIdentifier()));
-    m_visibleCells.clear();
+    m_engine.recycleCells();
     for (CollectionReusableView *header : std::as_const(m_visibleHeaders))
-        enqueue(header, header->property("kitPoolKey").toString());
+        m_engine.recycle(header);
     m_visibleHeaders.clear();
     computeGeometry();
     layoutContent();
@@ -124,32 +116,19 @@ void CollectionView::invalidateLayout()
 void CollectionView::setDataSource(CollectionViewDataSource *dataSource)
 {
     m_dataSource = dataSource;
-    // As on the phone, a view nobody reloads loads its data at its first layout.
-    if (!m_loaded)
-        mainAsync(this, [this] {
-            if (!m_loaded && m_dataSource && isVisible())
-                reloadData();
-        });
+    m_engine.dataSourceChanged();
 }
 
 void CollectionView::showEvent(QShowEvent *event)
 {
     ScrollView::showEvent(event);
-    if (!m_loaded && m_dataSource)
-        reloadData();
+    m_engine.shown();
 }
 
 void CollectionView::reloadData()
 {
-    if (m_inLayout) {
-        m_reloadDeferred = true;
+    if (!m_engine.beginReload())
         return;
-    }
-    m_loaded = true;
-    clearHighlight();
-    if (CollectionViewCell *cell = m_visibleCells.value(m_selected))
-        cell->setSelected(false);
-    m_selected = IndexPath();
     QPointer<CollectionView> self(this);
     invalidateLayout();
     if (!self)
@@ -247,36 +226,24 @@ IndexPath CollectionView::indexPathForItemAtPoint(const QPointF &point) const
 
 CollectionViewCell *CollectionView::cellForItemAtIndexPath(const IndexPath &indexPath) const
 {
-    CollectionViewCell *cell = m_visibleCells.value(indexPath);
-    if (!cell || !layoutFrameForItem(indexPath).intersects(visibleContentRect()))
-        return nullptr;
-    return cell;
+    return static_cast<CollectionViewCell *>(m_engine.cellOnScreen(indexPath));
 }
 
 IndexPath CollectionView::indexPathForCell(const CollectionViewCell *cell) const
 {
-    for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it)
-        if (it.value() == cell)
-            return it.key();
-    return IndexPath();
+    return m_engine.indexPathOf(cell);
 }
 
 QList<IndexPath> CollectionView::indexPathsForVisibleItems() const
 {
-    QList<IndexPath> paths;
-    const QRectF visible = visibleContentRect();
-    for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it)
-        if (layoutFrameForItem(it.key()).intersects(visible))
-            paths << it.key();
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    return m_engine.indexPathsOnScreen();
 }
 
 QList<CollectionViewCell *> CollectionView::visibleCells() const
 {
     QList<CollectionViewCell *> cells;
     for (const IndexPath &path : indexPathsForVisibleItems())
-        cells << m_visibleCells.value(path);
+        cells << static_cast<CollectionViewCell *>(m_engine.cell(path));
     return cells;
 }
 
@@ -287,76 +254,34 @@ CollectionReusableView *CollectionView::supplementaryViewForElementKind(const QS
     return m_visibleHeaders.value(indexPath.section);
 }
 
-void CollectionView::enqueue(CollectionReusableView *view, const QString &poolKey)
-{
-    if (!view)
-        return;
-    if (m_highlighted == view)
-        clearHighlight();
-    view->hide();
-    if (view->reuseIdentifier().isEmpty() || poolKey.isEmpty()) {
-        view->deleteLater();
-        return;
-    }
-    QList<CollectionReusableView *> &pool = m_pools[poolKey];
-    if (!pool.contains(view))
-        pool.append(view);
-}
-
 void CollectionView::layoutContent()
 {
-    if (m_inLayout)
+    if (m_engine.isInLayout())
         return;
     if (m_layoutWidth != width()) {
         invalidateLayout();
         return;
     }
-    m_inLayout = true;
+    m_engine.beginLayout();
     QPointer<CollectionView> self(this);
-    const double margin = height() * kLiveMargin;
-    const QRectF live = visibleContentRect().adjusted(0, -margin, 0, margin);
-    const QList<IndexPath> wanted = itemsIn(live);
+    const QRectF live = m_engine.liveRect();
+    if (!m_engine.layCells(itemsIn(live)))
+        return;
+    layHeaders(live);
+    if (self)
+        m_engine.endLayout();
+}
 
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (!wanted.contains(it.key())) {
-            enqueue(it.value(), cellPoolKey(it.value()->reuseIdentifier()));
-            it = m_visibleCells.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const IndexPath &path : wanted) {
-        if (m_visibleCells.contains(path) || !m_dataSource)
-            continue;
-        CollectionViewCell *cell = m_dataSource->cellForItemAtIndexPath(this, path);
-        if (!self)
-            return;
-        if (!cell) {
-            qCWarning(lcLists) << "collection data source gave no cell for" << path;
-            continue;
-        }
-        for (auto &pool : m_pools)
-            pool.removeAll(cell);
-        if (cell->parentWidget() != contentView())
-            cell->setParent(contentView());
-        cell->setFrame(layoutFrameForItem(path));
-        cell->setSelected(path == m_selected);
-        cell->show();
-        cell->lower();
-        m_visibleCells.insert(path, cell);
-        if (m_collectionDelegate)
-            m_collectionDelegate->willDisplayCell(this, cell, path);
-        if (!self)
-            return;
-    }
-
+void CollectionView::layHeaders(const QRectF &live)
+{
+    QPointer<CollectionView> self(this);
     for (int s = 0; s < numberOfSections(); ++s) {
         const QRectF frame = m_geometry.sections[size_t(s)].header;
-        const bool wantedHeader = !frame.isEmpty() && frame.intersects(live);
+        const bool wanted = !frame.isEmpty() && frame.intersects(live);
         CollectionReusableView *current = m_visibleHeaders.value(s);
-        if (!wantedHeader) {
+        if (!wanted) {
             if (current) {
-                enqueue(current, current->property("kitPoolKey").toString());
+                m_engine.recycle(current);
                 m_visibleHeaders.remove(s);
             }
             continue;
@@ -369,58 +294,34 @@ void CollectionView::layoutContent()
             return;
         if (!header)
             continue;
-        for (auto &pool : m_pools)
-            pool.removeAll(header);
-        if (header->parentWidget() != contentView())
-            header->setParent(contentView());
+        m_engine.adopt(header, elementKindSectionHeader());
         header->setFrame(frame);
         header->show();
         m_visibleHeaders.insert(s, header);
     }
-    m_inLayout = false;
-    reloadIfDeferred();
-}
-
-void CollectionView::reloadIfDeferred()
-{
-    if (!m_reloadDeferred)
-        return;
-    m_reloadDeferred = false;
-    reloadData();
 }
 
 void CollectionView::setAllowsSelection(bool allows)
 {
-    m_allowsSelection = allows;
-    if (!allows && m_selected.isValid())
-        deselectItemAtIndexPath(m_selected, false);
+    m_engine.setAllowsSelection(allows);
 }
 
 QList<IndexPath> CollectionView::indexPathsForSelectedItems() const
 {
-    if (!m_selected.isValid())
+    if (!m_engine.selected().isValid())
         return {};
-    return {m_selected};
+    return {m_engine.selected()};
 }
 
-void CollectionView::selectItemAtIndexPath(const IndexPath &indexPath, bool)
+void CollectionView::selectItemAtIndexPath(const IndexPath &indexPath, bool animated)
 {
-    if (!isValidIndexPath(indexPath))
-        return;
-    if (CollectionViewCell *old = m_visibleCells.value(m_selected))
-        old->setSelected(false);
-    m_selected = indexPath;
-    if (CollectionViewCell *cell = m_visibleCells.value(indexPath))
-        cell->setSelected(true);
+    if (isValidIndexPath(indexPath))
+        m_engine.select(indexPath, animated);
 }
 
-void CollectionView::deselectItemAtIndexPath(const IndexPath &indexPath, bool)
+void CollectionView::deselectItemAtIndexPath(const IndexPath &indexPath, bool animated)
 {
-    if (!indexPath.isValid() || indexPath != m_selected)
-        return;
-    m_selected = IndexPath();
-    if (CollectionViewCell *cell = m_visibleCells.value(indexPath))
-        cell->setSelected(false);
+    m_engine.deselect(indexPath, animated);
 }
 
 void CollectionView::scrollToItemAtIndexPath(const IndexPath &indexPath, bool animated)
@@ -429,53 +330,21 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath &indexPath, bool an
         scrollRectToVisible(layoutFrameForItem(indexPath), animated);
 }
 
-void CollectionView::clearHighlight()
-{
-    if (m_highlighted)
-        m_highlighted->setHighlighted(false);
-    m_highlighted = nullptr;
-}
-
 void CollectionView::touchBegan(const QPointF &point)
 {
-    clearHighlight();
-    if (!m_allowsSelection)
-        return;
-    if (CollectionViewCell *cell = m_visibleCells.value(indexPathForItemAtPoint(point))) {
-        cell->setHighlighted(true);
-        m_highlighted = cell;
-    }
+    m_engine.highlight(indexPathForItemAtPoint(point));
 }
 
 void CollectionView::touchCancelled()
 {
-    clearHighlight();
+    m_engine.clearHighlight();
 }
 
 void CollectionView::tapped(const QPointF &point, bool unclaimed)
 {
-    clearHighlight();
-    if (!unclaimed || !m_allowsSelection)
-        return;
-    const IndexPath path = indexPathForItemAtPoint(point);
-    if (!path.isValid())
-        return;
-    QPointer<CollectionView> self(this);
-    if (m_selected.isValid() && m_selected != path) {
-        const IndexPath old = m_selected;
-        deselectItemAtIndexPath(old, false);
-        if (m_collectionDelegate)
-            m_collectionDelegate->didDeselectItemAtIndexPath(this, old);
-        if (!self)
-            return;
-    }
-    m_selected = path;
-    if (CollectionViewCell *cell = m_visibleCells.value(path))
-        cell->setSelected(true);
-    if (m_collectionDelegate)
-        m_collectionDelegate->didSelectItemAtIndexPath(this, path);
-    if (self)
-        Q_EMIT didSelectItem(path);
+    m_engine.clearHighlight();
+    if (unclaimed)
+        m_engine.tap(indexPathForItemAtPoint(point));
 }
 
 } // namespace kit

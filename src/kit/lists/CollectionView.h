@@ -4,6 +4,7 @@
 #include "kit/lists/CollectionViewCell.h"
 #include "kit/lists/CollectionViewFlowLayout.h"
 #include "kit/lists/IndexPath.h"
+#include "kit/lists/ListEngine.h"
 #include "kit/lists/ScrollView.h"
 
 #include <QHash>
@@ -110,7 +111,7 @@ public:
     QRectF layoutFrameForItem(const IndexPath &indexPath) const;
     QRectF layoutFrameForHeader(int section) const;
 
-    bool allowsSelection() const { return m_allowsSelection; }
+    bool allowsSelection() const { return m_engine.allowsSelection(); }
     void setAllowsSelection(bool allows);
     QList<IndexPath> indexPathsForSelectedItems() const;
     // From code: the delegate is not told.
@@ -118,7 +119,7 @@ public:
     void deselectItemAtIndexPath(const IndexPath &indexPath, bool animated);
     void scrollToItemAtIndexPath(const IndexPath &indexPath, bool animated);
 
-    static constexpr double kLiveMargin = 0.25;
+    static constexpr double kLiveMargin = ListEngine::kLiveMargin;
 
 Q_SIGNALS:
     void didSelectItem(const kit::IndexPath &indexPath);
@@ -132,30 +133,19 @@ protected:
 
 private:
     void init();
+    ListEngine::Hooks engineHooks();
     void computeGeometry();
     bool isValidIndexPath(const IndexPath &indexPath) const;
-    void enqueue(CollectionReusableView *view, const QString &poolKey);
     QList<IndexPath> itemsIn(const QRectF &rect) const;
-    void clearHighlight();
-    void reloadIfDeferred();
+    void layHeaders(const QRectF &live);
 
     CollectionViewFlowLayout m_layout;
     CollectionViewFlowLayout::Result m_geometry;
     double m_layoutWidth = -1;
     CollectionViewDataSource *m_dataSource = nullptr;
     CollectionViewDelegate *m_collectionDelegate = nullptr;
-    bool m_allowsSelection = true;
-
-    QHash<QString, std::function<CollectionViewCell *()>> m_cellFactories;
-    QHash<QString, std::function<CollectionReusableView *()>> m_supplementaryFactories; // kind + '\n' + id
-    QHash<QString, QList<CollectionReusableView *>> m_pools; // by pool key
-    QHash<IndexPath, CollectionViewCell *> m_visibleCells;
     QHash<int, CollectionReusableView *> m_visibleHeaders;
-    IndexPath m_selected;
-    QPointer<CollectionViewCell> m_highlighted;
-    bool m_inLayout = false;
-    bool m_reloadDeferred = false;
-    bool m_loaded = false;
+    ListEngine m_engine{this, engineHooks()};
 };
 
 } // namespace kit

@@ -41,6 +41,16 @@ void CollectionViewCell::setHighlighted(bool highlighted)
     updateSelectionBackground();
 }
 
+void CollectionViewCell::showSelected(bool selected, bool)
+{
+    setSelected(selected);
+}
+
+void CollectionViewCell::showHighlighted(bool highlighted)
+{
+    setHighlighted(highlighted);
+}
+
 void CollectionViewCell::prepareForReuse()
 {
     CollectionReusableView::prepareForReuse();

@@ -30,6 +30,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showSelected(bool selected, bool animated) override;
+    void showHighlighted(bool highlighted) override;
 
 private:
     void layoutBackgrounds();

@@ -45,6 +45,40 @@ void TableView::init()
     setAlwaysBounceVertical(true);
 }
 
+ListEngine::Hooks TableView::engineHooks()
+{
+    ListEngine::Hooks hooks;
+    hooks.frame = [this](const IndexPath &path) { return rectForRowAtIndexPath(path); };
+    hooks.cell = [this](const IndexPath &path) -> ReusableView * {
+        if (!m_dataSource)
+            return nullptr;
+        TableViewCell *cell = m_dataSource->cellForRowAtIndexPath(this, path);
+        if (!cell)
+            qCWarning(lcLists) << "table data source gave no cell for" << path;
+        return cell;
+    };
+    hooks.willDisplay = [this](ReusableView *cell, const IndexPath &path) {
+        auto *row = static_cast<TableViewCell *>(cell);
+        applySeparator(row);
+        if (m_tableDelegate)
+            m_tableDelegate->willDisplayCell(this, row, path);
+    };
+    hooks.didDeselect = [this](const IndexPath &path) {
+        if (m_tableDelegate)
+            m_tableDelegate->didDeselectRowAtIndexPath(this, path);
+    };
+    hooks.didSelect = [this](const IndexPath &path) {
+        QPointer<TableView> self(this);
+        if (m_tableDelegate)
+            m_tableDelegate->didSelectRowAtIndexPath(this, path);
+        if (self)
+            Q_EMIT didSelectRow(path);
+    };
+    hooks.reload = [this] { reloadData(); };
+    hooks.hasDataSource = [this] { return m_dataSource != nullptr; };
+    return hooks;
+}
+
 void TableView::setDelegate(TableViewDelegate *delegate)
 {
     m_tableDelegate = delegate;
@@ -61,22 +95,22 @@ int TableView::numberOfRowsInSection(int section) const
 void TableView::setSeparatorStyle(SeparatorStyle style)
 {
     m_separatorStyle = style;
-    for (TableViewCell *cell : std::as_const(m_visible))
-        applySeparator(cell);
+    for (ReusableView *cell : m_engine.cells())
+        applySeparator(static_cast<TableViewCell *>(cell));
 }
 
 void TableView::setSeparatorColor(const QColor &color)
 {
     m_separatorColor = color;
-    for (TableViewCell *cell : std::as_const(m_visible))
-        applySeparator(cell);
+    for (ReusableView *cell : m_engine.cells())
+        applySeparator(static_cast<TableViewCell *>(cell));
 }
 
 void TableView::setSeparatorInset(double inset)
 {
     m_separatorInset = inset;
-    for (TableViewCell *cell : std::as_const(m_visible))
-        applySeparator(cell);
+    for (ReusableView *cell : m_engine.cells())
+        applySeparator(static_cast<TableViewCell *>(cell));
 }
 
 void TableView::applySeparator(TableViewCell *cell) const
@@ -86,9 +120,7 @@ void TableView::applySeparator(TableViewCell *cell) const
 
 void TableView::setAllowsSelection(bool allows)
 {
-    m_allowsSelection = allows;
-    if (!allows && m_selected.isValid())
-        deselectRowAtIndexPath(m_selected, false);
+    m_engine.setAllowsSelection(allows);
 }
 
 void TableView::setTableHeaderView(QWidget *view)
@@ -119,36 +151,20 @@ void TableView::replaceEndView(QPointer<QWidget> &slot, QWidget *view)
 void TableView::setDataSource(TableViewDataSource *dataSource)
 {
     m_dataSource = dataSource;
-    // As on the phone, a view nobody reloads loads its data at its first layout.
-    if (!m_loaded)
-        mainAsync(this, [this] {
-            if (!m_loaded && m_dataSource && isVisible())
-                reloadData();
-        });
+    m_engine.dataSourceChanged();
 }
 
 void TableView::showEvent(QShowEvent *event)
 {
     ScrollView::showEvent(event);
-    if (!m_loaded && m_dataSource)
-        reloadData();
+    m_engine.shown();
 }
 
 void TableView::reloadData()
 {
-    if (m_inLayout) {
-        m_reloadDeferred = true;
+    if (!m_engine.beginReload())
         return;
-    }
-    m_loaded = true;
     QPointer<TableView> self(this);
-    clearHighlight();
-    if (TableViewCell *cell = m_visible.value(m_selected))
-        cell->setSelected(false);
-    m_selected = IndexPath();
-    for (TableViewCell *cell : std::as_const(m_visible))
-        enqueue(cell);
-    m_visible.clear();
     const auto oldHeaders = m_headers;
     m_headers.clear();
 
@@ -265,107 +281,41 @@ IndexPath TableView::indexPathForRowAtPoint(const QPointF &point) const
 
 TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &indexPath) const
 {
-    TableViewCell *cell = m_visible.value(indexPath);
-    if (!cell || !rectForRowAtIndexPath(indexPath).intersects(visibleContentRect()))
-        return nullptr;
-    return cell;
+    return static_cast<TableViewCell *>(m_engine.cellOnScreen(indexPath));
 }
 
 IndexPath TableView::indexPathForCell(const TableViewCell *cell) const
 {
-    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
-        if (it.value() == cell)
-            return it.key();
-    return IndexPath();
+    return m_engine.indexPathOf(cell);
 }
 
 QList<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    QList<IndexPath> paths;
-    const QRectF visible = visibleContentRect();
-    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it)
-        if (rectForRowAtIndexPath(it.key()).intersects(visible))
-            paths << it.key();
-    std::sort(paths.begin(), paths.end());
-    return paths;
+    return m_engine.indexPathsOnScreen();
 }
 
 QList<TableViewCell *> TableView::visibleCells() const
 {
     QList<TableViewCell *> cells;
     for (const IndexPath &path : indexPathsForVisibleRows())
-        cells << m_visible.value(path);
+        cells << static_cast<TableViewCell *>(m_engine.cell(path));
     return cells;
 }
 
 TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
-    auto pool = m_pool.find(identifier);
-    if (pool != m_pool.end() && !pool->isEmpty()) {
-        TableViewCell *cell = pool->takeLast();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = m_factories.value(identifier);
-    if (!factory)
-        return nullptr;
-    TableViewCell *cell = factory();
-    if (cell && cell->reuseIdentifier().isEmpty())
-        cell->setReuseIdentifier(identifier);
-    return cell;
+    return static_cast<TableViewCell *>(m_engine.dequeue(ListEngine::cellKind(), identifier));
 }
 
 void TableView::registerCell(const QString &identifier, std::function<TableViewCell *()> factory)
 {
-    m_factories.insert(identifier, std::move(factory));
-}
-
-void TableView::enqueue(TableViewCell *cell)
-{
-    if (!cell)
-        return;
-    if (m_highlighted == cell)
-        clearHighlight();
-    cell->hide();
-    if (cell->reuseIdentifier().isEmpty()) {
-        cell->deleteLater();
-        return;
-    }
-    QList<TableViewCell *> &pool = m_pool[cell->reuseIdentifier()];
-    if (!pool.contains(cell))
-        pool.append(cell);
-}
-
-void TableView::adoptCell(TableViewCell *cell, const IndexPath &indexPath)
-{
-    for (auto &pool : m_pool)
-        pool.removeAll(cell);
-    for (auto it = m_visible.begin(); it != m_visible.end(); ++it) {
-        if (it.value() == cell && it.key() != indexPath) {
-            qCWarning(lcLists) << "table data source returned one cell for two rows" << it.key() << indexPath;
-            m_visible.erase(it);
-            break;
-        }
-    }
-    if (cell->parentWidget() != contentView())
-        cell->setParent(contentView());
-    cell->setFrame(rectForRowAtIndexPath(indexPath));
-    applySeparator(cell);
-    cell->setSelected(indexPath == m_selected);
-    cell->show();
-    // Rows lie under whatever a screen added to the table itself (an empty-list label).
-    cell->lower();
-    m_visible.insert(indexPath, cell);
-    if (m_tableDelegate)
-        m_tableDelegate->willDisplayCell(this, cell, indexPath);
+    m_engine.registerFactory(ListEngine::cellKind(), identifier, std::move(factory));
 }
 
 void TableView::layoutContent()
 {
-    if (m_inLayout)
+    if (!m_engine.beginLayout())
         return;
-    m_inLayout = true;
-    QPointer<TableView> self(this);
     const double w = width();
     if (contentSize().width() != w)
         setContentSize(QSizeF(w, contentSize().height()));
@@ -377,8 +327,7 @@ void TableView::layoutContent()
     }
 
     const QRectF visible = visibleContentRect();
-    const double margin = height() * kLiveMargin;
-    const QRectF live = visible.adjusted(0, -margin, 0, margin);
+    const QRectF live = m_engine.liveRect();
     QList<IndexPath> wanted;
     for (int s = 0; s < numberOfSections(); ++s) {
         const Section &section = m_sections[size_t(s)];
@@ -397,36 +346,11 @@ void TableView::layoutContent()
         }
     }
 
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.contains(it.key())) {
-            enqueue(it.value());
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const IndexPath &path : std::as_const(wanted)) {
-        if (TableViewCell *cell = m_visible.value(path)) {
-            cell->setFrame(rectForRowAtIndexPath(path));
-            continue;
-        }
-        if (!m_dataSource)
-            break;
-        TableViewCell *cell = m_dataSource->cellForRowAtIndexPath(this, path);
-        if (!self)
-            return;
-        if (!cell) {
-            qCWarning(lcLists) << "table data source gave no cell for" << path;
-            continue;
-        }
-        adoptCell(cell, path);
-        if (!self)
-            return;
-    }
+    if (!m_engine.layCells(wanted))
+        return;
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
         placeHeader(it.key(), visible);
-    m_inLayout = false;
-    reloadIfDeferred();
+    m_engine.endLayout();
 }
 
 void TableView::placeHeader(int sectionIndex, const QRectF &visible)
@@ -451,41 +375,18 @@ void TableView::placeHeader(int sectionIndex, const QRectF &visible)
     view->raise();
 }
 
-void TableView::reloadIfDeferred()
-{
-    if (!m_reloadDeferred)
-        return;
-    m_reloadDeferred = false;
-    reloadData();
-}
-
-void TableView::clearHighlight()
-{
-    if (m_highlighted)
-        m_highlighted->setHighlighted(false);
-    m_highlighted = nullptr;
-}
-
 void TableView::selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position)
 {
     if (!isValidIndexPath(indexPath))
         return;
-    if (m_selected.isValid() && m_selected != indexPath)
-        deselectRowAtIndexPath(m_selected, animated);
-    m_selected = indexPath;
-    if (TableViewCell *cell = m_visible.value(indexPath))
-        cell->setSelected(true, animated);
+    m_engine.select(indexPath, animated);
     if (position != ScrollPosition::None)
         scrollToRowAtIndexPath(indexPath, position, animated);
 }
 
 void TableView::deselectRowAtIndexPath(const IndexPath &indexPath, bool animated)
 {
-    if (!indexPath.isValid() || indexPath != m_selected)
-        return;
-    m_selected = IndexPath();
-    if (TableViewCell *cell = m_visible.value(indexPath))
-        cell->setSelected(false, animated);
+    m_engine.deselect(indexPath, animated);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated)
@@ -516,52 +417,31 @@ void TableView::scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPositio
     setContentOffset(clampedOffset(QPointF(contentOffset().x(), y)), animated);
 }
 
-void TableView::touchBegan(const QPointF &point)
+bool TableView::isOnHeader(const QPointF &point) const
 {
-    clearHighlight();
-    if (!m_allowsSelection)
-        return;
     for (const auto &header : std::as_const(m_headers))
         if (header && header->isVisible() && frameOf(header).contains(point))
-            return;
-    if (TableViewCell *cell = m_visible.value(indexPathForRowAtPoint(point))) {
-        cell->setHighlighted(true);
-        m_highlighted = cell;
-    }
+            return true;
+    return false;
+}
+
+void TableView::touchBegan(const QPointF &point)
+{
+    m_engine.clearHighlight();
+    if (!isOnHeader(point))
+        m_engine.highlight(indexPathForRowAtPoint(point));
 }
 
 void TableView::touchCancelled()
 {
-    clearHighlight();
+    m_engine.clearHighlight();
 }
 
 void TableView::tapped(const QPointF &point, bool unclaimed)
 {
-    clearHighlight();
-    if (!unclaimed || !m_allowsSelection)
-        return;
-    for (const auto &header : std::as_const(m_headers))
-        if (header && header->isVisible() && frameOf(header).contains(point))
-            return;
-    const IndexPath path = indexPathForRowAtPoint(point);
-    if (!path.isValid())
-        return;
-    QPointer<TableView> self(this);
-    if (m_selected.isValid() && m_selected != path) {
-        const IndexPath old = m_selected;
-        deselectRowAtIndexPath(old, false);
-        if (m_tableDelegate)
-            m_tableDelegate->didDeselectRowAtIndexPath(this, old);
-        if (!self)
-            return;
-    }
-    m_selected = path;
-    if (TableViewCell *cell = m_visible.value(path))
-        cell->setSelected(true);
-    if (m_tableDelegate)
-        m_tableDelegate->didSelectRowAtIndexPath(this, path);
-    if (self)
-        Q_EMIT didSelectRow(path);
+    m_engine.clearHighlight();
+    if (unclaimed && !isOnHeader(point))
+        m_engine.tap(indexPathForRowAtPoint(point));
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/lists/IndexPath.h"
+#include "kit/lists/ListEngine.h"
 #include "kit/lists/ScrollView.h"
 #include "kit/lists/TableViewCell.h"
 
@@ -75,7 +76,7 @@ public:
     // The left inset of the separator lines.
     double separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(double inset);
-    bool allowsSelection() const { return m_allowsSelection; }
+    bool allowsSelection() const { return m_engine.allowsSelection(); }
     void setAllowsSelection(bool allows);
 
     // Above the first section and below the last, as wide as the table, as high as their frames
@@ -115,14 +116,14 @@ public:
     QWidget *headerViewForSection(int section) const;
 
     // Invalid when no row is selected.
-    IndexPath indexPathForSelectedRow() const { return m_selected; }
+    IndexPath indexPathForSelectedRow() const { return m_engine.selected(); }
     // From code: the delegate is not told, as on the phone.
     void selectRowAtIndexPath(const IndexPath &indexPath, bool animated, ScrollPosition position = ScrollPosition::None);
     void deselectRowAtIndexPath(const IndexPath &indexPath, bool animated);
     void scrollToRowAtIndexPath(const IndexPath &indexPath, ScrollPosition position, bool animated);
 
     // How much beyond the visible rect (as a share of the height) rows keep their cells.
-    static constexpr double kLiveMargin = 0.25;
+    static constexpr double kLiveMargin = ListEngine::kLiveMargin;
 
 Q_SIGNALS:
     void didSelectRow(const kit::IndexPath &indexPath);
@@ -145,15 +146,13 @@ private:
     };
 
     void init();
+    ListEngine::Hooks engineHooks();
     void replaceEndView(QPointer<QWidget> &slot, QWidget *view);
     void recomputeGeometry();
-    void enqueue(TableViewCell *cell);
-    void adoptCell(TableViewCell *cell, const IndexPath &indexPath);
     void placeHeader(int section, const QRectF &visible);
-    void clearHighlight();
     bool isValidIndexPath(const IndexPath &indexPath) const;
+    bool isOnHeader(const QPointF &contentPoint) const;
     void applySeparator(TableViewCell *cell) const;
-    void reloadIfDeferred();
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_tableDelegate = nullptr;
@@ -162,19 +161,11 @@ private:
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
     QColor m_separatorColor = QColor(200, 199, 204);
     double m_separatorInset = 15;
-    bool m_allowsSelection = true;
     QPointer<QWidget> m_tableHeaderView;
     QPointer<QWidget> m_tableFooterView;
 
-    QHash<IndexPath, TableViewCell *> m_visible;
-    QHash<QString, QList<TableViewCell *>> m_pool;
-    QHash<QString, std::function<TableViewCell *()>> m_factories;
     QHash<int, QPointer<QWidget>> m_headers;
-    IndexPath m_selected;
-    QPointer<TableViewCell> m_highlighted;
-    bool m_inLayout = false;
-    bool m_reloadDeferred = false;
-    bool m_loaded = false;
+    ListEngine m_engine{this, engineHooks()};
 };
 
 } // namespace kit

@@ -62,12 +62,13 @@ private:
 };
 } // namespace
 
-TableViewCell::TableViewCell(QWidget *parent) : View(parent)
+TableViewCell::TableViewCell(QWidget *parent) : ReusableView(parent)
 {
     init(Style::Default, QString());
 }
 
-TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent) : View(parent)
+TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
+    : ReusableView(parent)
 {
     init(style, reuseIdentifier);
 }
@@ -80,7 +81,7 @@ TableViewCell::~TableViewCell()
 void TableViewCell::init(Style style, const QString &reuseIdentifier)
 {
     m_style = style;
-    m_reuseIdentifier = reuseIdentifier;
+    setReuseIdentifier(reuseIdentifier);
     setObjectName(u"kit.TableViewCell"_s);
     setBackgroundColor(Qt::white);
     setFrame(QRectF(0, 0, 320, 44));
@@ -233,17 +234,19 @@ void TableViewCell::updateSelectionBackground(bool animated)
         });
 }
 
-QObject *TableViewCell::reuseContext()
+void TableViewCell::showSelected(bool selected, bool animated)
 {
-    if (!m_reuseContext)
-        m_reuseContext = new QObject(this);
-    return m_reuseContext;
+    setSelected(selected, animated);
+}
+
+void TableViewCell::showHighlighted(bool highlighted)
+{
+    setHighlighted(highlighted);
 }
 
 void TableViewCell::prepareForReuse()
 {
-    delete m_reuseContext;
-    m_reuseContext = nullptr;
+    ReusableView::prepareForReuse();
     m_highlighted = false;
     m_selected = false;
     updateSelectionBackground(false);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "kit/lists/ReusableView.h"
 #include "kit/view/Tween.h"
-#include "kit/view/View.h"
 
 #include <QPointer>
 
@@ -13,9 +13,8 @@ class TableView;
 
 // A row of a table view. Screens subclass it and place their own views in contentView() (or on
 // the cell itself); the standard labels exist only once asked for. A cell that goes back to its
-// table's reuse pool keeps its subviews and what they show, as the phone's cells do; the next
-// filling sets what it needs. What must not outlive one filling goes through reuseContext().
-class TableViewCell : public View {
+// table's reuse pool keeps its subviews and what they show (see ReusableView).
+class TableViewCell : public ReusableView {
     Q_OBJECT
 public:
     enum class Style { Default, Value1, Value2, Subtitle };
@@ -27,7 +26,6 @@ public:
     ~TableViewCell() override;
 
     Style style() const { return m_style; }
-    QString reuseIdentifier() const { return m_reuseIdentifier; }
 
     View *contentView() const { return m_contentView; }
     Label *textLabel();
@@ -56,29 +54,23 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted, bool animated = false);
 
-    // A context object for connections and callbacks made while filling the cell for one row
-    // (connect(button, &Button::clicked, cell->reuseContext(), ...)): it is destroyed when the
-    // cell is reused or destroyed, so nothing set up for an earlier row can fire for a later one.
-    QObject *reuseContext();
-
-    // Called by the table right before a pooled cell is handed out again. The base ends the
-    // selection and highlight and drops the reuse context; subclasses call it.
-    virtual void prepareForReuse();
+    // Ends the selection and the highlight as well; subclasses call it.
+    void prepareForReuse() override;
 
 protected:
     // Places the content view, the standard labels, image and accessory; runs on every resize.
     virtual void layoutSubviews();
     void resizeEvent(QResizeEvent *event) override;
+    void showSelected(bool selected, bool animated) override;
+    void showHighlighted(bool highlighted) override;
 
 private:
     friend class TableView;
     void init(Style style, const QString &reuseIdentifier);
     void setSeparator(bool shown, const QColor &color, double leftInset);
     void updateSelectionBackground(bool animated);
-    void setReuseIdentifier(const QString &identifier) { m_reuseIdentifier = identifier; }
 
     Style m_style = Style::Default;
-    QString m_reuseIdentifier;
     View *m_contentView = nullptr;
     Label *m_textLabel = nullptr;
     Label *m_detailTextLabel = nullptr;
@@ -94,7 +86,6 @@ private:
     bool m_highlighted = false;
     bool m_separatorShown = false;
     double m_separatorInset = 15;
-    QObject *m_reuseContext = nullptr;
     Tween m_fade;
 };
 

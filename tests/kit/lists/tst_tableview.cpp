@@ -148,6 +148,54 @@ private Q_SLOTS:
         QVERIFY(screen.rows.selected.isEmpty()); // the button took the click, not the row
     }
 
+    void cellsFromARegisteredFactoryAreReusedWhenScrolled()
+    {
+        // A data source that only dequeues: every cell comes from the factory, which gives plain cells.
+        struct FactoryRows : kit::TableViewDataSource {
+            int numberOfRowsInSection(TableView *, int) override { return 100; }
+            TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+            {
+                TableViewCell *cell = table->dequeueReusableCellWithIdentifier(u"row"_s);
+                cell->textLabel()->setText(u"row %1"_s.arg(path.row));
+                return cell;
+            }
+        } rows;
+        QWidget window;
+        window.resize(320, 440);
+        auto *table = new TableView(QRectF(0, 0, 320, 440), &window);
+        int made = 0;
+        table->registerCell(u"row"_s, [&made] {
+            ++made;
+            return new TableViewCell;
+        });
+        table->setDataSource(&rows);
+        window.show();
+        table->reloadData();
+        for (int y = 0; y <= 60 * 44; y += 44)
+            table->setContentOffset(QPointF(0, y));
+
+        TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath(0, 62));
+        QVERIFY(cell);
+        QCOMPARE(cell->reuseIdentifier(), u"row"_s);
+        QCOMPARE(cell->textLabel()->text(), u"row 62"_s);
+        QVERIFY2(made <= 16, qPrintable(QString::number(made)));
+    }
+
+    void selectedRowIsStillSelectedAfterScrollingAwayAndBack()
+    {
+        Screen screen;
+        screen.table->reloadData();
+        uitest::click(screen.table, QPointF(100, 3 * 44 + 20));
+        screen.table->setContentOffset(QPointF(0, 60 * 44));
+        for (TableViewCell *cell : screen.table->visibleCells())
+            QVERIFY(!cell->isSelected());
+
+        screen.table->setContentOffset(QPointF(0, 0));
+        QCOMPARE(screen.table->indexPathForSelectedRow(), IndexPath(0, 3));
+        QVERIFY(screen.table->cellForRowAtIndexPath(IndexPath(0, 3))->isSelected());
+        QVERIFY(!screen.table->cellForRowAtIndexPath(IndexPath(0, 4))->isSelected());
+    }
+
     void clickSelectsRowAndMovesSelection()
     {
         Screen screen;
