@@ -31,7 +31,7 @@ void ProgressView::setProgress(double progress, bool animated)
         return;
     }
     const double from = m_displayed;
-    m_tween = Tween::run(this, kAnimationDuration, Tween::Curve::EaseInOut, [this, from, progress](double t) {
+    m_tween = Tween::run(this, kAnimationDuration, AnimationCurve::EaseInOut, [this, from, progress](double t) {
         m_displayed = from + (progress - from) * t;
         update();
     });

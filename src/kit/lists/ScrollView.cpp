@@ -295,7 +295,7 @@ void ScrollView::setContentOffset(const QPointF &offset, bool animated)
     }
     const QPointF from = m_offset;
     m_animation = Tween::run(
-        this, kAnimationDuration, Tween::Curve::EaseOut,
+        this, kAnimationDuration, AnimationCurve::EaseOut,
         [this, from, offset](double t) { applyOffset(from + (offset - from) * t); },
         [this] {
             if (m_delegate)
@@ -602,7 +602,7 @@ void ScrollView::settle(const QPointF &target, bool emitDecelerating)
     m_decelerating = emitDecelerating;
     const QPointF from = m_offset;
     m_animation = Tween::run(
-        this, kAnimationDuration, Tween::Curve::EaseOut,
+        this, kAnimationDuration, AnimationCurve::EaseOut,
         [this, from, target](double t) { applyOffset(from + (target - from) * t); },
         [this, emitDecelerating] {
             m_decelerating = false;

@@ -222,7 +222,7 @@ void TableViewCell::updateSelectionBackground(bool animated)
     }
     QPointer<View> target(view);
     m_fade = Tween::run(
-        this, kDeselectFade, Tween::Curve::EaseOut, [target](double t) {
+        this, kDeselectFade, AnimationCurve::EaseOut, [target](double t) {
             if (target)
                 target->setAlpha(1 - t);
         },

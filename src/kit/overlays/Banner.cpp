@@ -211,7 +211,7 @@ void Banner::slideIn()
     QWidget::show();
     raise();
     m_slide = Tween::run(
-        this, kSlideDuration, Tween::Curve::EaseOut,
+        this, kSlideDuration, AnimationCurve::EaseOut,
         [this, above, rest](double t) { setFrame(QRectF(rest.left(), above.top() + (rest.top() - above.top()) * t, rest.width(), rest.height())); },
         [this] { m_timer = kit::after(this, m_duration, [this] { slideOut(); }); });
 }
@@ -226,7 +226,7 @@ void Banner::slideOut()
     const QRectF from = frame();
     const double to = -from.height();
     m_slide = Tween::run(
-        this, kSlideDuration, Tween::Curve::EaseIn,
+        this, kSlideDuration, AnimationCurve::EaseIn,
         [this, from, to](double t) { setFrame(from.translated(0, (to - from.top()) * t)); },
         [this] {
             hide();

@@ -127,7 +127,7 @@ void ButtonPopup::present(QWidget *host)
     show();
     raise();
     setFocus();
-    m_fade = Tween::run(this, kFadeDuration, Tween::Curve::EaseOut, [this](double t) { setAlpha(t); });
+    m_fade = Tween::run(this, kFadeDuration, AnimationCurve::EaseOut, [this](double t) { setAlpha(t); });
 }
 
 QList<ButtonPopup *> ButtonPopup::showingPopups()
@@ -173,7 +173,7 @@ void ButtonPopup::close(int index, bool animated)
     }
     const double from = alpha();
     m_fade = Tween::run(
-        this, kFadeDuration, Tween::Curve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); }, finish);
+        this, kFadeDuration, AnimationCurve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); }, finish);
 }
 
 bool ButtonPopup::eventFilter(QObject *watched, QEvent *event)

@@ -120,7 +120,7 @@ void ProgressHUD::show(bool animated)
         return;
     }
     setAlpha(from);
-    m_fade = Tween::run(this, kFadeDuration * (1 - from), Tween::Curve::EaseOut,
+    m_fade = Tween::run(this, kFadeDuration * (1 - from), AnimationCurve::EaseOut,
                         [this, from](double t) { setAlpha(from + (1 - from) * t); });
 }
 
@@ -137,7 +137,7 @@ void ProgressHUD::hide(bool animated)
     }
     const double from = alpha();
     m_fade = Tween::run(
-        this, kFadeDuration * from, Tween::Curve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); },
+        this, kFadeDuration * from, AnimationCurve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); },
         [this] { finishHide(); });
 }
 

@@ -71,7 +71,7 @@ Toast::Toast(QWidget *host, const QString &text, double duration, Position posit
     setAlpha(0);
     QWidget::show();
     raise();
-    m_fade = Tween::run(this, kFadeDuration, Tween::Curve::EaseOut, [this](double t) { setAlpha(t); });
+    m_fade = Tween::run(this, kFadeDuration, AnimationCurve::EaseOut, [this](double t) { setAlpha(t); });
     m_timer = kit::after(this, kFadeDuration + m_duration, [this] { dismiss(); });
 }
 
@@ -107,7 +107,7 @@ void Toast::dismiss()
     m_fade.cancel();
     const double from = alpha();
     m_fade = Tween::run(
-        this, kFadeDuration, Tween::Curve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); },
+        this, kFadeDuration, AnimationCurve::EaseIn, [this, from](double t) { setAlpha(from * (1 - t)); },
         [this] {
             hide();
             deleteLater();

@@ -94,24 +94,6 @@ void dropIfNeutral(QWidget *view, LayerEffect *effect)
         effect->update();
 }
 
-// Cubic Bézier timing curves with the platform's control points.
-double bezier(double x, double x1, double y1, double x2, double y2)
-{
-    auto at = [](double s, double p1, double p2) {
-        const double r = 1 - s;
-        return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
-    };
-    double lo = 0, hi = 1, s = x;
-    for (int i = 0; i < 40; ++i) {
-        s = (lo + hi) / 2;
-        if (at(s, x1, x2) < x)
-            lo = s;
-        else
-            hi = s;
-    }
-    return at(s, y1, y2);
-}
-
 struct Decomposed {
     double sx = 1, sy = 1, angle = 0, skew = 0, tx = 0, ty = 0;
 };
@@ -340,7 +322,7 @@ void tick()
         if (now > g.start + g.delay + g.duration + kTick)
             ended.push_back(track->group);
         track->current = interpolateValue(track->property, track->from, track->to,
-                                          Animation::ease(g.curve, std::min(local, 1.0)));
+                                          ease(g.curve, std::min(local, 1.0)));
         applyPresentation(track->view, track->property, track->current);
     }
     for (const auto &g : ended)
@@ -532,24 +514,6 @@ QStringList Animation::committedNames()
 void Animation::clearCommittedNames()
 {
     engine().names.clear();
-}
-
-double Animation::ease(AnimationCurve curve, double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    if (t <= 0 || t >= 1)
-        return t;
-    switch (curve) {
-    case AnimationCurve::Linear:
-        return t;
-    case AnimationCurve::EaseIn:
-        return bezier(t, 0.42, 0, 1, 1);
-    case AnimationCurve::EaseOut:
-        return bezier(t, 0, 0, 0.58, 1);
-    case AnimationCurve::EaseInOut:
-        return bezier(t, 0.42, 0, 0.58, 1);
-    }
-    return t;
 }
 
 QTransform Animation::interpolate(const QTransform &from, const QTransform &to, double p)

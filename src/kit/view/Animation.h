@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/view/Easing.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -11,8 +13,6 @@ class QObject;
 class QWidget;
 
 namespace kit {
-
-enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 
 // View animations as the phone has them. Inside an animation block, setting a view's frame
 // (kit::setFrame, View::setFrame), alpha (View::setAlpha) or transform (View::setTransform) records
@@ -68,8 +68,6 @@ public:
     static QStringList committedNames();
     static void clearCommittedNames();
 
-    // The eased progress of a curve at t in [0, 1].
-    static double ease(AnimationCurve curve, double t);
     // Interpolates through scale, rotation, skew and translation, so a rotation stays a rotation.
     static QTransform interpolate(const QTransform &from, const QTransform &to, double progress);
 };

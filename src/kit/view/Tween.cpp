@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
 
 namespace kit {
 
@@ -15,23 +14,7 @@ struct Tween::State {
     bool running = true;
 };
 
-double Tween::ease(Curve curve, double t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    switch (curve) {
-    case Curve::Linear:
-        return t;
-    case Curve::EaseIn:
-        return t * t;
-    case Curve::EaseOut:
-        return 1 - (1 - t) * (1 - t);
-    case Curve::EaseInOut:
-        return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    }
-    return t;
-}
-
-Tween Tween::run(QObject *owner, double duration, Curve curve, std::function<void(double)> step,
+Tween Tween::run(QObject *owner, double duration, AnimationCurve curve, std::function<void(double)> step,
                  std::function<void()> done)
 {
     Tween tween;

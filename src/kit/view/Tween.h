@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Clock.h"
+#include "kit/view/Easing.h"
 
 #include <QObject>
 
@@ -10,21 +11,17 @@
 namespace kit {
 
 // A value animation on kit::Clock: step(progress) runs about sixty times a second with the eased
-// progress from 0 to 1, ending with exactly 1, then done runs. Under virtual time it advances only
+// progress from 0 to 1 (the same curves as view animations), ending with exactly 1, then done runs. Under virtual time it advances only
 // with the clock, so tests see every frame they step through. Nothing runs once owner is gone.
 class Tween {
 public:
-    enum class Curve { Linear, EaseIn, EaseOut, EaseInOut };
-
     Tween() = default;
-    static Tween run(QObject *owner, double duration, Curve curve, std::function<void(double)> step,
+    static Tween run(QObject *owner, double duration, AnimationCurve curve, std::function<void(double)> step,
                      std::function<void()> done = {});
 
     // Stops where it is; done does not run. Safe to repeat.
     void cancel();
     bool isRunning() const;
-
-    static double ease(Curve curve, double t);
 
 private:
     struct State;

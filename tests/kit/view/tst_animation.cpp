@@ -288,28 +288,6 @@ private Q_SLOTS:
         QCOMPARE(next.geometry().x(), 50);
     }
 
-    void curves_data()
-    {
-        QTest::addColumn<AnimationCurve>("curve");
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::newRow("linear") << AnimationCurve::Linear << 0.5 << 0.5;
-        QTest::newRow("ease in starts slow") << AnimationCurve::EaseIn << 0.25 << 0.35;
-        QTest::newRow("ease out starts fast") << AnimationCurve::EaseOut << 0.65 << 0.75;
-        QTest::newRow("ease in-out is symmetric") << AnimationCurve::EaseInOut << 0.5 - 1e-6 << 0.5 + 1e-6;
-    }
-
-    void curves()
-    {
-        QFETCH(AnimationCurve, curve);
-        QFETCH(double, low);
-        QFETCH(double, high);
-        const double mid = Animation::ease(curve, 0.5);
-        QVERIFY2(mid >= low && mid <= high, qPrintable(QString::number(mid)));
-        QCOMPARE(Animation::ease(curve, 0), 0.0);
-        QCOMPARE(Animation::ease(curve, 1), 1.0);
-    }
-
     void rotationStaysARotationHalfway()
     {
         const QTransform half = Animation::interpolate(QTransform(), QTransform().rotate(90), 0.5);
