@@ -2,8 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppScenes.h"
-#include "kit/core/NotificationCenter.h"
 #include "kit/services/SystemBrowser.h"
+#include "kit/screens/AppLifecycle.h"
 #include "kit/text/AttributedLabel.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
@@ -23,22 +23,16 @@ int runApplication(QApplication &app, const QVariantMap &launchOptions)
     AppDelegate delegate;
     delegate.setWindow(&window);
 
-    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
-                     [&delegate, previous = Qt::ApplicationInactive](Qt::ApplicationState state) mutable {
-                         if (state == Qt::ApplicationActive)
-                             delegate.applicationDidBecomeActive();
-                         else if (previous == Qt::ApplicationActive)
-                             delegate.applicationWillResignActive();
-                         if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
-                             delegate.applicationDidEnterBackground();
-                         else if (previous == Qt::ApplicationHidden || previous == Qt::ApplicationSuspended) {
-                             // The platform tells both the delegate and every observer.
-                             kit::NotificationCenter::defaultCenter().post(
-                                 u"UIApplicationWillEnterForegroundNotification"_s);
-                             delegate.applicationWillEnterForeground();
-                         }
-                         previous = state;
-                     });
+    // The lifecycle posts the foreground and background notifications to every observer itself.
+    kit::AppLifecycle lifecycle(&window);
+    QObject::connect(&lifecycle, &kit::AppLifecycle::willResignActive, &delegate,
+                     &AppDelegate::applicationWillResignActive);
+    QObject::connect(&lifecycle, &kit::AppLifecycle::didEnterBackground, &delegate,
+                     &AppDelegate::applicationDidEnterBackground);
+    QObject::connect(&lifecycle, &kit::AppLifecycle::willEnterForeground, &delegate,
+                     &AppDelegate::applicationWillEnterForeground);
+    QObject::connect(&lifecycle, &kit::AppLifecycle::didBecomeActive, &delegate,
+                     &AppDelegate::applicationDidBecomeActive);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
 
     delegate.didFinishLaunchingWithOptions(launchOptions);

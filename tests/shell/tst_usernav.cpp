@@ -4,6 +4,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/NotificationCenter.h"
+#include "kit/screens/AppLifecycle.h"
 #include "kit/screens/NavigationBar.h"
 #include "kit/screens/NavigationItem.h"
 #include "kit/screens/Window.h"
@@ -244,6 +245,18 @@ private Q_SLOTS:
         QVERIFY(!s.screen->updateCountImageView()->isHidden());
         s.screen->refreshUpdateCountImageView();
         QVERIFY(s.screen->updateCountImageView()->isHidden());
+    }
+
+    void restoringTheMinimisedWindowRunsTheHourlyRefresh()
+    {
+        Screen s;
+        kit::AppLifecycle lifecycle(&s.window);
+        s.screen->isNavRightkavelCoinButtonHidden(false);
+        s.screen->isNavRightkavelCoinButtonHidden(false);
+        s.window.showMinimized();
+        QVERIFY(s.log->isEmpty());
+        s.window.showNormal();
+        QCOMPARE(*s.log, QStringList{u"refresh"_s});
     }
 
     void poppedScreenHearsNothing()
