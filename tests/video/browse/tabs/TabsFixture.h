@@ -1,0 +1,143 @@
+#pragma once
+
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+
+#include "kit/core/Value.h"
+#include "kit/http/Reachability.h"
+#include "kit/overlays/Toast.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/Window.h"
+#include "kit/services/ServiceLog.h"
+#include "kit/store/CookieStore.h"
+#include "kit/store/ObjectCache.h"
+#include "kit/store/UserDefaults.h"
+#include "net/KXCommon.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/LoginGate.h"
+#include "user/UserInfo.h"
+#include "video/browse/BrowseScenes.h"
+#include "video/browse/PagedTabViewController.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace tabstest {
+
+// The login scene as the gate sees it: the test signs in or leaves.
+class FakeLogin : public kit::ViewController, public LoginScreen {
+public:
+    static inline QPointer<FakeLogin> last;
+    FakeLogin() { last = this; }
+    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
+    void succeed()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        dismissViewController(false, m_success);
+    }
+    void leave() { dismissViewController(false, m_back); }
+
+private:
+    std::function<void()> m_success;
+    std::function<void()> m_back;
+};
+
+struct Toasted {
+    QString text;
+    double duration;
+    kit::Toast::Position position;
+};
+
+// Every toast on screen under root, oldest first.
+inline QList<Toasted> toastsUnder(QWidget *root)
+{
+    QList<Toasted> out;
+    for (kit::Toast *toast : root->findChildren<kit::Toast *>())
+        if (!toast->isHidden())
+            out << Toasted{toast->text(), toast->duration(), toast->position()};
+    return out;
+}
+
+inline QStringList toastTexts(QWidget *root)
+{
+    QStringList texts;
+    for (const Toasted &toast : toastsUnder(root))
+        texts << toast.text;
+    return texts;
+}
+
+// The sample site in-process, fresh stores, virtual time, the browse scenes and a shown window.
+struct World {
+    test::TempHome home;
+    test::VirtualTime time;
+    test::TestSite site;
+    kit::Window window;
+
+    World()
+    {
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+        UserInfo::resetShared();
+        kit::UserDefaults::reset();
+        kit::ObjectCache::reset();
+        kit::CookieStore::reset();
+        kit::ServiceLog::shared().clear();
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerBrowseScenes();
+        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+    }
+
+    ~World()
+    {
+        kit::Storyboard::resetScenes();
+        UserInfo::resetShared();
+        kit::Reachability::instance().resetForTesting();
+    }
+
+    // A tab list's page prefix, as the tab shell hands it over.
+    QString listURL(const QString &action) const
+    {
+        return site.url(u"/api/kavelApp_action-%1_gameId-1_appver-%2_page-"_s.arg(action, KXCommon::appVersionText()));
+    }
+    static QString pagePath(const QString &action, int page)
+    {
+        return u"/api/kavelApp_action-%1_gameId-1_appver-%2_page-%3.html"_s.arg(action, KXCommon::appVersionText())
+            .arg(page);
+    }
+
+    // The screen as a tab's root, in the window; its first page asked for.
+    template <class T>
+    T *show(T *screen)
+    {
+        window.setRootViewController(new CustomNavViewController(screen));
+        window.makeKeyAndVisible();
+        time.advance(0);
+        return screen;
+    }
+
+    static bool settle(PagedTabViewController *host)
+    {
+        return QTest::qWaitFor([host] { return !host->isLoading(); }, 5000);
+    }
+
+    // What the window's root presents now: the top screen of the presented wrapper.
+    kit::ViewController *presented() const
+    {
+        auto *wrapper = qobject_cast<kit::NavigationController *>(window.rootViewController()->presentedViewController());
+        return wrapper ? wrapper->topViewController() : nullptr;
+    }
+
+    void signIn()
+    {
+        bool done = false;
+        UserInfo::sharedInfo().loginRequestWithAccount(u"xiaoming@kavel.test"_s, u"kavel2014"_s, {}, {},
+                                                       [&done] { done = true; });
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 5000));
+        QVERIFY(UserInfo::sharedInfo().didLogin());
+    }
+};
+
+} // namespace tabstest
