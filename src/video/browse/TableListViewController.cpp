@@ -237,7 +237,7 @@ void TableListViewController::didSelectRowAtIndexPath(kit::TableView *tableView,
     case usersType:
         screen = storyboard.instantiateViewControllerWithIdentifier(webScene);
         SceneProperties::setUrlString(screen, kit::stringValue(entry.value(u"url"_s)) + u"?from=ios"_s);
-        screen->setProperty("title", kit::stringValue(entry.value(u"nickname"_s)));
+        SceneProperties::setTitle(screen, kit::stringValue(entry.value(u"nickname"_s)));
         SceneProperties::setIsPresent(screen, true);
         break;
     default:

@@ -299,7 +299,7 @@ private Q_SLOTS:
         screen = tapRow(world, tableTab(world, 2, u"users"_s), 1);
         QVERIFY(SceneProperties::isScene(screen, u"HomePageWebViewController"_s));
         QCOMPARE(SceneProperties::urlString(screen), world.site.url(u"/mobile/home_action-card_bid-30002.html?from=ios"_s));
-        QCOMPARE(screen->property("title").toString(), u"暴走萌新"_s);
+        QCOMPARE(SceneProperties::title(screen), u"暴走萌新"_s);
         QVERIFY(SceneProperties::isPresent(screen));
     }
 
