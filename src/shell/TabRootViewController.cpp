@@ -2,10 +2,8 @@
 
 #include "kit/core/DeviceProfile.h"
 #include "kit/screens/DrawerController.h"
-#include "kit/screens/NavigationController.h"
 #include "kit/screens/Storyboard.h"
 #include "shell/CustomTabViewController.h"
-#include "shell/LoginGate.h"
 
 #include <QPointer>
 
@@ -87,48 +85,21 @@ void TabRootViewController::toPushNav(kit::Button *sender)
 {
     if (!sender)
         return;
+    QPointer<TabRootViewController> self(this);
+    auto hideFloatingView = [self] { CustomTabViewController::setGetKavelCoinViewHidden(self, true); };
     const kit::Storyboard &storyboard = kit::Storyboard::main();
     switch (sender->tag()) {
-    case coinButtonTag: {
-        kit::NotificationCenter::defaultCenter().post(clearKXMallBadgeNotification);
-        if (updateCountImageView())
-            updateCountImageView()->setHidden(true);
-        // Read at push time: the hub pushed at once hides the tab bar, one pushed later from the
-        // login screen's success keeps it.
-        setHidesBottomBarWhenPushed(true);
-        QPointer<TabRootViewController> self(this);
-        LoginGate::requireLogin(this, [self] {
-            if (!self || !self->navigationController())
-                return;
-            CustomTabViewController::setGetKavelCoinViewHidden(self, true);
-            self->navigationController()->pushViewController(
-                kit::Storyboard::main().instantiateViewControllerWithIdentifier(CustomTabViewController::hubScene),
-                true);
-        });
-        setHidesBottomBarWhenPushed(false);
+    case coinButtonTag:
+        pushHubBehindLogin(hideFloatingView);
         break;
-    }
     case moreButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene));
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene), hideFloatingView);
         break;
     case lastButtonTag:
         m_isSearchPush = true;
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene));
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene), hideFloatingView);
         break;
     default:
         break;
     }
-}
-
-void TabRootViewController::pushHidingBottomBar(kit::ViewController *screen)
-{
-    kit::NavigationController *nav = navigationController();
-    if (!nav) {
-        delete screen;
-        return;
-    }
-    setHidesBottomBarWhenPushed(true);
-    CustomTabViewController::setGetKavelCoinViewHidden(this, true);
-    nav->pushViewController(screen, true);
-    setHidesBottomBarWhenPushed(false);
 }

@@ -54,8 +54,6 @@ protected:
     void viewDidDisappear(bool animated) override;
 
 private:
-    void pushHidingBottomBar(kit::ViewController *screen);
-
     QString m_urlString;
     int m_cellType = 0;
     bool m_isNeedAd = false;

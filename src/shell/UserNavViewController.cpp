@@ -9,7 +9,10 @@
 #include "kit/screens/NavigationBar.h"
 #include "kit/screens/NavigationItem.h"
 #include "net/KXADSupport.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/Storyboard.h"
 #include "shell/CustomNavViewController.h"
+#include "shell/LoginGate.h"
 
 #include <initializer_list>
 #include <utility>
@@ -332,4 +335,36 @@ void UserNavViewController::goBackNav(kit::Button *sender)
 void UserNavViewController::toPushNav(kit::Button *sender)
 {
     Q_UNUSED(sender)
+}
+
+void UserNavViewController::pushHidingBottomBar(kit::ViewController *screen, std::function<void()> beforePush)
+{
+    kit::NavigationController *nav = navigationController();
+    if (!nav) {
+        delete screen;
+        return;
+    }
+    setHidesBottomBarWhenPushed(true);
+    if (beforePush)
+        beforePush();
+    nav->pushViewController(screen, true);
+    setHidesBottomBarWhenPushed(false);
+}
+
+void UserNavViewController::pushHubBehindLogin(std::function<void()> beforePush)
+{
+    kit::NotificationCenter::defaultCenter().post(clearKXMallBadgeNotification);
+    if (m_updateCountImageView)
+        m_updateCountImageView->setHidden(true);
+    setHidesBottomBarWhenPushed(true);
+    QPointer<UserNavViewController> self(this);
+    LoginGate::requireLogin(this, [self, beforePush = std::move(beforePush)] {
+        if (!self || !self->navigationController())
+            return;
+        if (beforePush)
+            beforePush();
+        self->navigationController()->pushViewController(
+            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"JFQ_FourViewController"_s), true);
+    });
+    setHidesBottomBarWhenPushed(false);
 }

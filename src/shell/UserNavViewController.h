@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class CustomNavViewController;
 
 // The base of the app's content screens. It builds the custom parts of the navigation bar: a
@@ -90,6 +92,14 @@ protected:
     virtual void onClearKXMallBadgeNotification(const kit::Notification &notification);
 
     CustomNavViewController *customNavigationController() const;
+
+    // Pushes onto this screen's wrapper with the tab bar hidden for the pushed screen only (the
+    // flag is read at push time). Without a wrapper the screen is let go.
+    void pushHidingBottomBar(kit::ViewController *screen, std::function<void()> beforePush = {});
+    // The coin button's work: "CLEAR_KXMALL_BADGE" posted, the badge hidden, and the offer-wall hub
+    // pushed behind the login gate: at once, without the tab bar, when signed in; after a
+    // successful login, keeping the tab bar, when not. beforePush runs right before the push.
+    void pushHubBehindLogin(std::function<void()> beforePush = {});
 
 private:
     void attachTitleLabel();
