@@ -3,9 +3,9 @@
 #include "kit/core/Clock.h"
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
+#include "kit/services/WeakDelegate.h"
 
 #include <QHash>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -16,9 +16,7 @@ namespace {
 const QString kService = u"cocounion"_s;
 
 struct State {
-    CocounionOfferDataDelegate *delegate = nullptr;
-    QPointer<QObject> delegateObject;
-    bool delegateIsObject = false;
+    WeakDelegate<CocounionOfferDataDelegate> delegate;
     QList<CocounionOffer> offers;
     QString listError;
     QHash<QString, CocounionOfferDetail> details;
@@ -58,18 +56,12 @@ void CocounionSDK::setUserInfo(const QString &userInfo)
 
 void CocounionSDK::setOfferDataDelegate(CocounionOfferDataDelegate *delegate)
 {
-    State &s = state();
-    s.delegate = delegate;
-    s.delegateObject = dynamic_cast<QObject *>(delegate);
-    s.delegateIsObject = s.delegateObject;
+    state().delegate.set(delegate);
 }
 
 CocounionOfferDataDelegate *CocounionSDK::offerDataDelegate()
 {
-    const State &s = state();
-    if (s.delegateIsObject && !s.delegateObject)
-        return nullptr;
-    return s.delegate;
+    return state().delegate.get();
 }
 
 void CocounionSDK::requestOfferList()
@@ -126,9 +118,7 @@ void CocounionSDK::setDetailForTesting(const QString &offerId, const CocounionOf
 void CocounionSDK::resetForTesting()
 {
     State &s = state();
-    s.delegate = nullptr;
-    s.delegateObject = nullptr;
-    s.delegateIsObject = false;
+    s.delegate.set(nullptr);
     s.offers = sampleOffers();
     s.listError.clear();
     s.details.clear();

@@ -2,8 +2,8 @@
 
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
+#include "kit/services/WeakDelegate.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -13,15 +13,9 @@ namespace {
 
 const QString kService = u"dianru"_s;
 
-struct DelegateSlot {
-    DianruDelegate *delegate = nullptr;
-    QPointer<QObject> object; // set when the delegate is a QObject
-    bool isObject = false;
-};
-
-DelegateSlot &slot()
+WeakDelegate<DianruDelegate> &slot()
 {
-    static DelegateSlot s;
+    static WeakDelegate<DianruDelegate> s;
     return s;
 }
 
@@ -29,19 +23,13 @@ DelegateSlot &slot()
 
 void DianruSDK::setDelegate(DianruDelegate *delegate)
 {
-    DelegateSlot &s = slot();
-    s.delegate = delegate;
-    s.object = dynamic_cast<QObject *>(delegate);
-    s.isObject = s.object;
+    slot().set(delegate);
     ServiceLog::shared().record(kService, u"setDelegate"_s, {{u"set"_s, delegate != nullptr}});
 }
 
 DianruDelegate *DianruSDK::delegate()
 {
-    const DelegateSlot &s = slot();
-    if (s.isObject && !s.object)
-        return nullptr;
-    return s.delegate;
+    return slot().get();
 }
 
 void DianruSDK::showOfferWall(ViewController *presenter)

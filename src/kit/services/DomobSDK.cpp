@@ -59,16 +59,12 @@ DomobManager::DomobManager(const QString &publisherId, const QString &userId, QO
 
 void DomobManager::setDelegate(DomobManagerDelegate *delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject *>(delegate);
-    m_delegateIsObject = m_delegateObject;
+    m_delegate.set(delegate);
 }
 
 DomobManagerDelegate *DomobManager::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void DomobManager::setRootViewController(ViewController *controller)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include "kit/services/WeakDelegate.h"
+
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -73,9 +75,7 @@ public:
 private:
     DomobManagerDelegate *delegate() const;
 
-    DomobManagerDelegate *m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<DomobManagerDelegate> m_delegate;
     QPointer<ViewController> m_root;
 };
 
