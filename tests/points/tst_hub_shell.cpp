@@ -1,0 +1,84 @@
+#include "shell/ShellFixture.h"
+
+#include "support/TestSite.h"
+
+#include "config/Share.h"
+#include "kit/screens/Storyboard.h"
+#include "points/JFQ_FourViewController.h"
+#include "points/PointsScenes.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/TabRootViewController.h"
+
+#include <QTest>
+
+using namespace shelltest;
+
+// The hub inside the real shell: opened by a tab root's coin button (pushed) or by the floating
+// get-coins button (presented), and what its back button does to the floating view.
+class HubInShellTest : public QObject {
+    Q_OBJECT
+    static void signIn()
+    {
+        Share::sharedShare().setAppID_new(u"1"_s);
+        KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
+        UserInfo::sharedInfo().setDidLogin(true);
+    }
+
+private Q_SLOTS:
+    void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
+
+    void backFromAPushedHubShowsTheFloatingViewAgain()
+    {
+        test::TestSite site;
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerPointsScenes();
+        Shell shell(fiveTabs(), true);
+        signIn();
+        shell.time.advance(4);
+        kit::View *floating = shell.tabs->getKavelCoinController()->view();
+
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
+        QVERIFY(root);
+        root->toPushNav(root->kavelCoinButton());
+        shell.time.advance(1);
+        auto *hub = qobject_cast<JFQ_FourViewController *>(shell.wrapper(0)->topViewController());
+        QVERIFY(hub);
+        QVERIFY(!hub->isPresent());
+        QVERIFY(floating->isHidden());
+
+        hub->goBackNav(hub->buttonleft());
+        shell.time.advance(1);
+        QVERIFY(!floating->isHidden());
+        QCOMPARE(shell.wrapper(0)->viewControllers(), QList<kit::ViewController *>{root});
+    }
+
+    void backFromAPresentedHubLeavesTheFloatingViewAlone()
+    {
+        test::TestSite site;
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerPointsScenes();
+        Shell shell(fiveTabs(), true);
+        signIn();
+        shell.time.advance(4);
+        kit::View *floating = shell.tabs->getKavelCoinController()->view();
+        CustomTabViewController::setGetKavelCoinViewHidden(shell.root(0), true);
+
+        shell.tabs->getKavelButtonAction(nullptr);
+        shell.time.advance(1);
+        auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
+        QVERIFY(wrapper);
+        auto *hub = qobject_cast<JFQ_FourViewController *>(wrapper->topViewController());
+        QVERIFY(hub);
+        QVERIFY(hub->isPresent());
+
+        hub->goBackNav(hub->buttonleft());
+        shell.time.advance(1);
+        QVERIFY(!shell.drawer->presentedViewController());
+        QVERIFY(floating->isHidden());
+    }
+};
+
+KAVEL_TEST(HubInShellTest)
+#include "tst_hub_shell.moc"
