@@ -11,33 +11,48 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace shelltest;
+
+// The hub inside the real shell: opened by a tab root's coin button (pushed) or by the floating
+// get-coins button (presented), and what its back button does to the floating view.
+namespace {
+
+// The shell over the sample site, with the hub's scenes, a signed-in user and the floating
+// get-coins view already shown.
+struct HubShell {
+    test::TestSite site;
+    std::optional<Shell> shell;
+    kit::View *floating = nullptr;
+
+    HubShell()
+    {
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerPointsScenes();
+        shell.emplace(fiveTabs(), true);
+        Share::sharedShare().setAppID_new(u"1"_s);
+        KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
+        UserInfo::sharedInfo().setDidLogin(true);
+        shell->time.advance(4);
+        floating = shell->tabs->getKavelCoinController()->view();
+    }
+};
+
+} // namespace
 
 // The hub inside the real shell: opened by a tab root's coin button (pushed) or by the floating
 // get-coins button (presented), and what its back button does to the floating view.
 class HubInShellTest : public QObject {
     Q_OBJECT
-    static void signIn()
-    {
-        Share::sharedShare().setAppID_new(u"1"_s);
-        KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
-        UserInfo::sharedInfo().setDidLogin(true);
-    }
-
 private Q_SLOTS:
     void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
 
     void backFromAPushedHubShowsTheFloatingViewAgain()
     {
-        test::TestSite site;
-        site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
-        registerPointsScenes();
-        Shell shell(fiveTabs(), true);
-        signIn();
-        shell.time.advance(4);
-        kit::View *floating = shell.tabs->getKavelCoinController()->view();
-
+        HubShell stage;
+        Shell &shell = *stage.shell;
         auto *root = qobject_cast<TabRootViewController *>(shell.root(0));
         QVERIFY(root);
         root->toPushNav(root->kavelCoinButton());
@@ -45,24 +60,18 @@ private Q_SLOTS:
         auto *hub = qobject_cast<JFQ_FourViewController *>(shell.wrapper(0)->topViewController());
         QVERIFY(hub);
         QVERIFY(!hub->isPresent());
-        QVERIFY(floating->isHidden());
+        QVERIFY(stage.floating->isHidden());
 
         hub->goBackNav(hub->buttonleft());
         shell.time.advance(1);
-        QVERIFY(!floating->isHidden());
+        QVERIFY(!stage.floating->isHidden());
         QCOMPARE(shell.wrapper(0)->viewControllers(), QList<kit::ViewController *>{root});
     }
 
     void backFromAPresentedHubLeavesTheFloatingViewAlone()
     {
-        test::TestSite site;
-        site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
-        registerPointsScenes();
-        Shell shell(fiveTabs(), true);
-        signIn();
-        shell.time.advance(4);
-        kit::View *floating = shell.tabs->getKavelCoinController()->view();
+        HubShell stage;
+        Shell &shell = *stage.shell;
         CustomTabViewController::setGetKavelCoinViewHidden(shell.root(0), true);
 
         shell.tabs->getKavelButtonAction(nullptr);
@@ -76,7 +85,7 @@ private Q_SLOTS:
         hub->goBackNav(hub->buttonleft());
         shell.time.advance(1);
         QVERIFY(!shell.drawer->presentedViewController());
-        QVERIFY(floating->isHidden());
+        QVERIFY(stage.floating->isHidden());
     }
 };
 
