@@ -167,6 +167,9 @@ std::optional<std::string> atokenUser(const httplib::Request &req, const std::st
     const std::string tokenTime = cookie(req, "t");
     if (bid.empty() || token.empty() || tokenTime.empty() || !digestEquals(sessionToken(bid, tokenTime), token))
         return std::nullopt;
+    // A query carries the atoken as it is: an escaped "@" there is not what the app sends.
+    if (const auto raw = rawQueryParam(req, "atoken"); raw && *raw != atoken)
+        return std::nullopt;
     const std::string suffix = "@V2";
     if (atoken.size() != 32 + suffix.size() || atoken.compare(32, suffix.size(), suffix) != 0)
         return std::nullopt;

@@ -95,6 +95,26 @@ std::string param(const httplib::Request &req, const std::string &name, const st
     return fallback;
 }
 
+std::optional<std::string> rawQueryParam(const httplib::Request &req, const std::string &name)
+{
+    const auto mark = req.target.find('?');
+    if (mark == std::string::npos)
+        return std::nullopt;
+    const std::string query = req.target.substr(mark + 1);
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos)
+            end = query.size();
+        const std::string item = query.substr(start, end - start);
+        const auto eq = item.find('=');
+        if (decodeComponent(item.substr(0, eq)) == name)
+            return eq == std::string::npos ? std::string() : item.substr(eq + 1);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::string cookie(const httplib::Request &req, const std::string &name)
 {
     const auto cookies = requestCookies(req);
@@ -219,8 +239,7 @@ bool digestEquals(const std::string &expectedHex, const std::string &givenHex)
         return false;
     unsigned char diff = 0;
     for (size_t i = 0; i < expectedHex.size(); ++i)
-        diff |= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(expectedHex[i]))
-                                           ^ std::tolower(static_cast<unsigned char>(givenHex[i])));
+        diff |= static_cast<unsigned char>(expectedHex[i] ^ givenHex[i]);
     return diff == 0;
 }
 

@@ -20,6 +20,8 @@ std::map<std::string, std::string> requestCookies(const httplib::Request &req);
 
 // A query parameter, else a form field of the body, else fallback.
 std::string param(const httplib::Request &req, const std::string &name, const std::string &fallback = {});
+// A query parameter as the request's text has it, not decoded; nullopt when the query has none.
+std::optional<std::string> rawQueryParam(const httplib::Request &req, const std::string &name);
 std::string cookie(const httplib::Request &req, const std::string &name);
 // Parameters of a path-style name: ".../home_action-list_bid-7_page-2.html" -> action=list, bid=7,
 // page=2 (segments of the last path part, each "key-value", joined by "_").
@@ -52,7 +54,7 @@ void setCookie(httplib::Response &res, const std::string &name, const std::strin
                const CookieOptions &options = {});
 
 std::string md5Hex(const std::string &text);
-// Compares a lowercase or uppercase hex digest without leaking where it differs.
+// Compares hex digests exactly (the app sends lowercase) without leaking where they differ.
 bool digestEquals(const std::string &expectedHex, const std::string &givenHex);
 
 } // namespace site

@@ -109,7 +109,9 @@ private Q_SLOTS:
         QCOMPARE(alert->title(), u"发现新版本: v1.10"_s);
         QCOMPARE(alert->message(), u"更新说明:\n修复若干问题"_s);
         QCOMPARE(alert->numberOfButtons(), 3);
-        QCOMPARE(alert->buttonTitleAtIndex(0), Sorvo::localizedString(u"Skip this version"_s));
+        QCOMPARE(alert->buttonTitleAtIndex(0), u"跳过此版本"_s);
+        QCOMPARE(alert->buttonTitleAtIndex(1), u"立即更新"_s);
+        QCOMPARE(alert->buttonTitleAtIndex(2), u"下次再说"_s);
         QCOMPARE(m_delegate->calls, QStringList{u"show"_s});
         // The three-button alert records the version it offers.
         QCOMPARE(kit::UserDefaults::standard().stringForKey(Sorvo::skippedVersionKey), u"1.10"_s);

@@ -63,9 +63,10 @@ private Q_SLOTS:
         QTest::addColumn<uint>("type");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("buttons");
-        const QString skip = Sorvo::localizedString(u"Skip this version"_s);
-        const QString update = Sorvo::localizedString(u"Update"_s);
-        const QString next = Sorvo::localizedString(u"Next time"_s);
+        // The bundle's string table gives the button titles.
+        const QString skip = u"跳过此版本"_s;
+        const QString update = u"立即更新"_s;
+        const QString next = u"下次再说"_s;
         QTest::newRow("0") << 0u << u"修复若干问题"_s << QStringList{update};
         QTest::newRow("1") << 1u << u"更新说明:\n修复若干问题"_s << QStringList{next, update};
         QTest::newRow("2") << 2u << u"更新说明:\n修复若干问题"_s << QStringList{skip, update, next};

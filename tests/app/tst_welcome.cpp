@@ -135,15 +135,18 @@ private Q_SLOTS:
     void documentWithoutMenuStillBuildsTheShell_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("empty object") << QByteArray("{}");
-        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::addColumn<int>("tabCount");
+        QTest::newRow("empty object") << QByteArray("{}") << 0;
+        QTest::newRow("array") << QByteArray("[1, 2]") << 0;
         QTest::newRow("two tabs") << QByteArray(R"({"menu": {"tab": [{"type": 1, "name": "首页", "url": ""},
-                                                                     {"type": 9, "name": "x"}]}})");
+                                                                     {"type": 9, "name": "x"}]}})")
+                                  << 2;
     }
 
     void documentWithoutMenuStillBuildsTheShell()
     {
         QFETCH(QByteArray, body);
+        QFETCH(int, tabCount);
         test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
@@ -162,8 +165,9 @@ private Q_SLOTS:
         QVERIFY(kit::Banner::shownRecords().isEmpty());
         auto *tabs = qobject_cast<CustomTabViewController *>(container->centerViewController());
         QVERIFY(tabs);
-        QVERIFY(tabs->dataArray().size() <= 2);
+        QCOMPARE(tabs->dataArray().size(), tabCount);
         tabs->view(); // builds the tabs from what there is
+        QCOMPARE(tabs->viewControllers().size(), tabCount);
     }
 
     void splashImageByDevice_data()

@@ -17,6 +17,7 @@
 #include "net/MD5Hash.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QTest>
 #include <QThread>
 
@@ -112,6 +113,13 @@ void login(const QString &account, const QString &password, LoginOutcome &out)
             out.countsOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         });
     QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+}
+
+// The sample site's login reply for the first user, as the record keeps it.
+QVariantMap loginReply()
+{
+    const QByteArray reply(R"({"code": 0, "msg": "登录成功", "data": {"bid": "10086", "nickname": "小明+战队"}})");
+    return QJsonDocument::fromJson(reply).toVariant().toMap();
 }
 
 // A successful login whose counts data are in.
@@ -288,19 +296,54 @@ private Q_SLOTS:
         Launch::relaunch();
         kit::CookieStore::shared().deleteAllCookies();
         app.site.clearRequests();
+        app.site.hold(countsPath(u"10086"_s));
         UserInfo &info = UserInfo::sharedInfo();
         QVERIFY(info.bid().isNull());
-        QCOMPARE(info.passwordMD5(), MD5Hash(kPassword));
+        QCOMPARE(info.passwordMD5(), u"57529e7c3004238bc5f3803eec996301"_s);
+        // What the re-login writes back, it must write itself.
+        kit::UserDefaults::standard().removeObjectForKey(u"account"_s);
+        QVERIFY(kit::Keychain::deletePassword(keychainService(), kAccount));
+        kit::ObjectCache::shared().removeObjectForKey(u"userData"_s);
         info.loginInbackground();
 
         QTRY_VERIFY_WITH_TIMEOUT(info.didLogin(), 5000);
         const auto sent = app.site.requests(kLoginPath);
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().formValue(u"password"_s), MD5Hash(kPassword)); // the stored digest, unchanged
+        QCOMPARE(sent.first().formValue(u"password"_s), u"57529e7c3004238bc5f3803eec996301"_s); // the stored digest
         QCOMPARE(info.bid(), u"10086"_s);
+        QCOMPARE(info.nickName(), u"小明+战队"_s);
         // The login reply stands in for the counts data until they arrive.
+        QCOMPARE(info.userData(), loginReply());
+        QCOMPARE(kit::ObjectCache::shared().objectForKey(u"userData"_s).toMap(), loginReply());
+        QCOMPARE(kit::UserDefaults::standard().stringForKey(u"account"_s), kAccount);
+        QCOMPARE(kit::Keychain::password(keychainService(), kAccount), u"57529e7c3004238bc5f3803eec996301"_s);
+
+        QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(countsPath(u"10086"_s)), 1, 5000);
+        app.site.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(info.userData().value(u"sid"_s).toString(), u"58231"_s, 5000);
-        QCOMPARE(app.site.requestCount(countsPath(u"10086"_s)), 1);
+    }
+
+    void reloginWhoseCountsFailKeepsTheLoginReply()
+    {
+        Launch app;
+        QVERIFY(signIn());
+
+        Launch::relaunch();
+        kit::CookieStore::shared().deleteAllCookies();
+        kit::ObjectCache::shared().removeObjectForKey(u"userData"_s);
+        app.site.clearRequests();
+        app.site.failWith(countsPath(u"10086"_s), 500);
+        UserInfo &info = UserInfo::sharedInfo();
+        info.loginInbackground();
+        QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(countsPath(u"10086"_s)), 1, 5000);
+        app.drain();
+
+        QVERIFY(info.didLogin());
+        QCOMPARE(info.userData(), loginReply());
+        // Written to disk: the next launch reads it back.
+        Launch::relaunch();
+        QCOMPARE(kit::ObjectCache::shared().objectForKey(u"userData"_s).toMap(), loginReply());
+        kit::Banner::reset();
     }
 
     void backgroundReloginFailureStaysSignedOut()

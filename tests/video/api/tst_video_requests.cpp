@@ -422,6 +422,33 @@ private Q_SLOTS:
         QCOMPARE(kit::stringValue(kit::valueAt(reply.value, u"msg"_s)), u"回复成功"_s);
     }
 
+    void anAtokenInAnotherFormIsRefusedByTheSite_data()
+    {
+        QTest::addColumn<bool>("upperCase");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("upper-case digest") << true << u"@V2"_s;
+        QTest::newRow("escaped @") << false << u"%40V2"_s;
+    }
+
+    void anAtokenInAnotherFormIsRefusedByTheSite()
+    {
+        QFETCH(bool, upperCase);
+        QFETCH(QString, suffix);
+        SignedIn app;
+        const QString digest = Model::atoken().left(32);
+        const QString variant = (upperCase ? digest.toUpper() : digest) + suffix;
+
+        Reply flowers;
+        Model::requestWithURLString(
+            Model::flowerURL(VideoApiConfig::fromSettings(), 1, video(0), VideoApiUser::current())
+                .replace(Model::atoken(), variant),
+            flowers.success(), flowers.failure());
+        QVERIFY(flowers.wait());
+        QCOMPARE(flowers.code(), 9001);
+        QCOMPARE(app.site.requests(u"/bus/property/sendFlower.php"_s).first().target.contains(variant), true);
+        QCOMPARE(UserInfo::sharedInfo().flower(), u"25"_s);
+    }
+
     void aWrongSignatureIsRefusedByTheSite()
     {
         SignedIn app;
