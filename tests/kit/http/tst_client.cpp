@@ -64,6 +64,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<int>("code"); // 0: success
         QTest::newRow("application/json") << QByteArray("application/json") << QStringList() << 0;
+        QTest::newRow("other letter case") << QByteArray("Application/JSON") << QStringList() << 0;
         QTest::newRow("text/json with charset") << QByteArray("text/json; charset=utf-8") << QStringList() << 0;
         QTest::newRow("text/javascript") << QByteArray("text/javascript") << QStringList() << 0;
         QTest::newRow("text/html refused") << QByteArray("text/html") << QStringList() << -1016;
@@ -127,6 +128,18 @@ private Q_SLOTS:
         QCOMPARE(out.error.code, code);
         QCOMPARE(out.response.statusCode, status);
         QCOMPARE(out.response.data, body);
+    }
+
+    void plainBadRequestNamesItsStatus()
+    {
+        test::TestSite site;
+        site.failWith(u"/api/x.html"_s, 400, "Bad Request", "text/plain");
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/api/x.html"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QCOMPARE(out.error.code, -1011);
+        QCOMPARE(out.error.description, u"请求失败：服务器返回状态码 400"_s);
     }
 
     void unknownPathIsBadStatus()
@@ -212,6 +225,22 @@ private Q_SLOTS:
         site.releaseHeld();
         drain(client, site);
         QCOMPARE(out.calls, 1);
+    }
+
+    void defaultTimeoutIsAMinute()
+    {
+        test::TestSite site;
+        site.hold(u"/slow"_s);
+        test::VirtualTime time;
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/slow"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/slow"_s), 1, 5000);
+        time.advance(59.9);
+        QCOMPARE(out.calls, 0);
+        time.advance(0.1);
+        QCOMPARE(out.calls, 1);
+        QCOMPARE(out.error.code, -1001);
     }
 
     void lateAnswerWithinTimeoutSucceeds()
@@ -420,6 +449,29 @@ private Q_SLOTS:
         handle.cancel();
         QVERIFY(!handle.isActive());
         site.releaseHeld();
+        drain(client, site);
+        QCOMPARE(out.calls, 0);
+    }
+
+    void failureBeforeSendingSkipsAGoneOwner_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("bad url") << false;
+        QTest::newRow("offline") << true;
+    }
+
+    void failureBeforeSendingSkipsAGoneOwner()
+    {
+        QFETCH(bool, offline);
+        test::TestSite site;
+        if (offline)
+            kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::None);
+        Client client;
+        Outcome out;
+        auto *screen = new QObject;
+        sendTo(client, Request::get(offline ? site.url(kInitPath) : u"nope"_s), out, screen);
+        delete screen;
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         drain(client, site);
         QCOMPARE(out.calls, 0);
     }
