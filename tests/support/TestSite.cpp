@@ -74,6 +74,7 @@ struct Override {
     explicit Override(Kind k = Respond) : kind(k) {}
     Kind kind;
     double seconds = 0;
+    int remaining = -1; // Hold: how many more requests are held (-1: all)
     int status = 200;
     QByteArray body;
     QByteArray contentType;
@@ -109,6 +110,13 @@ void TestSite::Private::filter(const httplib::Request &req, httplib::Response &r
         return;
     }
     const Override o = it->second;
+    if (o.kind == Override::Hold && o.remaining == 0) {
+        lock.unlock();
+        next();
+        return;
+    }
+    if (o.kind == Override::Hold && o.remaining > 0)
+        --it->second.remaining;
     switch (o.kind) {
     case Override::Delay:
         wake.wait_for(lock, std::chrono::duration<double>(o.seconds), [this] { return stopping; });
@@ -236,9 +244,11 @@ void TestSite::delay(const QString &path, double seconds)
     d->setOverride(path, o);
 }
 
-void TestSite::hold(const QString &path)
+void TestSite::hold(const QString &path, int count)
 {
-    d->setOverride(path, Override(Override::Hold));
+    Override o(Override::Hold);
+    o.remaining = count;
+    d->setOverride(path, o);
 }
 
 void TestSite::releaseHeld()

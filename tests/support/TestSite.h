@@ -53,8 +53,9 @@ public:
 
     // Answers normally after the given real delay (cut short when the site stops).
     void delay(const QString &path, double seconds);
-    // Never answers until releaseHeld() or the end of the test.
-    void hold(const QString &path);
+    // Never answers until releaseHeld() or the end of the test. With a count, only the first count
+    // requests are held; later ones are answered normally.
+    void hold(const QString &path, int count = -1);
     void releaseHeld();
     void failWith(const QString &path, int status, const QByteArray &body = {},
                   const QByteArray &contentType = "text/html");

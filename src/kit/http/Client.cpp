@@ -15,6 +15,8 @@
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
 
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcHttp, "kavel.http")
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,7 @@ namespace kit::http {
 namespace detail {
 struct Pending {
     QPointer<QNetworkReply> reply;
+    QList<QMetaObject::Connection> connections; // the client's own, to the reply
     TimerHandle timer;
     QPointer<QObject> context;
     bool hasContext = false;
@@ -46,7 +49,11 @@ struct Pending {
     {
         if (!reply)
             return;
-        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        // Only the client's own connections: Qt's abort reaches the socket through a connection of
+        // the reply's, and a request cut off from it keeps one of the host's six connections.
+        for (const QMetaObject::Connection &connection : std::as_const(connections))
+            QObject::disconnect(connection);
+        connections.clear();
         // Aborting a reply that has already failed makes Qt report its error a second time.
         if (reply->isRunning())
             reply->abort();
@@ -61,6 +68,8 @@ using detail::Pending;
 namespace {
 
 constexpr qint64 kDiskCacheBytes = 50 * 1024 * 1024;
+// A loop, or a chain no site of ours needs, ends here.
+constexpr int kMaxRedirects = 5;
 
 void deliverFailure(Pending &pending, const Response &response, const Error &error)
 {
@@ -108,6 +117,8 @@ int codeFor(QNetworkReply::NetworkError error)
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ProtocolInvalidOperationError:
         return BadServerResponse;
+    case QNetworkReply::TooManyRedirectsError:
+        return HTTPTooManyRedirects;
     default:
         return Unknown;
     }
@@ -279,6 +290,9 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                      request.cachePolicy == CachePolicy::ReloadIgnoringLocalData ? QNetworkRequest::AlwaysNetwork
                                                                                   : QNetworkRequest::PreferNetwork);
+    // A redirect elsewhere would carry the form and the cookies to another host.
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    req.setMaximumRedirectsAllowed(kMaxRedirects);
     for (const auto &[name, value] : request.headers)
         req.setRawHeader(name, value);
     QNetworkReply *reply = nullptr;
@@ -289,8 +303,22 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
         reply = m_manager->get(req);
     }
     pending->reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, pending] { finished(pending); });
     std::weak_ptr<Pending> weak = pending;
+    const qint64 limit = std::max<qint64>(0, request.maxBodyBytes);
+    // Qt stops reading from the socket while this much is waiting, so a body past the limit stays
+    // bounded until it is seen here.
+    reply->setReadBufferSize(limit < std::numeric_limits<qint64>::max() ? limit + 1 : 0);
+    pending->connections << connect(reply, &QNetworkReply::finished, this, [this, pending] { finished(pending); })
+                         << connect(reply, &QNetworkReply::metaDataChanged, this, [this, weak, reply, limit] {
+                                if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)
+                                    if (auto p = weak.lock())
+                                        tooLarge(p);
+                            })
+                         << connect(reply, &QNetworkReply::readyRead, this, [this, weak, reply, limit] {
+                                if (reply->bytesAvailable() > limit)
+                                    if (auto p = weak.lock())
+                                        tooLarge(p);
+                            });
     pending->timer = Clock::instance().after(this, request.timeout, [this, weak] {
         if (auto p = weak.lock())
             timedOut(p);
@@ -317,6 +345,20 @@ void Client::timedOut(const std::shared_ptr<Pending> &pending)
     deliverFailure(*pending, response, Error::make(TimedOut));
 }
 
+void Client::tooLarge(const std::shared_ptr<Pending> &pending)
+{
+    if (pending->done)
+        return;
+    Response response;
+    if (pending->reply) {
+        response.url = pending->reply->url();
+        response.statusCode = pending->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.headers = pending->reply->rawHeaderPairs();
+    }
+    pending->dropReply();
+    deliverFailure(*pending, response, Error::make(DataLengthExceedsMaximum));
+}
+
 void Client::finished(const std::shared_ptr<Pending> &pending)
 {
     QNetworkReply *reply = pending->reply;
@@ -332,6 +374,12 @@ void Client::finished(const std::shared_ptr<Pending> &pending)
     response.data = reply->readAll();
 
     if (response.statusCode >= 400) {
+        deliverFailure(*pending, response, Error::make(BadServerResponse, QString::number(response.statusCode)));
+        return;
+    }
+    // A redirect to another origin is not followed; like the platform, the redirect itself is the
+    // answer, and not one a caller accepts.
+    if (reply->error() == QNetworkReply::InsecureRedirectError) {
         deliverFailure(*pending, response, Error::make(BadServerResponse, QString::number(response.statusCode)));
         return;
     }

@@ -45,6 +45,10 @@ struct Request {
     CachePolicy cachePolicy = CachePolicy::ProtocolDefault;
     ReplyKind kind = ReplyKind::Json;
     QStringList acceptableContentTypes; // accepted besides the kind's own ("text/html", "text/xml")
+    // A longer body fails the request (-1103) as soon as it is seen; raise it where more is expected.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+
+    static constexpr qint64 kDefaultMaxBodyBytes = 4 * 1024 * 1024;
 
     static Request get(const QString &url, ReplyKind kind = ReplyKind::Json);
     static Request post(const QString &url, const Pairs &form, ReplyKind kind = ReplyKind::Json);
@@ -108,6 +112,7 @@ public:
 private:
     void finished(const std::shared_ptr<detail::Pending> &pending);
     void timedOut(const std::shared_ptr<detail::Pending> &pending);
+    void tooLarge(const std::shared_ptr<detail::Pending> &pending);
     void failLater(const std::shared_ptr<detail::Pending> &pending, const Error &error);
     void followDataDirectory();
 

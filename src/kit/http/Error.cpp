@@ -22,6 +22,10 @@ QString errorDescription(int code, const QString &detail)
         return u"未能连接到服务器。"_s;
     case NetworkConnectionLost:
         return u"网络连接已中断。"_s;
+    case HTTPTooManyRedirects:
+        return u"重定向次数过多。"_s;
+    case DataLengthExceedsMaximum:
+        return u"资源超出了最大大小。"_s;
     case NotConnectedToInternet:
         return u"似乎已断开与互联网的连接。"_s;
     case BadServerResponse:

@@ -12,9 +12,11 @@ enum ErrorCode : int {
     CannotFindHost = -1003,
     CannotConnectToHost = -1004,
     NetworkConnectionLost = -1005,
+    HTTPTooManyRedirects = -1007,
     NotConnectedToInternet = -1009,
     BadServerResponse = -1011,    // a status >= 400
     CannotDecodeContentData = -1016, // a content type the request does not accept
+    DataLengthExceedsMaximum = -1103, // a body past the request's limit
     SecureConnectionFailed = -1200,
     InvalidJson = 3840,
 };

@@ -6,10 +6,14 @@
 #include "kit/http/Reachability.h"
 #include "kit/store/CookieStore.h"
 
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace kit::http;
@@ -241,6 +245,165 @@ private Q_SLOTS:
         time.advance(0.1);
         QCOMPARE(out.calls, 1);
         QCOMPARE(out.error.code, -1001);
+    }
+
+    void stalledRequestsFreeTheirConnections_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("timed out") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    // Qt keeps six connections to a host; requests that gave up must give theirs back.
+    void stalledRequestsFreeTheirConnections()
+    {
+        QFETCH(bool, cancel);
+        test::TestSite site;
+        site.hold(u"/stall"_s);
+        test::VirtualTime time;
+        Client client;
+        QList<RequestHandle> handles;
+        Outcome stalled[6];
+        for (Outcome &out : stalled) {
+            Request request = Request::get(site.url(u"/stall"_s));
+            request.timeout = 12;
+            handles << sendTo(client, request, out);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/stall"_s), 6, 5000);
+        if (cancel) {
+            for (RequestHandle &handle : handles)
+                handle.cancel();
+        } else {
+            time.advance(12);
+            for (const Outcome &out : stalled)
+                QCOMPARE(out.error.code, -1001);
+        }
+
+        Outcome seventh;
+        sendTo(client, Request::get(site.url(kInitPath), ReplyKind::Raw), seventh);
+        QTRY_COMPARE_WITH_TIMEOUT(seventh.calls, 1, 5000);
+        QVERIFY(seventh.ok);
+        QCOMPARE(seventh.response.statusCode, 200);
+    }
+
+    void bodyPastTheLimitFails_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<qint64>("limit"); // 0: the default
+        QTest::addColumn<int>("code");     // 0: success
+        QTest::newRow("declared length past the default") << false << qint64(0) << -1103;
+        QTest::newRow("chunked, past the default") << true << qint64(0) << -1103;
+        QTest::newRow("raised for this request") << false << qint64(16 * 1024 * 1024) << 0;
+        QTest::newRow("chunked, raised for this request") << true << qint64(16 * 1024 * 1024) << 0;
+    }
+
+    void bodyPastTheLimitFails()
+    {
+        QFETCH(bool, chunked);
+        QFETCH(qint64, limit);
+        QFETCH(int, code);
+        constexpr qint64 kBlock = 64 * 1024;
+        // 6 MB for the lengths that should arrive, 64 MB for the ones that should be cut short.
+        const qint64 total = code == 0 ? 6 * 1024 * 1024 : 64 * 1024 * 1024;
+        auto written = std::make_shared<std::atomic<qint64>>(0);
+        // Bytes that do not compress, and a type the site never compresses.
+        std::string noise(size_t(kBlock), '\0');
+        quint32 state = 7;
+        for (char &c : noise)
+            c = char((state = state * 1664525u + 1013904223u) >> 24);
+        test::TestSite site;
+        site.handle(u"/huge"_s, [=](const httplib::Request &, httplib::Response &res) {
+            const auto write = [=](size_t offset, httplib::DataSink &sink) {
+                const size_t size = size_t(std::min<qint64>(kBlock, total - qint64(offset)));
+                if (!sink.write(noise.data(), size))
+                    return false;
+                *written += qint64(size);
+                return true;
+            };
+            if (chunked) {
+                res.set_chunked_content_provider("application/octet-stream", [=](size_t offset, httplib::DataSink &sink) {
+                    if (qint64(offset) >= total) {
+                        sink.done();
+                        return true;
+                    }
+                    return write(offset, sink);
+                });
+            } else {
+                res.set_content_provider(size_t(total), "application/octet-stream",
+                                         [=](size_t offset, size_t, httplib::DataSink &sink) { return write(offset, sink); });
+            }
+        });
+        Client client;
+        Request request = Request::get(site.url(u"/huge"_s), ReplyKind::Raw);
+        if (limit > 0)
+            request.maxBodyBytes = limit;
+        Outcome out;
+        sendTo(client, request, out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 10000);
+        if (code == 0) {
+            QVERIFY(out.ok);
+            QCOMPARE(out.response.data.size(), total);
+            return;
+        }
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error.code, code);
+        QCOMPARE(out.error.description, u"资源超出了最大大小。"_s);
+        QVERIFY(out.response.data.isEmpty());
+        // The reading stopped: the site could not push the whole body.
+        QTest::qWait(200);
+        QVERIFY(*written < total);
+    }
+
+    void redirectsStayOnTheirOrigin_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("307 to the login form") << 307 << true;
+        QTest::newRow("308 to the login form") << 308 << true;
+        QTest::newRow("302 to the counts request") << 302 << false;
+    }
+
+    // Another port is another origin: the form and the cookies must not follow the redirect.
+    void redirectsStayOnTheirOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, post);
+        test::TestSite site;
+        test::TestSite elsewhere;
+        const std::string target = elsewhere.url(u"/collect.php"_s).toStdString();
+        site.handle(u"/login.php"_s, [status, target](const httplib::Request &, httplib::Response &res) {
+            res.status = status;
+            res.set_header("Location", target);
+        });
+        QNetworkCookieJar jar;
+        jar.setCookiesFromUrl({QNetworkCookie("at", "token42")}, QUrl(site.baseUrl()));
+        Client client(&jar);
+        const QString url = site.url(u"/login.php"_s);
+        Outcome out;
+        sendTo(client, post ? Request::post(url, {{u"username"_s, u"星火"_s}, {u"password"_s, u"0cc175b9c0f1b6a831c399e269772661"_s}})
+                            : Request::get(url),
+               out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error.code, -1011);
+        QCOMPARE(out.response.statusCode, status);
+        QCOMPARE(out.error.description, u"请求失败：服务器返回状态码 %1"_s.arg(status));
+        drain(client, elsewhere);
+        QCOMPARE(elsewhere.requestCount(u"/collect.php"_s), 0);
+    }
+
+    void redirectLoopEndsAfterAFewHops()
+    {
+        test::TestSite site;
+        site.handle(u"/loop.html"_s, [](const httplib::Request &, httplib::Response &res) { res.set_redirect("/loop.html"); });
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/loop.html"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(!out.ok);
+        QCOMPARE(out.error.code, -1007);
+        QCOMPARE(out.error.description, u"重定向次数过多。"_s);
+        QCOMPARE(site.requestCount(u"/loop.html"_s), 6); // the request and five hops
     }
 
     void lateAnswerWithinTimeoutSucceeds()
