@@ -1,30 +1,97 @@
 #include "kit/core/Paths.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/CoreLog.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcCore, "kavel.core")
 
 namespace kit {
 
+namespace {
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// Folders already closed in this process: the walk runs once per folder, not at every call.
+bool firstSight(const QString &path)
+{
+    static QMutex mutex;
+    static QSet<QString> seen;
+    QMutexLocker lock(&mutex);
+    if (seen.contains(path))
+        return false;
+    seen.insert(path);
+    return true;
+}
+
+} // namespace
+
 QString dataDirectory()
 {
     QString path = qEnvironmentVariable("KAVEL_HOME");
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!QDir().mkpath(path))
+    if (!makePrivatePath(path)) {
         qCWarning(lcCore) << "cannot create the data directory" << path;
+        return path;
+    }
+    if (firstSight(path)) {
+        makeOwnerOnly(path);
+        // Files left open by an earlier version or copied in are closed off the start path; nobody
+        // else can reach them meanwhile, the folder itself being closed already.
+        globalAsync([path] { makeTreeOwnerOnly(path); });
+    }
     return path;
+}
+
+bool makePrivatePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists() || path.isEmpty())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makePrivatePath(parent))
+        return false;
+    // Another thread may have made it meanwhile.
+    return QDir().mkdir(info.absoluteFilePath(), kOwnerOnlyFolder) || QFileInfo(path).isDir();
+}
+
+bool makeOwnerOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isSymLink())
+        return false;
+    if (!(info.permissions() & kOthers))
+        return true;
+    if (QFile::setPermissions(path, info.isDir() ? kOwnerOnlyFolder : kOwnerOnlyFile))
+        return true;
+    qCWarning(lcCore) << "cannot make owner-only" << path;
+    return false;
+}
+
+void makeTreeOwnerOnly(const QString &directory)
+{
+    makeOwnerOnly(directory);
+    QDirIterator it(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        makeOwnerOnly(it.next());
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivatePath(folder)) {
         qCWarning(lcCore) << "cannot create" << folder;
         return false;
     }
@@ -33,7 +100,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QFileDevic
         qCWarning(lcCore) << "cannot write" << path << file.errorString();
         return false;
     }
-    if (permissions && !file.setPermissions(permissions)) {
+    if (!file.setPermissions(permissions ? permissions : kOwnerOnlyFile)) {
         qCWarning(lcCore) << "cannot set permissions on" << path;
         file.cancelWriting();
         return false;

@@ -10,12 +10,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
-
-#include <limits>
 
 Q_LOGGING_CATEGORY(lcHttp, "kavel.http")
 
@@ -27,6 +26,7 @@ namespace detail {
 struct Pending {
     QPointer<QNetworkReply> reply;
     QList<QMetaObject::Connection> connections; // the client's own, to the reply
+    QByteArray body;                            // what has been read of it so far
     TimerHandle timer;
     QPointer<QObject> context;
     bool hasContext = false;
@@ -70,6 +70,7 @@ namespace {
 constexpr qint64 kDiskCacheBytes = 50 * 1024 * 1024;
 // A loop, or a chain no site of ours needs, ends here.
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 void deliverFailure(Pending &pending, const Response &response, const Error &error)
 {
@@ -212,8 +213,15 @@ void Client::followDataDirectory()
     if (m_followsSharedCookies && m_manager->cookieJar() != &CookieStore::shared())
         CookieStore::shared().installOn(m_manager);
     const QString cacheDirectory = QDir(dataDirectory()).filePath(u"Caches/http"_s);
-    if (m_cache->cacheDirectory() != cacheDirectory && m_cache->cacheDirectory() != cacheDirectory + u'/')
+    if (m_cache->cacheDirectory() != cacheDirectory && m_cache->cacheDirectory() != cacheDirectory + u'/') {
+        // Qt makes the cache's folders as the process's mask says ("prepared" only when first used);
+        // folders found open are closed by the data directory's own walk.
+        const bool fresh = !QFileInfo::exists(cacheDirectory);
+        makePrivatePath(cacheDirectory + u"/prepared"_s);
         m_cache->setCacheDirectory(cacheDirectory);
+        if (fresh)
+            makeTreeOwnerOnly(cacheDirectory);
+    }
 }
 
 Client::~Client()
@@ -293,6 +301,9 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
     // A redirect elsewhere would carry the form and the cookies to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     req.setMaximumRedirectsAllowed(kMaxRedirects);
+    // Bodies come as they are: Qt inflates a compressed one only as it is read, past any limit
+    // counted here and past the read buffer that holds it back.
+    req.setRawHeader("Accept-Encoding", "identity");
     for (const auto &[name, value] : request.headers)
         req.setRawHeader(name, value);
     QNetworkReply *reply = nullptr;
@@ -305,9 +316,10 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
     pending->reply = reply;
     std::weak_ptr<Pending> weak = pending;
     const qint64 limit = std::max<qint64>(0, request.maxBodyBytes);
-    // Qt stops reading from the socket while this much is waiting, so a body past the limit stays
-    // bounded until it is seen here.
-    reply->setReadBufferSize(limit < std::numeric_limits<qint64>::max() ? limit + 1 : 0);
+    // The body is taken as it comes, and Qt reads no further ahead of that than the read buffer, so
+    // a body past the limit is cut off before it can grow. (Left in the reply, a full read buffer
+    // can stall Qt 6.4 for good.)
+    reply->setReadBufferSize(kReadAheadBytes);
     pending->connections << connect(reply, &QNetworkReply::finished, this, [this, pending] { finished(pending); })
                          << connect(reply, &QNetworkReply::metaDataChanged, this, [this, weak, reply, limit] {
                                 if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)
@@ -315,9 +327,12 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
                                         tooLarge(p);
                             })
                          << connect(reply, &QNetworkReply::readyRead, this, [this, weak, reply, limit] {
-                                if (reply->bytesAvailable() > limit)
-                                    if (auto p = weak.lock())
-                                        tooLarge(p);
+                                auto p = weak.lock();
+                                if (!p || p->done)
+                                    return;
+                                p->body += reply->readAll();
+                                if (p->body.size() > limit)
+                                    tooLarge(p);
                             });
     pending->timer = Clock::instance().after(this, request.timeout, [this, weak] {
         if (auto p = weak.lock())
@@ -371,7 +386,7 @@ void Client::finished(const std::shared_ptr<Pending> &pending)
     response.url = reply->url();
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.headers = reply->rawHeaderPairs();
-    response.data = reply->readAll();
+    response.data = std::move(pending->body) + reply->readAll();
 
     if (response.statusCode >= 400) {
         deliverFailure(*pending, response, Error::make(BadServerResponse, QString::number(response.statusCode)));

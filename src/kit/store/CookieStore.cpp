@@ -4,6 +4,7 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
 
@@ -196,14 +197,9 @@ void CookieStore::commit()
 
 void CookieStore::load()
 {
-    if (!QFile::exists(m_path))
+    const auto stored = detail::readStoreFile(m_path, "cookies");
+    if (!stored)
         return;
-    QString error;
-    const auto stored = readPlistFile(m_path, &error);
-    if (!stored) {
-        qCWarning(lcStore) << "cookies: starting empty, cannot read" << m_path << error;
-        return;
-    }
     QList<QNetworkCookie> cookies;
     const QVariantList entries = stored->toList();
     for (const QVariant &entry : entries) {

@@ -2,6 +2,7 @@
 
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@ namespace kit {
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 QMutex &keychainMutex()
 {
     static QMutex mutex;
@@ -26,22 +25,13 @@ QMutex &keychainMutex()
 // service -> account -> secret
 QVariantMap readEntries(const QString &path)
 {
-    if (!QFile::exists(path))
-        return {};
-    // A file left readable by others (copied, restored from a backup) is closed again.
-    if ((QFile::permissions(path) & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
-        QFile::setPermissions(path, kOwnerOnly);
-    auto stored = readPlistFile(path);
-    if (!stored) {
-        qCWarning(lcStore) << "keychain: the file is unreadable; treating it as empty";
-        return {};
-    }
-    return stored->toMap();
+    const auto stored = detail::readStoreFile(path, "keychain");
+    return stored ? stored->toMap() : QVariantMap();
 }
 
 bool writeEntries(const QString &path, const QVariantMap &entries)
 {
-    if (writeFileAtomically(path, writePlist(entries), kOwnerOnly))
+    if (writeFileAtomically(path, writePlist(entries)))
         return true;
     qCWarning(lcStore) << "keychain: cannot write the file";
     return false;

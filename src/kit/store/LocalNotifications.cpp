@@ -5,6 +5,7 @@
 #include "kit/core/Plist.h"
 #include "kit/core/Random.h"
 #include "kit/core/Value.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
 
@@ -80,14 +81,9 @@ LocalNotification LocalNotification::fromMap(const QVariantMap &map)
 LocalNotifications::LocalNotifications(const QString &dataDirectory)
     : m_path(QDir(dataDirectory).filePath(u"LocalNotifications.plist"_s))
 {
-    if (!QFile::exists(m_path))
+    const auto stored = detail::readStoreFile(m_path, "local notifications");
+    if (!stored)
         return;
-    QString error;
-    const auto stored = readPlistFile(m_path, &error);
-    if (!stored) {
-        qCWarning(lcStore) << "local notifications: starting empty, cannot read" << m_path << error;
-        return;
-    }
     const QVariantMap root = stored->toMap();
     m_badge = int(intValue(root.value(u"applicationIconBadgeNumber"_s)));
     const QVariantList records = listValue(root.value(u"scheduled"_s));

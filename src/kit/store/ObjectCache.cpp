@@ -2,6 +2,7 @@
 
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
 
@@ -65,15 +66,9 @@ QString ObjectCache::pathForKey(const QString &key) const
 // The file repeats its key, so a digest collision reads as a miss instead of a wrong value.
 std::optional<QVariant> ObjectCache::loadLocked(const QString &key)
 {
-    const QString path = pathForKey(key);
-    if (!QFile::exists(path))
+    const auto stored = detail::readStoreFile(pathForKey(key), "object cache");
+    if (!stored)
         return std::nullopt;
-    QString error;
-    const auto stored = readPlistFile(path, &error);
-    if (!stored) {
-        qCWarning(lcStore) << "object cache: unreadable entry" << QFileInfo(path).fileName() << error;
-        return std::nullopt;
-    }
     const QVariantMap entry = stored->toMap();
     if (entry.value(kKeyEntry).toString() != key || !entry.contains(kValueEntry))
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/core/Value.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
 
@@ -26,13 +27,8 @@ detail::StoreSlot<UserDefaults> &slot()
 UserDefaults::UserDefaults(const QString &directory)
     : m_path(QDir(directory).filePath(u"UserDefaults.plist"_s))
 {
-    if (!QFileInfo::exists(m_path))
-        return;
-    QString error;
-    if (auto stored = readPlistFile(m_path, &error))
+    if (auto stored = detail::readStoreFile(m_path, "user defaults"))
         m_values = stored->toMap();
-    else
-        qCWarning(lcStore) << "user defaults: starting empty, cannot read" << m_path << error;
 }
 
 UserDefaults &UserDefaults::standard()

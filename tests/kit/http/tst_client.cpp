@@ -6,6 +6,8 @@
 #include "kit/http/Reachability.h"
 #include "kit/store/CookieStore.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPointer>
@@ -678,6 +680,35 @@ private Q_SLOTS:
         QVERIFY(out.ok);
         QCOMPARE(out.response.url.path(), kInitPath);
         QVERIFY(kit::isMap(out.response.value));
+    }
+
+    void storedAnswersAreTheOwnersOnly()
+    {
+        test::TempHome home;
+        test::TestSite site;
+        site.handle(u"/switch.json"_s, [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Cache-Control", "max-age=600");
+            res.set_content("{}", "application/json");
+        });
+        Client client;
+        Outcome out;
+        sendTo(client, Request::get(site.url(u"/switch.json"_s)), out);
+        QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+        QVERIFY(out.ok);
+        QStringList open;
+        QDirIterator it(home.path() + u"/Caches"_s, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            files += entry.isFile();
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            if (entry.permissions() & others)
+                open << entry.filePath();
+        }
+        QCOMPARE(files, 1);
+        QCOMPARE(open, QStringList());
     }
 
     void cachePolicy_data()
