@@ -11,6 +11,7 @@
 #include "kit/overlays/AlertView.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -84,6 +85,12 @@ int Sorvo::compareVersions(const QString &a, const QString &b)
     if (j < b.size())
         return -1;
     return 0;
+}
+
+bool Sorvo::isPlausibleVersion(const QString &version)
+{
+    static const QRegularExpression pattern(u"\\A[0-9]+(\\.[0-9]+)*\\z"_s);
+    return version.size() <= 20 && pattern.match(version).hasMatch();
 }
 
 bool Sorvo::shouldShowAlert(bool skipChosen, bool force, const QString &recordedVersion,
@@ -168,7 +175,7 @@ void Sorvo::handleLookupReply(const QVariant &reply)
     }
     const QString installed =
         kit::stringValue(kit::Bundle::mainBundle().infoValue(u"CFBundleShortVersionString"_s));
-    if (compareVersions(installed, versions.first()) < 0) {
+    if (isPlausibleVersion(versions.first()) && compareVersions(installed, versions.first()) < 0) {
         showAlertIfCurrentAppStoreVersionNotSkipped(versions.first());
         tellHandler(true);
     } else {

@@ -69,6 +69,9 @@ public:
 
     // Digit runs compare as numbers ("1.9" < "1.10"); -1, 0 or 1.
     static int compareVersions(const QString &a, const QString &b);
+    // Digits in dot-separated runs, 20 characters at most ("1.10", "2.0.1"). The store's answer is
+    // outside input: anything else is never offered, nor laid out in an alert.
+    static bool isPlausibleVersion(const QString &version);
     // The dialog is due unless the user skipped, nothing forces it and this very version was the
     // one recorded.
     static bool shouldShowAlert(bool skipChosen, bool force, const QString &recordedVersion,

@@ -98,19 +98,28 @@ void WelcomeViewController::getInitControllerData()
     m_request = KXCommon::sharedCommon().requestGETInViewController(
         this, url,
         [this](const kit::http::Response &, const QVariant &json) {
-            m_ActivityIndicator->stopAnimating();
             const InitDocument document(json);
+            // Nothing to build a shell from: as good as no answer, so it is asked for again.
+            if (!document.hasUsableTab()) {
+                qCWarning(lcWelcome) << "the init document holds no usable tab";
+                initFetchFailed();
+                return;
+            }
+            m_ActivityIndicator->stopAnimating();
             m_uiDataDic = document.menu();
             Share::sharedShare().setJifenName(document.jifenName());
             setStatusBarHidden(false);
             // After this completion has returned.
             kit::mainAsync(this, [this] { turnToTabBarViewController(); });
         },
-        [this](const kit::http::Response &, const kit::http::Error &) {
-            m_ActivityIndicator->stopAnimating();
-            kit::Banner::show(view(), kit::Banner::Type::Error, u"获取数据异常"_s);
-            m_retry = kit::after(this, retryDelay, [this] { reLoadGetInitControllerData(); });
-        });
+        [this](const kit::http::Response &, const kit::http::Error &) { initFetchFailed(); });
+}
+
+void WelcomeViewController::initFetchFailed()
+{
+    m_ActivityIndicator->stopAnimating();
+    kit::Banner::show(view(), kit::Banner::Type::Error, u"获取数据异常"_s);
+    m_retry = kit::after(this, retryDelay, [this] { reLoadGetInitControllerData(); });
 }
 
 void WelcomeViewController::reLoadGetInitControllerData()

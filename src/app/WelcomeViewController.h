@@ -47,6 +47,7 @@ protected:
 
 private:
     void setStatusBarHidden(bool hidden);
+    void initFetchFailed();
 
     QPointer<kit::ImageView> m_WelcomeImage;
     QPointer<kit::ActivityIndicator> m_ActivityIndicator;

@@ -4,6 +4,8 @@
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 TabEntry TabEntry::from(const QVariant &entry)
@@ -37,6 +39,19 @@ QVariantList InitDocument::drawerEntries() const
 QVariantList InitDocument::tabEntries() const
 {
     return kit::listValue(kit::valueAtPath(m_root, {u"menu"_s, u"tab"_s}));
+}
+
+bool InitDocument::hasUsableTab() const
+{
+    const QVariantList entries = tabEntries();
+    for (qsizetype i = 0; i < std::min<qsizetype>(entries.size(), 5); ++i) {
+        if (!kit::isMap(entries.at(i)))
+            continue;
+        const TabEntry tab = TabEntry::from(entries.at(i));
+        if (tab.type != 0 || !tab.url.isEmpty() || !tab.name.isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QString InitDocument::jifenName() const

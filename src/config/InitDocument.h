@@ -38,6 +38,9 @@ public:
     QVariant menu() const;
     QVariantList drawerEntries() const; // "menu"."chouti"
     QVariantList tabEntries() const;    // "menu"."tab"
+    // True when one of the entries that become tabs (the first five) is an object with a type, a
+    // URL or a name: a document without one would leave an empty tab bar and no way on.
+    bool hasUsableTab() const;
     QString jifenName() const;          // "config"."jifenName"; null when missing
     QVariant jifenSwitch() const;       // "config"."jifenSwitch"
     QVariant awapsAD() const;           // "unionad"."AwapsAD"

@@ -127,6 +127,10 @@ private Q_SLOTS:
         QTest::newRow("no results") << QByteArray(R"({"resultCount": 0, "results": []})");
         QTest::newRow("results not a list") << QByteArray(R"({"results": {"version": "9.0"}})");
         QTest::newRow("not json") << QByteArray("<html>store</html>");
+        QTest::newRow("version with words") << lookup(u"2.0 全新版本"_s);
+        QTest::newRow("version with a script") << lookup(u"9<img src=x>"_s);
+        QTest::newRow("a thousand digits") << lookup(QString(1000, u'9'));
+        QTest::newRow("dots without digits") << lookup(u"2..0"_s);
     }
 
     void noUpdateIsOfferedFor()

@@ -132,18 +132,85 @@ private Q_SLOTS:
         QCOMPARE(banners().size(), 6);
     }
 
-    void documentWithoutMenuStillBuildsTheShell_data()
+    void siteThatStallsSixRequestsAndRecoversGetsTheShell()
+    {
+        test::TempHome home;
+        test::VirtualTime time;
+        test::TestSite site;
+        site.pointSettingsHere();
+        site.hold(kInitPath, 6);
+
+        kit::Window window;
+        AppDelegate delegate;
+        delegate.setWindow(&window);
+        auto *welcome = new WelcomeViewController;
+        window.setRootViewController(welcome);
+        window.makeKeyAndVisible();
+
+        // Three attempts, each the document and the ad switches, all left unanswered until they time out.
+        using T = kit::Banner::Type;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(kInitPath), 2 * attempt, 5000);
+            time.advance(12);
+            QTRY_COMPARE(banners().mid(banners().size() - 2),
+                         (QList<std::pair<T, QString>>{{T::Error, u"请求超时"_s}, {T::Error, u"获取数据异常"_s}}));
+            time.advance(2);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MMCustomViewController *>(window.rootViewController()), 5000);
+        QCOMPARE(site.requestCount(kInitPath), 8);
+    }
+
+    void documentWithoutAUsableTabIsRetried_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("array") << QByteArray("[1, 2]");
+        QTest::newRow("no menu") << QByteArray(R"({"config": {"jifenName": "卡豆"}})");
+        QTest::newRow("tab not an array") << QByteArray(R"({"menu": {"tab": {"type": 1, "name": "首页"}}})");
+        QTest::newRow("every entry empty") << QByteArray(R"({"menu": {"tab": [{}, null, "", [], {"type": 0, "name": ""}]}})");
+        QTest::newRow("usable only past the fifth")
+            << QByteArray(R"({"menu": {"tab": [{}, {}, {}, {}, {}, {"type": 1, "name": "首页"}]}})");
+    }
+
+    void documentWithoutAUsableTabIsRetried()
+    {
+        QFETCH(QByteArray, body);
+        test::TempHome home;
+        test::VirtualTime time;
+        test::TestSite site;
+        site.pointSettingsHere();
+        site.respond(kInitPath, body, "text/html");
+
+        kit::Window window;
+        AppDelegate delegate;
+        delegate.setWindow(&window);
+        QPointer<WelcomeViewController> welcome = new WelcomeViewController;
+        window.setRootViewController(welcome);
+        window.makeKeyAndVisible();
+
+        using T = kit::Banner::Type;
+        QTRY_COMPARE(banners(), (QList<std::pair<T, QString>>{{T::Error, u"获取数据异常"_s}}));
+        QVERIFY(!welcome->ActivityIndicator()->isAnimating());
+        QCOMPARE(window.rootViewController(), welcome.data());
+
+        // The site mends its document: the next attempt, two seconds on, builds the shell.
+        site.clearOverrides();
+        time.advance(2.0);
+        QCOMPARE(banners().value(1), std::make_pair(T::Message, u"正在重新加载，请稍后。。。"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MMCustomViewController *>(window.rootViewController()), 5000);
+        QCOMPARE(Share::sharedShare().jifenName(), u"卡豆"_s);
+    }
+
+    void documentWithFewerTabsStillBuildsTheShell_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("tabCount");
-        QTest::newRow("empty object") << QByteArray("{}") << 0;
-        QTest::newRow("array") << QByteArray("[1, 2]") << 0;
         QTest::newRow("two tabs") << QByteArray(R"({"menu": {"tab": [{"type": 1, "name": "首页", "url": ""},
                                                                      {"type": 9, "name": "x"}]}})")
                                   << 2;
     }
 
-    void documentWithoutMenuStillBuildsTheShell()
+    void documentWithFewerTabsStillBuildsTheShell()
     {
         QFETCH(QByteArray, body);
         QFETCH(int, tabCount);

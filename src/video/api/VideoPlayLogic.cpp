@@ -61,11 +61,16 @@ VideoPlayLogic::VideoPlayLogic() : m_params(savedParams())
 std::optional<QStringList> VideoPlayLogic::savedParams()
 {
     const QVariant saved = kit::UserDefaults::standard().objectForKey(kParamsKey);
-    if (!kit::isList(saved))
+    if (!kit::isList(saved) || saved.toList().size() > kMaximumFields)
         return std::nullopt;
     QStringList fields;
-    for (const QVariant &field : saved.toList())
+    qsizetype length = 0;
+    for (const QVariant &field : saved.toList()) {
         fields << kit::stringValue(field);
+        length += fields.back().size() + 1;
+    }
+    if (length > kMaximumTableBytes)
+        return std::nullopt;
     return fields;
 }
 
@@ -84,13 +89,15 @@ QString VideoPlayLogic::prefixKavelVideoURL(const QString &url) const
 
 std::optional<QStringList> VideoPlayLogic::parseTable(const QByteArray &body)
 {
+    if (body.size() > kMaximumTableBytes)
+        return std::nullopt;
     // A body that is not UTF-8 decodes to nothing: a short table, asked for again.
     QStringDecoder decoder(QStringConverter::Utf8);
     const QString text = decoder(body);
     if (decoder.hasError())
         return std::nullopt;
     const QStringList fields = text.split(u'|');
-    if (fields.size() < kMinimumFields)
+    if (fields.size() < kMinimumFields || fields.size() > kMaximumFields)
         return std::nullopt;
     return fields;
 }

@@ -14,6 +14,9 @@ class VideoPlayLogic : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMinimumFields = 8;
+    // A table past these is no table this app knows: refused like a short one, and never stored.
+    static constexpr int kMaximumFields = 64;
+    static constexpr qsizetype kMaximumTableBytes = 4096;
     static constexpr int kMaxRepeats = 4;
 
     // The shared instance. While it holds no table, every call makes a new one (the earlier one is
@@ -33,7 +36,8 @@ public:
     QString prefixKavelVideoURL(const QString &url) const;
 
     // Pure rules.
-    // The fields of a reply body, or nothing when it has fewer than kMinimumFields.
+    // The fields of a reply body, or nothing when it has fewer than kMinimumFields, or is past the
+    // maximum size.
     static std::optional<QStringList> parseTable(const QByteArray &body);
     // draw: any 32-bit number; its remainder by 100 picks the source.
     static std::optional<QString> chooseSource(const QStringList &params, quint32 draw);
@@ -41,6 +45,7 @@ public:
     static bool isSafeSourceText(const QString &text);
     static QString replaceMarker(const QString &url, const QString &source);
     static QString tableURL(const QString &staticHost, quint32 cacheBuster);
+    // The table saved in the user defaults; nothing when there is none, or one past the maximum size.
     static std::optional<QStringList> savedParams();
 
 private:

@@ -82,6 +82,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""_ba << 0;
         QTest::newRow("an error page") << "<html>404</html>"_ba << 0;
         QTest::newRow("not UTF-8") << "1|30|ws|0|20|c\xff|0|0"_ba << 0;
+        QTest::newRow("sixty-four") << "1|30|ws|0|20|cc|0|0" + QByteArray("|x").repeated(56) << 64;
+        QTest::newRow("sixty-five") << "1|30|ws|0|20|cc|0|0" + QByteArray("|x").repeated(57) << 0;
+        QTest::newRow("a hundred thousand") << "1|30|ws|0|20|cc|0|0" + QByteArray("|x").repeated(99992) << 0;
+        QTest::newRow("eight in 5,000 bytes") << "1|30|ws|0|20|cc|0|" + QByteArray(4982, '0') << 0;
     }
 
     void tableNeedsEightFields()
@@ -183,11 +187,19 @@ private Q_SLOTS:
         QCOMPARE(app.site.requestCount(kTablePath), 1);
     }
 
+    void shortTableIsAskedForFourMoreTimesThenTheSavedOneIsTaken_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("seven fields") << "1|100|short|0|0|y|0"_ba;
+        QTest::newRow("a hundred thousand fields") << "1|100|huge|0|0|y|0|0" + QByteArray("|x").repeated(99992);
+    }
+
     void shortTableIsAskedForFourMoreTimesThenTheSavedOneIsTaken()
     {
+        QFETCH(QByteArray, body);
         Fetching app;
         ShortTableNotes notes;
-        app.site.respond(kTablePath, "1|100|short|0|0|y|0", "text/plain");
+        app.site.respond(kTablePath, body, "text/plain");
 
         VideoPlayLogic &logic = VideoPlayLogic::shareInstance();
         QVERIFY(!logic.params());
@@ -222,6 +234,20 @@ private Q_SLOTS:
         QVERIFY(second != first);
         QTRY_VERIFY_WITH_TIMEOUT(second && second->params().has_value(), 5000);
         QCOMPARE(app.site.requestCount(kTablePath), 6);
+    }
+
+    void tableSavedPastTheMaximumIsNotLoaded()
+    {
+        test::TempHome home;
+        kit::UserDefaults::reset();
+        QStringList huge = fields(u"1|100|x|0|0|y|0|0"_s);
+        for (int i = 0; i < 100000; ++i)
+            huge << u"x"_s;
+        kit::UserDefaults::standard().setObject(huge, kParamsKey);
+        VideoPlayLogic logic;
+        QVERIFY(!logic.params());
+        QCOMPARE(logic.prefixKavelVideoURL(u"http://hc.kavel.test/1.mp4"_s), u"http://hc.kavel.test/1.mp4"_s);
+        kit::UserDefaults::reset();
     }
 
     void failedFetchChangesNothingAndTheNextAccessFetchesAgain()
