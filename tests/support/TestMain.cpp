@@ -30,6 +30,8 @@ bool registerTest(const char *name, std::function<std::unique_ptr<QObject>()> fa
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's other media backend fails on these machines; it is chosen before the application exists.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;

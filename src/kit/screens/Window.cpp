@@ -109,7 +109,7 @@ protected:
 
 Window::Window(QWidget *parent) : Window(DeviceProfile::current().screenSize.toSize(), parent) {}
 
-Window::Window(const QSize &size, QWidget *parent) : QWidget(parent)
+Window::Window(const QSize &size, QWidget *parent) : QWidget(parent), m_screenSize(size)
 {
     setFixedSize(size);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -252,6 +252,18 @@ void Window::addPresentedView(View *view)
     view->stackUnder(m_statusBar);
 }
 
+void Window::setInterfaceOrientation(Qt::ScreenOrientation orientation)
+{
+    if (orientation == Qt::PrimaryOrientation)
+        orientation = Qt::PortraitOrientation;
+    if (orientation == m_orientation)
+        return;
+    m_orientation = orientation;
+    const bool landscape = orientation == Qt::LandscapeOrientation || orientation == Qt::InvertedLandscapeOrientation;
+    setFixedSize(landscape ? m_screenSize.transposed() : m_screenSize);
+    layoutLayers();
+}
+
 void Window::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -268,8 +280,9 @@ void Window::layoutLayers()
 {
     setFrame(m_statusBar, QRectF(0, 0, width(), kStatusBarHeight));
     setFrame(m_overlay, QRectF(rect()));
+    const bool portrait = m_orientation == Qt::PortraitOrientation || m_orientation == Qt::InvertedPortraitOrientation;
     if (m_root && m_root->isViewLoaded() && m_root->view()->parentWidget() == this)
-        setFrame(m_root->view(), QRectF(rect()));
+        setFrame(m_root->view(), portrait ? QRectF(rect()) : QRectF(QPointF(0, 0), QSizeF(m_screenSize)));
     m_statusBar->raise();
     if (m_overlay->isVisible() || !m_overlay->isHidden())
         m_overlay->raise();

@@ -48,6 +48,15 @@ public:
     // For presentation: puts a presented screen's view over the others, under the status bar.
     void addPresentedView(View *view);
 
+    // The orientation of the interface, portrait unless a screen turns it. Turned to landscape the
+    // window lies on its side (the screen's width and height exchanged); the status bar and the
+    // overlay follow, the root screen's view keeps its portrait size under the screens that cover
+    // it, and the screen that turned the window lays out its own view.
+    Qt::ScreenOrientation interfaceOrientation() const { return m_orientation; }
+    void setInterfaceOrientation(Qt::ScreenOrientation orientation);
+    // The portrait size, the phone's screen bounds whatever the orientation.
+    QSize screenSize() const { return m_screenSize; }
+
 Q_SIGNALS:
     // A press on the status bar area, at a point in window coordinates. The window itself then
     // scrolls its one visible scroll view that scrolls to top, as the phone does.
@@ -64,6 +73,8 @@ private:
     View *m_statusBar = nullptr;
     View *m_overlay = nullptr;
     bool m_statusBarHidden = false;
+    QSize m_screenSize;
+    Qt::ScreenOrientation m_orientation = Qt::PortraitOrientation;
     StatusBarStyle m_statusBarStyle = StatusBarStyle::Default;
 };
 

@@ -122,6 +122,28 @@ private Q_SLOTS:
         QVERIFY(window.statusBarFrame().isEmpty());
         QVERIFY(window.childAt(100, 10) != statusBar);
     }
+
+    void turnedOnItsSideTheRootKeepsItsPortraitSize()
+    {
+        test::VirtualTime time;
+        kit::Window window(QSize(320, 568));
+        auto *screen = new kit::ViewController;
+        window.setRootViewController(screen);
+        window.makeKeyAndVisible();
+        time.advance(0);
+
+        window.setInterfaceOrientation(Qt::LandscapeOrientation);
+        QCOMPARE(window.interfaceOrientation(), Qt::LandscapeOrientation);
+        QCOMPARE(window.size(), QSize(568, 320));
+        QCOMPARE(window.screenSize(), QSize(320, 568));
+        QCOMPARE(window.statusBarFrame(), QRectF(0, 0, 568, 20));
+        QCOMPARE(window.overlayLayer()->geometry(), QRect(0, 0, 568, 320));
+        QCOMPARE(screen->view()->frame(), QRectF(0, 0, 320, 568));
+
+        window.setInterfaceOrientation(Qt::PortraitOrientation);
+        QCOMPARE(window.size(), QSize(320, 568));
+        QCOMPARE(screen->view()->frame(), QRectF(0, 0, 320, 568));
+    }
 };
 
 KAVEL_TEST(WindowTest)

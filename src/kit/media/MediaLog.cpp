@@ -1,0 +1,3 @@
+#include "kit/media/MediaLog.h"
+
+Q_LOGGING_CATEGORY(lcMedia, "kavel.media")

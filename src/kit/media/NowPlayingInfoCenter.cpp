@@ -1,0 +1,11 @@
+#include "kit/media/NowPlayingInfoCenter.h"
+
+namespace kit::media {
+
+NowPlayingInfoCenter &NowPlayingInfoCenter::defaultCenter()
+{
+    static NowPlayingInfoCenter center;
+    return center;
+}
+
+} // namespace kit::media
