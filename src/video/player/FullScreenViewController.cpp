@@ -26,6 +26,11 @@ FullScreenViewController::FullScreenViewController(QObject *parent) : kit::ViewC
     setModalTransitionStyle(kit::ModalTransitionStyle::CrossDissolve);
 }
 
+FullScreenViewController::~FullScreenViewController()
+{
+    turnWindowBack();
+}
+
 VideoPlayerKit *FullScreenViewController::videoPlayerController() const
 {
     return m_videoPlayerController;
@@ -77,6 +82,7 @@ void FullScreenViewController::rotateToInterfaceOrientation(Qt::ScreenOrientatio
         return;
     willRotateToInterfaceOrientation(orientation, kStripAnimationDuration);
     window->setInterfaceOrientation(orientation);
+    m_turnedWindow = window;
     fillWindow();
 }
 
@@ -110,9 +116,14 @@ void FullScreenViewController::viewDidAppear(bool animated)
 void FullScreenViewController::viewWillDisappear(bool animated)
 {
     kit::ViewController::viewWillDisappear(animated);
-    kit::Window *window = windowOf(this);
-    if (window && window->interfaceOrientation() != Qt::PortraitOrientation) {
+    if (m_turnedWindow && isViewLoaded())
         willRotateToInterfaceOrientation(Qt::PortraitOrientation, 0);
-        window->setInterfaceOrientation(Qt::PortraitOrientation);
-    }
+    turnWindowBack();
+}
+
+void FullScreenViewController::turnWindowBack()
+{
+    if (m_turnedWindow)
+        m_turnedWindow->setInterfaceOrientation(Qt::PortraitOrientation);
+    m_turnedWindow = nullptr;
 }

@@ -7,6 +7,10 @@
 class FullScreenView;
 class VideoPlayerKit;
 
+namespace kit {
+class Window;
+}
+
 // Shows the player's view full screen, in landscape unless portrait is allowed too, and keeps the
 // full-screen subtitle strip in place as the interface turns.
 //
@@ -23,6 +27,8 @@ public:
     static constexpr double kStripAnimationDuration = 0.3;
 
     explicit FullScreenViewController(QObject *parent = nullptr);
+    // Turns the window back if it goes while it holds it on its side.
+    ~FullScreenViewController() override;
 
     FullScreenView *fullScreenView() const { return m_fullScreenView; }
     VideoPlayerKit *videoPlayerController() const;
@@ -52,10 +58,12 @@ public:
 
 private:
     void fillWindow();
+    void turnWindowBack();
 
     FullScreenView *m_fullScreenView = nullptr;
     QPointer<VideoPlayerKit> m_videoPlayerController;
     bool m_allowPortraitFullscreen = false;
     bool m_isHideControls = false;
     QPointer<QWidget> m_subViewForFullScreen;
+    QPointer<kit::Window> m_turnedWindow;
 };

@@ -478,6 +478,19 @@ private Q_SLOTS:
         QCOMPARE(f.screen->stripQuestions, 1);
     }
 
+    void droppingTheKitInFullScreenTurnsTheWindowBack()
+    {
+        PlayerFixture f;
+        f.startPlaying(60);
+        f.kit->launchFullScreen();
+        f.time.advance(0.5);
+        QCOMPARE(f.window.interfaceOrientation(), Qt::LandscapeOrientation);
+        delete f.kit;
+        f.kit = nullptr;
+        QCOMPARE(f.window.interfaceOrientation(), Qt::PortraitOrientation);
+        QCOMPARE(f.window.size(), QSize(320, 568));
+    }
+
     void aPortraitVideoTurnsInFullScreen()
     {
         PlayerFixture f;
