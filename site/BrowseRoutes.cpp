@@ -129,6 +129,7 @@ void registerBrowseRoutes(Site &site)
 {
     registerTableTabRoutes(site);
     registerHeroRoutes(site);
+    registerFeedRoutes(site);
 }
 
 } // namespace site

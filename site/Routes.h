@@ -11,6 +11,8 @@ void registerAccountRoutes(Site &site);
 void registerVideoRoutes(Site &site);
 void registerStoreRoutes(Site &site);
 void registerBrowseRoutes(Site &site);
+// The video feeds (home, uploader, game and carousel lists); part of the browse routes.
+void registerFeedRoutes(Site &site);
 void registerMediaRoutes(Site &site);
 void registerPagesRoutes(Site &site);
 void registerPointsRoutes(Site &site);

@@ -229,9 +229,12 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<MMCustomViewController *>(window.rootViewController()));
         auto *container = qobject_cast<MMCustomViewController *>(window.rootViewController());
         QVERIFY(Share::sharedShare().jifenName().isNull());
-        QVERIFY(kit::Banner::shownRecords().isEmpty());
         auto *tabs = qobject_cast<CustomTabViewController *>(container->centerViewController());
         QVERIFY(tabs);
+        // The welcome screen reports nothing; a home tab without a list address reports its own
+        // failed page.
+        for (const kit::Banner::Record &record : kit::Banner::shownRecords())
+            QVERIFY(record.screenView && tabs->view()->isAncestorOf(record.screenView));
         QCOMPARE(tabs->dataArray().size(), tabCount);
         tabs->view(); // builds the tabs from what there is
         QCOMPARE(tabs->viewControllers().size(), tabCount);

@@ -14,6 +14,8 @@
 #include "shell/ShellScenes.h"
 
 #include <QVariantList>
+
+#include <functional>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -46,11 +48,15 @@ struct Shell {
     CustomTabViewController *tabs = nullptr;
     MMCustomViewController *drawer = nullptr;
 
-    // registerScenes false: the caller registered what the storyboard serves.
-    explicit Shell(const QVariantList &entries, bool offerWallsOn = false, bool registerScenes = true)
+    // registerScenes false: the caller registered what the storyboard serves. beforeShow runs
+    // once the ad policy is reset, before the tabs are built.
+    explicit Shell(const QVariantList &entries, bool offerWallsOn = false, bool registerScenes = true,
+                   const std::function<void()> &beforeShow = {})
     {
         KXADSupport::resetShared();
         KXADSupport::shareADSupport().setSupportWallAD(offerWallsOn);
+        if (beforeShow)
+            beforeShow();
         UserInfo::sharedInfo().setDidLogin(false);
         kit::Animation::clearCommittedNames();
         if (registerScenes)

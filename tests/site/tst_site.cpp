@@ -1,3 +1,4 @@
+#include "SiteFetch.h"
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
@@ -18,36 +19,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace kit::http;
+using sitefetch::fetch;
+using sitefetch::Fetched;
 
-namespace {
-
-struct Fetched {
-    bool done = false;
-    Response response;
-    Error error;
-};
-
-Fetched fetch(const QString &url, ReplyKind kind = ReplyKind::Raw)
-{
-    Client client;
-    Fetched out;
-    client.send(
-        Request::get(url, kind), nullptr,
-        [&out](const Response &response) {
-            out.done = true;
-            out.response = response;
-        },
-        [&out](const Response &response, const Error &error) {
-            out.done = true;
-            out.response = response;
-            out.error = error;
-        });
-    if (!QTest::qWaitFor([&] { return out.done; }, 5000))
-        qWarning("no answer from the site");
-    return out;
-}
-
-} // namespace
 
 class SiteTest : public QObject {
     Q_OBJECT

@@ -6,8 +6,12 @@
 #include "kit/core/Random.h"
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
+#include "kit/text/Label.h"
+#include "kit/view/Fonts.h"
+#include "kit/view/View.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QUuid>
 
 #include <map>
@@ -27,6 +31,12 @@ QString identifierFile()
 bool isIdentifier(const QString &text)
 {
     return !QUuid::fromString(text).isNull();
+}
+
+QPointer<View> &shownBanner()
+{
+    static QPointer<View> banner;
+    return banner;
 }
 } // namespace
 
@@ -79,6 +89,39 @@ void WapsSDK::showOffers(ViewController *presenter)
 void WapsSDK::postConnectSuccess()
 {
     NotificationCenter::defaultCenter().post(connectSuccessNotification());
+}
+
+void WapsSDK::showBanner(QWidget *screenView, const QPointF &origin)
+{
+    ServiceLog::shared().record(kService, u"showBanner"_s, {{u"x"_s, origin.x()}, {u"y"_s, origin.y()}});
+    if (!screenView)
+        return;
+    closeBanner();
+    auto *banner = new View(QRectF(origin, QSizeF(bannerWidth, bannerHeight)), screenView);
+    banner->setObjectName(u"waps.banner"_s);
+    banner->setBackgroundColor(QColor(0xFF, 0xF4, 0xD6));
+    auto *text = new Label(QRectF(10, 0, bannerWidth - 50, bannerHeight), banner);
+    text->setFont(systemFont(13));
+    text->setTextColor(QColor(0x8A, 0x5A, 0x00));
+    text->setText(u"推荐应用 · 广告"_s);
+    banner->raise();
+    banner->show();
+    shownBanner() = banner;
+}
+
+void WapsSDK::closeBanner()
+{
+    ServiceLog::shared().record(kService, u"closeBanner"_s);
+    if (View *banner = shownBanner()) {
+        banner->hide();
+        banner->deleteLater();
+    }
+    shownBanner() = nullptr;
+}
+
+QWidget *WapsSDK::currentBanner()
+{
+    return shownBanner();
 }
 
 } // namespace kit

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
+
+class QWidget;
 
 namespace kit {
 class ViewController;
@@ -9,7 +12,8 @@ class ViewController;
 namespace kit {
 
 // Stand-in for the "waps" offer-wall SDK: connection, the advertising identifier, the MAC-address
-// text, the connect-success notification and the offer wall. Calls are recorded in ServiceLog under "waps".
+// text, the connect-success notification, the offer wall and the banner ad. Calls are recorded in
+// ServiceLog under "waps".
 class WapsSDK {
 public:
     // Posted on the main queue after a connect that carries an app id.
@@ -25,6 +29,16 @@ public:
     static void postConnectSuccess();
     // The offer wall, presented over the screen (a plain wall screen here).
     static void showOffers(ViewController *presenter);
+
+    // The banner ad: a band of bannerSize over a screen's view at origin, its content the
+    // network's; one banner at a time. The SDK tells its caller nothing back.
+    static constexpr double bannerWidth = 320;
+    static constexpr double bannerHeight = 50;
+    static void showBanner(QWidget *screenView, const QPointF &origin);
+    // Removes the banner shown, if any.
+    static void closeBanner();
+    // The banner on screen now, or nullptr.
+    static QWidget *currentBanner();
 };
 
 } // namespace kit

@@ -3,8 +3,11 @@
 #include "kit/screens/Storyboard.h"
 #include "video/browse/HeroListRequestController.h"
 #include "video/browse/HeroListViewController.h"
+#include "video/browse/HomeMainViewController.h"
 #include "video/browse/HomeTableViewController.h"
 #include "video/browse/TableListViewController.h"
+#include "video/browse/UserListViewController.h"
+#include "video/browse/VideoListViewController.h"
 
 namespace {
 
@@ -16,9 +19,17 @@ void registerTableAndHeroScenes()
     kit::Storyboard::registerScene<HeroListViewController>(HeroListViewController::sceneName);
 }
 
+void registerVideoGridScenes()
+{
+    kit::Storyboard::registerScene<VideoListViewController>(VideoListViewController::sceneName);
+    kit::Storyboard::registerScene<HomeMainViewController>(HomeMainViewController::sceneName);
+    kit::Storyboard::registerScene<UserListViewController>(UserListViewController::sceneName);
+}
+
 } // namespace
 
 void registerBrowseScenes()
 {
     registerTableAndHeroScenes();
+    registerVideoGridScenes();
 }

@@ -1,6 +1,17 @@
 #include "video/browse/EmbeddedListViewController.h"
 
+#include "kit/core/Clock.h"
 #include "shell/NetworkNotice.h"
+
+#include <optional>
+
+namespace {
+
+// A change is told once, by the first list on screen that hears of it; the mark goes in the next
+// turn, once every list has heard the same post.
+std::optional<kit::Reachability::Status> g_toldChange;
+
+} // namespace
 
 EmbeddedListViewController::EmbeddedListViewController(QObject *parent) : kit::ViewController(parent) {}
 
@@ -50,7 +61,14 @@ void EmbeddedListViewController::checkNetWork(kit::Reachability::Status status)
 void EmbeddedListViewController::changeNetwork(const kit::Notification &notification)
 {
     Q_UNUSED(notification)
-    checkNetWork(kit::Reachability::instance().status());
+    if (!isOnScreen() || !view()->isVisible())
+        return;
+    const kit::Reachability::Status status = kit::Reachability::instance().status();
+    if (g_toldChange == status)
+        return;
+    g_toldChange = status;
+    kit::mainAsync([] { g_toldChange.reset(); });
+    checkNetWork(status);
 }
 
 void EmbeddedListViewController::dropViewDidBeginRefreshing(kit::RefreshControl *control)

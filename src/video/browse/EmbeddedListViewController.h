@@ -31,6 +31,7 @@ public:
     // Stops the load-more spinner, ends refreshing and draws the rows again.
     void reloadData();
     void checkNetWork(kit::Reachability::Status status);
+    // A change is told by one list only: the first on screen to hear of it.
     void changeNetwork(const kit::Notification &notification);
     // With a refresh handler: runs it and ends refreshing at once (the rows change with the reply).
     void dropViewDidBeginRefreshing(kit::RefreshControl *control);

@@ -73,6 +73,11 @@ void PagedTabViewController::loadDataSource()
         view()->bringSubviewToFront(m_HUD);
         m_HUD->show(true);
     }
+    requestPage();
+}
+
+void PagedTabViewController::requestPage()
+{
     m_pending.cancel();
     const QString url = urlString() + QString::number(m_page) + u".html"_s;
     m_pending = KXCommon::sharedCommon().requestGETInViewController(
@@ -92,12 +97,20 @@ void PagedTabViewController::pageArrived(const QVariant &reply)
     if (list.isEmpty()) {
         kit::Toast::show(view(), u"到底了！"_s, 2.0, kit::Toast::Position::Bottom);
     } else {
-        if (m_page == 1)
+        const bool firstPage = m_page == 1;
+        if (firstPage)
             m_dataArray.clear();
         m_dataArray.append(list);
         ++m_page;
+        tookRows(reply, firstPage);
     }
     showRows();
+}
+
+void PagedTabViewController::tookRows(const QVariant &reply, bool firstPage)
+{
+    Q_UNUSED(reply)
+    Q_UNUSED(firstPage)
 }
 
 void PagedTabViewController::pageFailed()

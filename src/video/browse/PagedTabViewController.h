@@ -29,8 +29,8 @@ public:
     kit::ProgressHUD *HUD() const { return m_HUD; }
     bool isLoading() const { return m_pending.isActive(); }
 
-    // Asks for page `page`.
-    void loadDataSource();
+    // Asks for page `page`, with the HUD.
+    virtual void loadDataSource();
     void isRefresh(int marker) { m_isRefresh = marker; }
 
 protected:
@@ -41,6 +41,11 @@ protected:
     void viewDidAppear(bool animated) override;
     // The rows of a page reply; empty for the end of the list or a reply of another shape.
     virtual QVariantList listOfReply(const QVariant &reply) const = 0;
+    // After a page's rows were taken (firstPage: they replaced the rows), for what else the page
+    // brings.
+    virtual void tookRows(const QVariant &reply, bool firstPage);
+    // Hands the rows to the list and reloads it.
+    virtual void showRows();
 
     // The scene's list, or a plain T when the storyboard serves something else.
     template <class T>
@@ -61,11 +66,12 @@ protected:
     void startPaging();
     // A pull-to-refresh: page 1 again, marked.
     void refreshFromFirstPage();
+    // Sends the request for page `page` without the HUD.
+    void requestPage();
 
 private:
     void pageArrived(const QVariant &reply);
     void pageFailed();
-    void showRows();
 
     QVariantList m_dataArray;
     int m_page = 1;

@@ -1,0 +1,3 @@
+#include "video/browse/BrowseLog.h"
+
+Q_LOGGING_CATEGORY(lcBrowse, "kavel.browse")

@@ -1,0 +1,164 @@
+#include "video/browse/HomeMainViewController.h"
+
+#include "kit/controls/WebImageBinding.h"
+#include "kit/core/Clock.h"
+#include "kit/overlays/Toast.h"
+#include "kit/services/WapsSDK.h"
+#include "kit/view/Animation.h"
+#include "net/KXADSupport.h"
+#include "video/browse/HomeFeedPage.h"
+
+using namespace Qt::StringLiterals;
+
+const QString HomeMainViewController::sceneName = u"HomeMainViewController"_s;
+
+namespace {
+
+// Process-wide: while one automatic close is on its way, no other is armed.
+bool g_bannerAutoCloseArmed = false;
+
+} // namespace
+
+HomeMainViewController::HomeMainViewController(QObject *parent) : PagedTabViewController(parent) {}
+
+bool HomeMainViewController::isBannerAutoCloseArmed()
+{
+    return g_bannerAutoCloseArmed;
+}
+
+void HomeMainViewController::resetBannerAutoClose()
+{
+    g_bannerAutoCloseArmed = false;
+}
+
+void HomeMainViewController::viewDidLoad()
+{
+    PagedTabViewController::viewDidLoad();
+    auto *grid = instantiateList<VideoListViewController>(VideoListViewController::sceneName);
+    embedList(grid);
+    m_videoListController = grid;
+    grid->setHiddenTypeButton(true);
+
+    QPointer<HomeMainViewController> self(this);
+    grid->refreshHandler = [self] {
+        if (!self)
+            return;
+        self->m_isNoPageInUrl = false;
+        self->refreshFromFirstPage();
+    };
+    grid->loadMoreHandler = [self] {
+        if (!self)
+            return;
+        self->m_isNoPageInUrl = true;
+        self->loadDataSource();
+    };
+
+    setUpTabRootBar();
+    startPaging();
+}
+
+void HomeMainViewController::loadDataSource()
+{
+    if (!m_isNoPageInUrl) {
+        PagedTabViewController::loadDataSource();
+        return;
+    }
+    if (m_videoListController)
+        m_videoListController->reloadData();
+    kit::Toast::show(view(), u"到底啦!"_s);
+}
+
+QVariantList HomeMainViewController::listOfReply(const QVariant &reply) const
+{
+    return HomeFeedPage::fromReply(reply).video;
+}
+
+void HomeMainViewController::tookRows(const QVariant &reply, bool firstPage)
+{
+    if (!firstPage)
+        return;
+    const HomeFeedPage page = HomeFeedPage::fromReply(reply);
+    m_dataArrayFocus = page.focus;
+    m_dataArrayStick = page.stick;
+}
+
+void HomeMainViewController::showRows()
+{
+    if (m_videoListController) {
+        m_videoListController->setDataArrayFocus(m_dataArrayFocus);
+        m_videoListController->setDataArrayStick(m_dataArrayStick);
+    }
+    PagedTabViewController::showRows();
+}
+
+void HomeMainViewController::viewDidAppear(bool animated)
+{
+    // Puts the grid back to the bounds first; the banner then moves it down again.
+    PagedTabViewController::viewDidAppear(animated);
+    if (isNeedAd())
+        showBannerAdOrNot(KXADSupport::shareADSupport().supportPopupAD());
+}
+
+void HomeMainViewController::didReceiveMemoryWarning()
+{
+    PagedTabViewController::didReceiveMemoryWarning();
+    kit::WebImageBinding::loader().clearMemory();
+}
+
+void HomeMainViewController::setGridFrame(const QRectF &frame, bool animated)
+{
+    if (!m_videoListController)
+        return;
+    kit::View *gridView = m_videoListController->view();
+    if (animated)
+        kit::Animation::animate(this, bannerAnimationDuration, [gridView, frame] { gridView->setFrame(frame); });
+    else
+        gridView->setFrame(frame);
+}
+
+void HomeMainViewController::showBannerAdOrNot(bool show)
+{
+    if (!show)
+        return;
+    kit::WapsSDK::closeBanner();
+    kit::WapsSDK::showBanner(view(), QPointF(0, 0));
+    if (!m_bannerCloseButton) {
+        auto *close = new kit::Button(QRectF(289, 0, 31, 25));
+        close->setImageNamed(u"banner_close_button.png"_s);
+        close->addTarget(this, &HomeMainViewController::bannerCloseButtonAction);
+        view()->addSubview(close);
+        close->show();
+        m_bannerCloseButton = close;
+    }
+    m_bannerCloseButton->raise();
+    if (m_videoListController) {
+        const QRectF frame = m_videoListController->view()->frame();
+        setGridFrame(QRectF(frame.x(), bannerHeight, frame.width(), frame.height() - bannerHeight), true);
+    }
+    if (g_bannerAutoCloseArmed)
+        return;
+    g_bannerAutoCloseArmed = true;
+    QPointer<HomeMainViewController> self(this);
+    kit::after(bannerAutoCloseDelay, [self] {
+        g_bannerAutoCloseArmed = false;
+        kit::WapsSDK::closeBanner();
+        if (self && self->m_bannerCloseButton)
+            self->m_bannerCloseButton->sendActionsForControlEvents(kit::ControlEvent::TouchUpInside);
+    });
+}
+
+void HomeMainViewController::bannerCloseButtonAction(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    kit::WapsSDK::closeBanner();
+    if (m_bannerCloseButton) {
+        // Later: it is the sender of this action.
+        m_bannerCloseButton->hide();
+        m_bannerCloseButton->deleteLater();
+        m_bannerCloseButton = nullptr;
+    }
+    if (m_videoListController) {
+        const QRectF frame = m_videoListController->view()->frame();
+        setGridFrame(QRectF(frame.x(), 0, frame.width(), frame.height() + bannerHeight), true);
+    }
+}
