@@ -1,3 +1,4 @@
+#include "FeedRoutes.h"
 #include "Routes.h"
 #include "Site.h"
 #include "SiteHelpers.h"
@@ -201,6 +202,20 @@ void uploaderList(const Site &site, const httplib::Request &req, httplib::Respon
 }
 
 } // namespace
+
+QJsonObject feedVideoDetail(const Site &site, const httplib::Request &req, const std::string &id,
+                            const QJsonObject &clipDetails)
+{
+    const QJsonObject video = loadCatalogue(site, req).video(QString::fromStdString(id));
+    if (video.isEmpty())
+        return {};
+    const QString clip = QUrl(video.value(u"flv"_s).toString()).fileName().section(u'.', 0, 0);
+    QJsonObject detail = clipDetails.value(clip).toObject();
+    for (auto it = video.begin(); it != video.end(); ++it)
+        detail.insert(it.key(), it.value());
+    detail.remove(u"duration"_s);
+    return detail;
+}
 
 void registerFeedRoutes(Site &site)
 {

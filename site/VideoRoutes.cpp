@@ -1,4 +1,5 @@
 #include "AccountRoutes.h"
+#include "FeedRoutes.h"
 #include "Routes.h"
 #include "Site.h"
 #include "SiteHelpers.h"
@@ -107,6 +108,8 @@ void detail(const Site &site, const std::shared_ptr<VideoState> &state, const ht
     const std::string id = match(req, 2);
     const QJsonObject fixture = loadJsonFixture(site, req, "video/videos.json");
     QJsonObject video = fixture.value(u"videos"_s).toObject().value(QString::fromStdString(id)).toObject();
+    if (video.isEmpty())
+        video = feedVideoDetail(site, req, id, fixture.value(u"videos"_s).toObject());
     if (video.isEmpty())
         return sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"视频不存在"_s}});
     {

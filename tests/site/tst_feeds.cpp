@@ -139,6 +139,23 @@ private Q_SLOTS:
         QCOMPARE(kit::listValue(kit::valueAt(json(site, path.arg(2)), u"video"_s)).size(), 3);
     }
 
+    // A feed's video has a detail too: the clip's, under the video's own names.
+    void aFeedVideosDetail()
+    {
+        test::TestSite site;
+        const QVariant detail =
+            json(site, u"/api/kavelApp_action-getCardById_key-9b1e7c04a6d35f28e0c4b7a19d62f3e5_cid-51004.html"_s);
+        QCOMPARE(kit::stringValue(kit::valueAt(detail, u"id"_s)), u"51004"_s);
+        QCOMPARE(kit::stringValue(kit::valueAt(detail, u"title"_s)), u"疾风跑酷极限操作合集 第12期"_s);
+        QCOMPARE(kit::stringValue(kit::valueAt(detail, u"nickname"_s)), u"跑酷少女阿狸"_s);
+        QCOMPARE(kit::stringValue(kit::valueAt(detail, u"flv"_s)), site.url(u"/media/hc/50001.mp4"_s));
+        QCOMPARE(kit::stringValue(kit::valueAt(detail, u"infoFile"_s)), site.url(u"/subtitles/50001.xml"_s));
+        QVERIFY(!kit::valueAt(detail, u"duration"_s).isValid());
+        const QVariant missing =
+            json(site, u"/api/kavelApp_action-getCardById_key-9b1e7c04a6d35f28e0c4b7a19d62f3e5_cid-59999.html"_s);
+        QCOMPARE(kit::stringValue(kit::valueAt(missing, u"msg"_s)), u"视频不存在"_s);
+    }
+
     void theCarouselsLists()
     {
         test::TestSite site;
