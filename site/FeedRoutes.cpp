@@ -174,7 +174,7 @@ void topList(const Site &site, const httplib::Request &req, httplib::Response &r
 }
 
 // A game's list from the carousel: its videos, newest first, under a carousel of its two most
-// played ones.
+// played ones shown on the game's picture.
 void gameList(const Site &site, const httplib::Request &req, httplib::Response &res)
 {
     const Catalogue catalogue = loadCatalogue(site, req);
@@ -185,11 +185,12 @@ void gameList(const Site &site, const httplib::Request &req, httplib::Response &
     const int page = pageOf(req, 2);
     QJsonArray focus;
     if (page == 1) {
+        const QJsonValue picture = catalogue.root.value(u"gamePictures"_s).toObject().value(QString::fromStdString(match(req, 1)));
         const QJsonArray top = byClicks(videos);
         for (qsizetype i = 0; i < std::min<qsizetype>(2, top.size()); ++i) {
             const QJsonObject video = top.at(i).toObject();
             focus.append(QJsonObject{{u"type"_s, 3}, {u"info"_s, video.value(u"id"_s)},
-                                     {u"pic"_s, video.value(u"big"_s)}, {u"name"_s, video.value(u"title"_s)}});
+                                     {u"pic"_s, picture}, {u"name"_s, video.value(u"title"_s)}});
         }
     }
     sendFeedPage(res, catalogue.page(videos, page), focus);

@@ -162,6 +162,8 @@ private Q_SLOTS:
         const QVariant games = json(site, u"/api/kavelApp_action-gameList_gameId-24_appver-i1.0_page-1.html"_s);
         QCOMPARE(kit::listValue(kit::valueAt(games, u"video"_s)).size(), 9);
         QCOMPARE(kit::listValue(kit::valueAt(games, u"focus"_s)).size(), 2);
+        QCOMPARE(kit::stringValue(kit::valueAt(kit::valueAt(kit::valueAt(games, u"focus"_s), 0), u"pic"_s)),
+                 site.url(u"/static/focus/3.jpg"_s));
         const QVariant uploader = json(site, u"/api/kavelApp_action-userList_bid-30006_appver-i1.0_page-1.html"_s);
         QCOMPARE(kit::listValue(kit::valueAt(uploader, u"video"_s)).size(), 7);
     }

@@ -3,6 +3,8 @@
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 const QString VideoCollectionCell::reuseIdentifier = u"VideoCollectionCell"_s;
@@ -66,7 +68,8 @@ void VideoCollectionCell::setPlayCountText(const QString &text)
     if (!m_playCountLabel)
         return;
     const QRectF frame = m_playCountLabel->frame();
-    const double textWidth = text.isEmpty() ? 0 : kit::textWidth(text, kit::systemFont(13));
+    // Whole points: a label a fraction narrower than its text would cut it.
+    const double textWidth = text.isEmpty() ? 0 : std::ceil(kit::textWidth(text, kit::systemFont(13)));
     m_playCountLabel->setText(text);
     m_playCountLabel->setFrame(QRectF(frame.x() + frame.width() - textWidth, frame.y(), textWidth, frame.height()));
     if (m_clickImage) {

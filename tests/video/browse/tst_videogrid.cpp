@@ -88,6 +88,7 @@ private Q_SLOTS:
         QCOMPARE(cell->titleLable()->frame().height(), titleHeight);
         QCOMPARE(cell->titleLable()->numberOfLines(), titleHeight > 17 ? 2 : 1);
         QCOMPARE(cell->playCountLabel()->text(), plays);
+        QCOMPARE(cell->playCountLabel()->visibleLines(), QStringList{plays}); // not cut short
         QCOMPARE(cell->userNameLabel()->text(), name);
         QCOMPARE(cell->fansCountLabel()->text(), fans);
         QCOMPARE(cell->typeButton()->title(), game);
@@ -103,12 +104,15 @@ private Q_SLOTS:
     {
         QVariantList items;
         for (int i = 0; i < 40; ++i)
-            items << QVariantMap{{u"click"_s, i % 2 ? 5 : 2345678}, {u"title"_s, u"视频"_s}};
+            items << QVariantMap{{u"click"_s, i % 2 ? 5 : 1843200}, {u"title"_s, u"视频"_s}};
         Grid g(items);
         g.collection()->setContentOffset(QPointF(0, 3000));
         g.time.advance(0);
-        for (kit::CollectionViewCell *cell : g.collection()->visibleCells())
-            QCOMPARE(qobject_cast<VideoCollectionCell *>(cell)->playCountLabel()->frame().right(), 140.0);
+        for (kit::CollectionViewCell *cell : g.collection()->visibleCells()) {
+            kit::Label *count = qobject_cast<VideoCollectionCell *>(cell)->playCountLabel();
+            QCOMPARE(count->frame().right(), 140.0);
+            QCOMPARE(count->visibleLines(), QStringList{count->text()});
+        }
     }
 
     void cardLayouts_data()
