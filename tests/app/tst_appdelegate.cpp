@@ -12,11 +12,14 @@
 #include "kit/core/Value.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WapsSDK.h"
+#include "kit/store/CookieStore.h"
+#include "kit/store/Keychain.h"
 #include "kit/store/LocalNotifications.h"
 #include "kit/store/UserDefaults.h"
 #include "kit/screens/ViewController.h"
 #include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
+#include "user/UserInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +152,50 @@ private Q_SLOTS:
         QTRY_COMPARE(site.requestCount(u"/lookup"_s), 1);
         QCOMPARE(site.requests(u"/lookup"_s).first().queryValue(u"country"_s), u"CN"_s);
         QVERIFY(log.calls(u"updater"_s).isEmpty());
+    }
+
+    void launchSignsInAgainOnceAfterReturning_data()
+    {
+        QTest::addColumn<bool>("sessionKept");
+        QTest::newRow("session cookies kept") << true;
+        QTest::newRow("login from the keychain") << false;
+    }
+
+    void launchSignsInAgainOnceAfterReturning()
+    {
+        QFETCH(bool, sessionKept);
+        test::TempHome home;
+        test::TestSite site;
+        site.pointSettingsHere();
+        const QString account = u"xiaoming@kavel.test"_s;
+        kit::UserDefaults::standard().setObject(account, u"account"_s);
+        QVERIFY(kit::Keychain::setPassword(kit::Settings::instance().string(u"keychainService"_s), account,
+                                           u"57529e7c3004238bc5f3803eec996301"_s));
+        kit::CookieStore::reset();
+        if (sessionKept) {
+            bool done = false;
+            UserInfo::sharedInfo().loginRequestWithAccount(account, u"kavel2014"_s, {}, {}, [&done] { done = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        }
+        // A new run: the record starts signed out.
+        UserInfo::resetShared();
+        kit::CookieStore::reset();
+        site.clearRequests();
+        kit::Window window;
+        AppDelegate delegate;
+        delegate.setWindow(&window);
+
+        QVERIFY(delegate.didFinishLaunchingWithOptions({}));
+        QVERIFY(!UserInfo::sharedInfo().didLogin());
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfo::sharedInfo().didLogin(), 5000);
+        QCOMPARE(UserInfo::sharedInfo().bid(), u"10086"_s);
+        // Everything the launch sent has been answered once the counts data are in.
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/mobile/apps/home_action-numdata_bid-10086_appver-i1.0.html"_s),
+                                  sessionKept ? 0 : 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/lookup"_s), 1, 5000);
+        QCOMPARE(site.requestCount(u"/login.php"_s), sessionKept ? 0 : 1);
+        UserInfo::resetShared();
+        kit::CookieStore::reset();
     }
 
     void embeddedProfileUsesTheInHouseUpdaterInstead()

@@ -171,6 +171,15 @@ private Q_SLOTS:
         QCOMPARE(kit::UserDefaults::standard().integerForKey(KXADSupport::nextShowAfterDaysKey), 4);
     }
 
+    void drawsExactlyAtTheMinimumAreKept()
+    {
+        test::TempHome home;
+        scriptDraws({2, 2, 8, 5});
+        const KXADSupport &ad = KXADSupport::shareADSupport();
+        QCOMPARE(ad.haveUpdatingCount(), 2);
+        QCOMPARE(kit::UserDefaults::standard().integerForKey(KXADSupport::nextShowAfterDaysKey), 2);
+    }
+
     void creationStartsFromTheStoredPopupValue()
     {
         test::TempHome home;

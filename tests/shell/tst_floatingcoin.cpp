@@ -85,6 +85,7 @@ private Q_SLOTS:
         Shell shell(fiveTabs(), true);
         UserInfo::sharedInfo().setDidLogin(signedIn);
         shell.time.advance(4);
+        QVERIFY(shell.tabs->getKavelCoinController());
         kit::Button *button = shell.tabs->getKavelCoinController()->getKavelButton();
         QTest::mouseClick(button, Qt::LeftButton);
         shell.time.advance(1);
@@ -101,6 +102,7 @@ private Q_SLOTS:
     {
         Shell shell(fiveTabs(), true);
         shell.time.advance(4);
+        QVERIFY(shell.tabs->getKavelCoinController());
         kit::View *view = shell.tabs->getKavelCoinController()->view();
 
         kit::Animation::clearCommittedNames();

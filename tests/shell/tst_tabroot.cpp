@@ -62,11 +62,13 @@ private Q_SLOTS:
         QVERIFY(root);
 
         auto *button = qobject_cast<kit::Button *>(root->rightView()->viewWithTag(tag));
+        QVERIFY(button);
         button->fireTouchUpInside();
         shell.time.advance(1);
 
         QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), scene));
         QVERIFY(shell.tabs->isTabBarHidden());
+        QVERIFY(shell.tabs->getKavelCoinController());
         QVERIFY(shell.tabs->getKavelCoinController()->view()->isHidden());
         QVERIFY(!root->hidesBottomBarWhenPushed());
 

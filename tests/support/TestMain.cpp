@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <map>
 
 namespace test {
@@ -47,6 +48,10 @@ int main(int argc, char *argv[])
     for (auto &[name, factory] : test::registry()) {
         if (!only.isEmpty() && !only.contains(QString::fromUtf8(name)))
             continue;
+        // QTest's crash handler hands a crash on to the handler it found when it started; from a
+        // second test class on that is its own, and a crash loops in it instead of ending the run.
+        for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            std::signal(signal, SIG_DFL);
         auto object = factory();
         failed += QTest::qExec(object.get(), QStringList{program} + args) != 0;
     }

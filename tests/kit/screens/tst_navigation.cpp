@@ -149,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(root->view()->frame(), QRectF(0, 64, 320, 568 - 49 - 64));
     }
 
+    void firstScreenOfAnEmptyStackLeavesTheTabBarAlone()
+    {
+        test::VirtualTime time;
+        kit::Window window;
+        auto *nav = new kit::NavigationController;
+        auto *tabs = new kit::TabBarController;
+        tabs->setViewControllers({nav, new kit::ViewController});
+        tabs->tabBar()->setTranslucent(false);
+        showOnWindow(window, tabs, time);
+
+        auto *root = new kit::ViewController;
+        root->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(root, true);
+        time.advance(1.0);
+        QVERIFY(!tabs->isTabBarHidden());
+        QVERIFY(tabs->tabBar()->isVisible());
+        QCOMPARE(nav->view()->frame().height(), 568.0 - 49);
+    }
+
     void contentSitsBelowAnOpaqueBar_data()
     {
         QTest::addColumn<bool>("translucent");

@@ -121,6 +121,8 @@ private Q_SLOTS:
         QTest::newRow("host piece") << u"1|100|cdn-2.ws|0|0|y|0|0"_s << 0u << u"cdn-2.ws"_s;
         QTest::newRow("source that moves the play elsewhere") << u"1|100|evil.test/x?|0|0|y|0|0"_s << 0u << kNone;
         QTest::newRow("source with a user part") << u"1|100|a@evil.test|0|0|y|0|0"_s << 0u << kNone;
+        QTest::newRow("source with a path") << u"1|100|evil.test/x|0|0|y|0|0"_s << 0u << kNone;
+        QTest::newRow("source with a port") << u"1|100|evil.test:8080|0|0|y|0|0"_s << 0u << kNone;
     }
 
     void sourceChoice()
