@@ -22,6 +22,12 @@ function(kavel_module folder)
     if(sources)
         file(GLOB all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
         add_library(${target} STATIC ${all})
+        # moc reruns when one of the files CMake read changes, not when a folder gains a header: the
+        # folder's file list, rewritten only when it changes, is made one of them.
+        set(listing ${CMAKE_BINARY_DIR}/autogen-sources/${target}.cmake)
+        string(REPLACE ";" "\n#   " files "${all}")
+        file(CONFIGURE OUTPUT ${listing} CONTENT "# Sources of ${target}:\n#   ${files}\n")
+        include(${listing})
     else()
         add_library(${target} INTERFACE)
         set(scope INTERFACE)
