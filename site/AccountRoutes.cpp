@@ -9,9 +9,11 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 
@@ -46,6 +48,11 @@ std::optional<QJsonObject> findUser(const Site &site, const httplib::Request &re
         if (user.value(field).toString().toStdString() == value)
             return user;
     }
+    AccountLedger &ledger = accountLedger(site);
+    std::lock_guard lock(ledger.mutex);
+    for (const QJsonObject &user : ledger.registered)
+        if (user.value(field).toString().toStdString() == value)
+            return user;
     return std::nullopt;
 }
 
@@ -148,6 +155,132 @@ void countsData(const Site &site, const httplib::Request &req, httplib::Response
     sendObject(res, {{u"code"_s, 0}, {u"msg"_s, u""_s}, {u"data"_s, data}}, "text/html; charset=utf-8");
 }
 
+// The registration key the app sends with an address: the digest of the address and the salt, the
+// key text "10" appended, three pairs of positions exchanged, digested again. Empty when the
+// settings are unusable, and then no key holds.
+std::string registrationKey(const std::string &email)
+{
+    const auto &settings = kit::Settings::instance();
+    const std::string salt = settings.string(u"registrationSalt"_s).toStdString();
+    const QVariantList pairs = settings.value(u"registrationSwapPairs"_s).toList();
+    if (salt.empty() || pairs.size() != 3)
+        return {};
+    const std::string original = md5Hex(email + salt) + "10";
+    std::string mixed = original;
+    for (const QVariant &item : pairs) {
+        const QVariantList pair = item.toList();
+        const int a = pair.value(0, -1).toInt();
+        const int b = pair.value(1, -1).toInt();
+        if (pair.size() != 2 || a < 0 || b < 0 || a >= 32 || b >= 32)
+            return {};
+        mixed[size_t(a)] = original[size_t(b)];
+        mixed[size_t(b)] = original[size_t(a)];
+    }
+    return md5Hex(mixed);
+}
+
+struct Metadata {
+    QJsonObject object;
+    std::string login;
+    bool keyHolds = false;
+};
+
+// The JSON object of the "metadata" parameter. The plain copies of its fields that the signup also
+// appends to the query are not read: the metadata is what the registration service goes by.
+Metadata readMetadata(const httplib::Request &req)
+{
+    Metadata out;
+    out.object = QJsonDocument::fromJson(QByteArray::fromStdString(param(req, "metadata"))).object();
+    out.login = out.object.value(u"login"_s).toString().toStdString();
+    const std::string expected = registrationKey(out.login);
+    out.keyHolds = !expected.empty() && out.object.value(u"type"_s).toInt() == 10
+                   && digestEquals(expected, out.object.value(u"key"_s).toString().toStdString());
+    return out;
+}
+
+bool isEmailAddress(const std::string &text)
+{
+    static const QRegularExpression pattern(uR"(^[^@\s"'<>]+@[^@\s"'<>&]+\.[^@\s"'<>&.]+$)"_s);
+    return text.size() <= 64 && pattern.match(QString::fromStdString(text)).hasMatch();
+}
+
+// Answers 1 for an address that may register, -2 for one already taken, -3 for one that is no
+// address, -4 for a request whose registration key does not hold.
+void verifyEmail(const Site &site, const httplib::Request &req, httplib::Response &res)
+{
+    const std::string html = "text/html; charset=utf-8";
+    const Metadata metadata = readMetadata(req);
+    if (!metadata.keyHolds)
+        sendObject(res, {{u"code"_s, -4}, {u"msg"_s, u"参数错误"_s}}, html);
+    else if (!isEmailAddress(metadata.login))
+        sendObject(res, {{u"code"_s, -3}, {u"msg"_s, u"邮箱格式不正确"_s}}, html);
+    else if (findUser(site, req, u"user"_s, metadata.login))
+        sendObject(res, {{u"code"_s, -2}, {u"msg"_s, u"邮箱已经注册"_s}}, html);
+    else
+        sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"邮箱可以注册"_s}}, html);
+}
+
+// Creates an account that can log in at once with the same address and password. 6002: the address
+// is taken; 6001: the registration key does not hold; 6003-6005: a field the app should have refused.
+void signup(const Site &site, const httplib::Request &req, httplib::Response &res)
+{
+    const std::string html = "text/html; charset=utf-8";
+    const Metadata metadata = readMetadata(req);
+    const QString nickname = metadata.object.value(u"nickname"_s).toString().trimmed();
+    const std::string password = metadata.object.value(u"password"_s).toString().toLower().toStdString();
+    const bool passwordIsDigest = password.size() == 32 && std::all_of(password.begin(), password.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+    if (!metadata.keyHolds) {
+        sendObject(res, {{u"code"_s, 6001}, {u"msg"_s, u"注册校验失败"_s}}, html);
+        return;
+    }
+    if (!isEmailAddress(metadata.login)) {
+        sendObject(res, {{u"code"_s, 6003}, {u"msg"_s, u"邮箱格式不正确"_s}}, html);
+        return;
+    }
+    if (nickname.isEmpty() || nickname.size() > 8) {
+        sendObject(res, {{u"code"_s, 6004}, {u"msg"_s, u"昵称须为1到8个字符"_s}}, html);
+        return;
+    }
+    if (!passwordIsDigest) {
+        sendObject(res, {{u"code"_s, 6005}, {u"msg"_s, u"密码格式不正确"_s}}, html);
+        return;
+    }
+    if (findUser(site, req, u"user"_s, metadata.login)) {
+        sendObject(res, {{u"code"_s, 6002}, {u"msg"_s, u"邮箱已经存在"_s}}, html);
+        return;
+    }
+    QString bid;
+    {
+        AccountLedger &ledger = accountLedger(site);
+        std::lock_guard lock(ledger.mutex);
+        // Checked again under the lock: two signups of one address may race.
+        for (const QJsonObject &user : ledger.registered) {
+            if (user.value(u"user"_s).toString().toStdString() == metadata.login) {
+                sendObject(res, {{u"code"_s, 6002}, {u"msg"_s, u"邮箱已经存在"_s}}, html);
+                return;
+            }
+        }
+        bid = QString::number(ledger.nextBid++);
+        ledger.registered.push_back(QJsonObject{
+            {u"user"_s, QString::fromStdString(metadata.login)},
+            {u"passwordMD5"_s, QString::fromStdString(password)},
+            {u"bid"_s, bid},
+            {u"nick"_s, nickname},
+            {u"wvp"_s, u"v0p0"_s},
+            {u"flower"_s, 0},
+            {u"sid"_s, bid},
+            {u"normal"_s, u""_s},
+            {u"fans"_s, 0},
+            {u"follow"_s, 0},
+            {u"videos"_s, 0},
+            {u"gold"_s, 0},
+        });
+    }
+    sendObject(res, {{u"code"_s, 0}, {u"msg"_s, u"注册成功"_s}, {u"data"_s, QJsonObject{{u"bid"_s, bid}}}}, html);
+}
+
 } // namespace
 
 std::optional<QJsonObject> findUserByBid(const Site &site, const httplib::Request &req, const std::string &bid)
@@ -211,6 +344,16 @@ void registerAccountRoutes(Site &site)
     site.post(R"(/login\.php)", [&site](const httplib::Request &req, httplib::Response &res) { login(site, req, res); });
     site.get(R"(/mobile/apps/home_action-numdata_bid-(\d{1,20})_appver-[^/]*\.html)",
              [&site](const httplib::Request &req, httplib::Response &res) { countsData(site, req, res); });
+    // The registration service of the main web host: "mobile.php?action=…&metadata=<JSON>".
+    site.get(R"(/api/mobile\.php)", [&site](const httplib::Request &req, httplib::Response &res) {
+        const std::string action = param(req, "action");
+        if (action == "verifyEmail")
+            verifyEmail(site, req, res);
+        else if (action == "signup")
+            signup(site, req, res);
+        else
+            sendObject(res, {{u"code"_s, -1}, {u"msg"_s, u"未知操作"_s}}, "text/html; charset=utf-8");
+    });
 }
 
 } // namespace site

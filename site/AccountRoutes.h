@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The sample accounts and the session they get on a login, shared by the routes that check who
 // is asking (the social actions of the video routes).
@@ -17,7 +18,8 @@ namespace site {
 
 class Site;
 
-// An account of data/account/users.json, "{{base}}" already pointing at this site.
+// An account of data/account/users.json, "{{base}}" already pointing at this site, or one registered
+// since the start. Takes the ledger's lock: call it without holding it.
 std::optional<QJsonObject> findUserByBid(const Site &site, const httplib::Request &req, const std::string &bid);
 
 // The session token ("at") the site hands out to a user id at a token time: derived, so that the
@@ -31,12 +33,14 @@ std::optional<std::string> atokenUser(const httplib::Request &req, const std::st
 // The answer to a request whose atoken does not hold.
 void sendAtokenFailure(httplib::Response &res);
 
-// What the social actions change, per running site: flowers left by user id (from the fixture until
-// first spent) and who follows whom.
+// What the social actions and the signups change, per running site: flowers left by user id (from
+// the fixture until first spent), who follows whom, and the accounts registered since the start.
 struct AccountLedger {
     std::mutex mutex;
     std::map<std::string, int> flowersLeft;
     std::set<std::pair<std::string, std::string>> follows; // (fan, followed)
+    std::vector<QJsonObject> registered;                   // shaped like the fixture's users
+    long nextBid = 50001;
 };
 AccountLedger &accountLedger(const Site &site);
 // Flowers the user still has; call with the ledger locked.

@@ -1,5 +1,6 @@
 #include "PointsRoutes.h"
 
+#include "AccountRoutes.h"
 #include "Routes.h"
 #include "Site.h"
 #include "SiteHelpers.h"
@@ -29,6 +30,8 @@ constexpr int kBadToken = 403;
 constexpr int kUnknownAction = 404;
 // Bounds what one credit may add, so a stray call cannot overflow a balance.
 constexpr long long kMaxCredit = 100000;
+// What the first login of an app install brings a device.
+constexpr long long kFirstLoginGrant = 50;
 
 std::mutex &ledgersMutex()
 {
@@ -157,12 +160,42 @@ void addGiftActions(Site &site, Actions &actions)
     };
 }
 
+// "buChang": the one-time grant after the first login of an app install, unsigned. Once per device,
+// for a known user; a device asking again is told it already has it.
+void addFirstLoginGrantAction(Site &site, Actions &actions)
+{
+    actions["buChang"] = [&site](const httplib::Request &req, const QueryPairs &query, httplib::Response &res) {
+        const std::string *udid = find(query, "udid");
+        const std::string *bid = find(query, "bid");
+        const std::string *appType = find(query, "appType");
+        const std::string *appId = find(query, "appId");
+        const bool editionIsNumber = appId && !appId->empty() && appId->size() <= 4
+                                     && std::all_of(appId->begin(), appId->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!udid || udid->empty() || udid->size() > 64 || !bid || !appType || *appType != "ios" || !editionIsNumber
+            || !findUserByBid(site, req, *bid)) {
+            sendResult(res, 2, "参数错误");
+            return;
+        }
+        PointsLedger &ledger = pointsLedger(site);
+        std::lock_guard lock(ledger.mutex);
+        const std::string device = udidPathForm(*udid);
+        if (!ledger.firstLoginGranted.insert(device).second) {
+            sendJson(res, compact({{u"code"_s, 1}, {u"msg"_s, u"已经领取过"_s}}), kHtml);
+            return;
+        }
+        PointsAccount &account = pointsAccount(site, ledger, device);
+        account.jifen += kFirstLoginGrant;
+        sendJson(res, compact({{u"code"_s, 0}, {u"msg"_s, u"补偿成功"_s}, {u"jifen"_s, account.jifen}}), kHtml);
+    };
+}
+
 // "jifen.php?action=…": each feature adds its actions to the table; the signed ones are checked
 // here, before any action runs.
 void registerScriptRoutes(Site &site)
 {
     Actions actions;
     addGiftActions(site, actions);
+    addFirstLoginGrantAction(site, actions);
 
     const auto dispatch = [actions](const httplib::Request &req, httplib::Response &res) {
         const QueryPairs query = queryOf(req);

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@ struct PointsLedger {
     std::map<std::string, PointsAccount> accounts;
     PointsAccount defaultAccount;
     bool loaded = false;
+    std::set<std::string> firstLoginGranted; // devices, path form
 };
 PointsLedger &pointsLedger(const Site &site);
 // The device's account, made from the default on first use; call with the ledger locked.

@@ -17,11 +17,29 @@ namespace site {
 
 namespace {
 
-// Passwords (even hashed), session tokens and signatures stay out of the log file.
+// Passwords (even hashed), session tokens and signatures (the registration "key" too) stay out of
+// the log file.
 bool isSecretName(const QString &name)
 {
-    return name == u"at"_s || name.contains(u"password"_s, Qt::CaseInsensitive)
+    return name == u"at"_s || name == u"key"_s || name.contains(u"password"_s, Qt::CaseInsensitive)
         || name.contains(u"token"_s, Qt::CaseInsensitive);
+}
+
+// The registration service carries its fields as JSON in "metadata": the same names are masked there.
+QString loggedValue(const QString &name, const std::string &value)
+{
+    if (isSecretName(name))
+        return u"***"_s;
+    const QString text = QString::fromStdString(value);
+    if (name != u"metadata"_s)
+        return text;
+    QJsonObject metadata = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (metadata.isEmpty())
+        return text.isEmpty() ? text : u"***"_s;
+    for (auto it = metadata.begin(); it != metadata.end(); ++it)
+        if (isSecretName(it.key()))
+            it.value() = u"***"_s;
+    return QString::fromUtf8(QJsonDocument(metadata).toJson(QJsonDocument::Compact));
 }
 
 template <class Pairs>
@@ -30,7 +48,7 @@ QJsonObject pairsToJson(const Pairs &pairs)
     QJsonObject object;
     for (const auto &[key, value] : pairs) {
         const QString name = QString::fromStdString(key);
-        object.insert(name, isSecretName(name) ? u"***"_s : QString::fromStdString(value));
+        object.insert(name, loggedValue(name, value));
     }
     return object;
 }

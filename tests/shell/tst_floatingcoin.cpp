@@ -6,11 +6,39 @@
 #include "kit/text/Label.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
+#include "shell/LoginGate.h"
 #include "shell/SceneProperties.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace shelltest;
+
+namespace {
+
+// A login screen that the test logs in or leaves, as the gate sees it.
+class StandInLogin : public kit::ViewController, public LoginScreen {
+public:
+    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
+    void logIn()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        dismissViewController(true, m_success);
+    }
+    void leave()
+    {
+        dismissViewController(true);
+        if (m_back)
+            m_back();
+    }
+
+private:
+    std::function<void()> m_success;
+    std::function<void()> m_back;
+};
+
+} // namespace
 
 class FloatingCoinTest : public QObject {
     Q_OBJECT
@@ -96,6 +124,41 @@ private Q_SLOTS:
         QVERIFY(SceneProperties::isScene(top, presented));
         if (signedIn)
             QVERIFY(SceneProperties::isPresent(top));
+    }
+
+    void signedOutTapContinuesToTheHubOnlyAfterALogin_data()
+    {
+        QTest::addColumn<bool>("logsIn");
+        QTest::newRow("logs in") << true;
+        QTest::newRow("leaves by back") << false;
+    }
+
+    void signedOutTapContinuesToTheHubOnlyAfterALogin()
+    {
+        QFETCH(bool, logsIn);
+        Shell shell(fiveTabs(), true);
+        kit::Storyboard::registerScene<StandInLogin>(u"LoginViewController"_s);
+        const auto forget = qScopeGuard([] { kit::Storyboard::resetScenes(); });
+        shell.time.advance(4);
+        QTest::mouseClick(shell.tabs->getKavelCoinController()->getKavelButton(), Qt::LeftButton);
+        shell.time.advance(1);
+        auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
+        QVERIFY(wrapper);
+        auto *login = dynamic_cast<StandInLogin *>(wrapper->topViewController());
+        QVERIFY(login);
+
+        if (logsIn)
+            login->logIn();
+        else
+            login->leave();
+        shell.time.advance(1);
+        auto *next = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
+        QCOMPARE(next != nullptr, logsIn);
+        if (logsIn) {
+            QVERIFY(next != wrapper);
+            QVERIFY(SceneProperties::isScene(next->topViewController(), u"JFQ_FourViewController"_s));
+            QVERIFY(SceneProperties::isPresent(next->topViewController()));
+        }
     }
 
     void pushesHideAndBackShowsItInANamedAnimation()
