@@ -5,7 +5,6 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
-#include "kit/http/Error.h"
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/screens/NavigationController.h"
@@ -44,17 +43,10 @@ QString mobileAPI(const QString &mainWebHost, const QString &action, const QJson
            + kit::http::encodeFull(compactJSON(metadata));
 }
 
+// The shared wording of a failed request, with the screen's own text for any other failure.
 QString transportFailureText(int errorCode, const QString &otherwise)
 {
-    switch (errorCode) {
-    case kit::http::NotConnectedToInternet:
-    case kit::http::CannotConnectToHost:
-        return u"网络连接异常"_s;
-    case kit::http::TimedOut:
-        return u"请求超时"_s;
-    default:
-        return otherwise;
-    }
+    return KXCommon::errorBannerTitle(errorCode, otherwise);
 }
 
 } // namespace
