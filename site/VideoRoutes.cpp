@@ -292,7 +292,7 @@ void registerVideoRoutes(Site &site)
              [&site, state](Req req, Res res) { comments(site, state, req, res); });
     site.get(R"(/api/kavelApp_action-xifenAssetRelative_cid-(\d{1,20})_gameid-(\d{1,20})\.html)",
              [&site](Req req, Res res) { related(site, req, res); });
-    site.get(R"(/api/kavelApp_action-reportVideo_key-([0-9a-f]{0,64})_cid-(\d{1,20})\.html)",
+    site.get(R"(/api/kavelApp_action-reportVideo_key-([0-9a-f]{0,64})_cid-(\d{1,20})(?:_appver-i[0-9.]{1,20})?\.html)",
              [&site](Req req, Res res) { report(site, req, res); });
     site.get(R"(/app/www/apps/InfoForPlaySet\.php)", [state](Req req, Res res) { playStatistics(state, req, res); });
     site.get(R"(/subtitles/(\d{1,20})\.xml)", [&site](Req req, Res res) { subtitles(site, req, res); });

@@ -60,6 +60,28 @@ QString SceneProperties::title(const QObject *screen)
     return screen ? kit::stringValue(screen->property(titleName)) : QString();
 }
 
+void SceneProperties::setContentURL(QObject *screen, const QUrl &url)
+{
+    if (screen)
+        screen->setProperty(contentURLName, url);
+}
+
+QUrl SceneProperties::contentURL(const QObject *screen)
+{
+    return screen ? screen->property(contentURLName).toUrl() : QUrl();
+}
+
+void SceneProperties::setCid(QObject *screen, const QString &cid)
+{
+    if (screen)
+        screen->setProperty(cidName, cid);
+}
+
+QString SceneProperties::cid(const QObject *screen)
+{
+    return screen ? kit::stringValue(screen->property(cidName)) : QString();
+}
+
 bool SceneProperties::isScene(const QObject *screen, const QString &sceneName)
 {
     if (!screen || sceneName.isEmpty())

@@ -97,8 +97,12 @@ private:
         case QMediaPlayer::BufferingMedia:
         case QMediaPlayer::BufferedMedia:
         case QMediaPlayer::StalledMedia:
-            if (this->status() == Status::Unknown)
+            if (this->status() == Status::Unknown) {
                 becomeReady();
+                // Loaded media plays as soon as it is asked to: the backend buffers as it plays.
+                if (status != QMediaPlayer::StalledMedia && this->status() == Status::ReadyToPlay)
+                    setPlaybackLikelyToKeepUp(true);
+            }
             if (status == QMediaPlayer::BufferedMedia) {
                 if (isPlaybackBufferEmpty())
                     setPlaybackBufferEmpty(false);

@@ -12,8 +12,9 @@ namespace kit::media {
 // What the ffmpeg backend of Qt 6.4 reports, and what the items make of it:
 // - loaded, buffered or stalled media makes the item ready: a duration above 0 is the duration,
 //   none (a live stream) is indefinite;
-// - buffered media is likely to keep up, and so is every finished seek; stalled media runs the
-//   buffer empty and stops the player;
+// - loaded and buffered media are likely to keep up (the backend tells of no buffering ahead of
+//   playback), and so is every finished seek; stalled media runs the buffer empty and stops the
+//   player;
 // - the backend reports no buffered ranges, so the loaded range reaches as far as playback has
 //   gone, and over the whole item once it played to its end.
 class QtMediaBackend : public MediaBackend {

@@ -1,5 +1,11 @@
 #include "video/play/PlayScenes.h"
 
+#include "kit/screens/Storyboard.h"
+#include "video/play/MyPlayViewController.h"
+
+using namespace Qt::StringLiterals;
+
 void registerPlayScenes()
 {
+    kit::Storyboard::registerScene<MyPlayViewController>(u"MyPlayViewController"_s);
 }

@@ -70,6 +70,11 @@ VideoPlayerView *VideoPlayerKit::videoPlayerView()
     return m_videoPlayerView;
 }
 
+FullScreenViewController *VideoPlayerKit::fullscreenViewController() const
+{
+    return m_fullscreenViewController;
+}
+
 void VideoPlayerKit::loadView()
 {
     m_videoPlayerView = new VideoPlayerView(QRectF());

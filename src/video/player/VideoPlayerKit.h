@@ -138,7 +138,7 @@ public:
     kit::media::Player *videoPlayer() const { return m_videoPlayer; }
     // nullptr lets go of the player (deleted in a later turn) and cancels a pending ready check.
     void setVideoPlayer(kit::media::Player *player);
-    FullScreenViewController *fullscreenViewController() const { return m_fullscreenViewController; }
+    FullScreenViewController *fullscreenViewController() const;
     // Presents and dismisses full screen; held weakly. Without one the key window's root does.
     kit::ViewController *frontViewController() const { return m_frontViewController; }
     void setFrontViewController(kit::ViewController *controller) { m_frontViewController = controller; }

@@ -2,6 +2,7 @@
 
 #include "kit/core/NotificationCenter.h"
 #include "kit/media/MediaTime.h"
+#include "kit/media/MoviePlayerViewController.h"
 #include "kit/media/PlayerLayerView.h"
 #include "kit/media/ScriptedMedia.h"
 
@@ -215,6 +216,39 @@ private Q_SLOTS:
         const TimeObserverToken token = player->addPeriodicTimeObserverForInterval(interval, &context, [](const MediaTime &) {});
         QVERIFY(!token.isActive());
         QCOMPARE(player->timeObserverCount(), 0);
+    }
+
+    void theMoviePlayerTellsItsStatesAndItsEnd()
+    {
+        test::VirtualTime time;
+        ScriptedMediaBackend backend;
+        MoviePlayerController movie;
+        QObject owner;
+        QList<MoviePlayerController::PlaybackState> states;
+        QList<int> reasons;
+        auto &center = kit::NotificationCenter::defaultCenter();
+        center.addObserver(&owner, QString::fromLatin1(MoviePlayerController::kPlaybackStateDidChangeNotification), &movie,
+                           [&](const kit::Notification &) { states << movie.playbackState(); });
+        center.addObserver(&owner, QString::fromLatin1(MoviePlayerController::kPlaybackDidFinishNotification), &movie,
+                           [&](const kit::Notification &note) {
+                               reasons << note.userInfo.value(QString::fromLatin1(MoviePlayerController::kFinishReasonKey)).toInt();
+                           });
+        movie.setContentURL(kClip);
+        movie.play(); // plays once ready
+        QVERIFY(states.isEmpty());
+        backend.lastItem()->becomeReady(MediaTime::withSeconds(4));
+        backend.lastItem()->runDry();
+        backend.lastItem()->setPlaybackLikelyToKeepUp(true);
+        movie.pause();
+        movie.play();
+        time.advance(4.01);
+        using S = MoviePlayerController::PlaybackState;
+        QCOMPARE(states, (QList<S>{S::Playing, S::Interrupted, S::Playing, S::Paused, S::Playing, S::Stopped}));
+        QCOMPARE(reasons, QList<int>{int(MoviePlayerController::FinishReason::PlaybackEnded)});
+
+        movie.setContentURL(kClip);
+        backend.lastItem()->fail();
+        QCOMPARE(reasons.last(), int(MoviePlayerController::FinishReason::PlaybackError));
     }
 
     void layerViewPaintsTheFrameToFit()

@@ -1,0 +1,7 @@
+#include "video/play/NavigationBarHiddenSetting.h"
+
+NavigationBarHiddenSetting &NavigationBarHiddenSetting::sharedHiddenSetting()
+{
+    static NavigationBarHiddenSetting setting;
+    return setting;
+}
