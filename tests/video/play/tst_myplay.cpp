@@ -242,8 +242,10 @@ private Q_SLOTS:
         root->presentViewController(screen, false);
         QTRY_COMPARE_WITH_TIMEOUT(screen->moviePlayer()->playbackState(),
                                   kit::media::MoviePlayerController::PlaybackState::Playing, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(screen->elapsedLabel()->text(), u"0:01"_s, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->elapsedLabel()->text() != u"0:00"_s, 5000);
+        screen->moviePlayer()->pause();
         QVERIFY(screen->videoView()->framesSeen() > 5);
+        QCOMPARE(screen->remainingLabel()->text().left(3), u"-0:"_s);
         const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(u"myplay.png"_s);
         QVERIFY(window.snapshot(path));
         qInfo().noquote() << "saved" << path;

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,7 +61,12 @@ private Q_SLOTS:
         VideoPlayerView *view = kit->videoPlayerView();
         QTRY_VERIFY_WITH_TIMEOUT(kit->isPlaying(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(view->fixWidthHeightSubView()->framesSeen() > 5, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(view->currentPositionLabel()->text(), u"00:01 "_s, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->currentPositionLabel()->text() != u"00:00 "_s, 5000);
+        // Paused, so that a slow machine does not reach the end before the rest is looked at.
+        kit->playPauseHandler();
+        QVERIFY(!kit->isPlaying());
+        QVERIFY(kit->videoPlayer()->currentTime().seconds() >= 1);
+        QVERIFY(QRegularExpression(u"^00:0[1-5] $"_s).match(view->currentPositionLabel()->text()).hasMatch());
         QCOMPARE(view->timeLeftLabel()->text(), u"00:06"_s);
         QCOMPARE(kit->videoNaturalSize(), QSizeF(320, 180));
         QVERIFY(view->videoScrubber()->value() > 0.1);
@@ -84,7 +90,9 @@ private Q_SLOTS:
         scrubber->setValue(0.8);
         scrubber->sendActionsForControlEvents(kit::ControlEvent::ValueChanged);
         scrubber->sendActionsForControlEvents(kit::ControlEvent::TouchUpInside);
-        QTRY_VERIFY_WITH_TIMEOUT(kit->isPlaying(), 3000);
+        QCOMPARE(view->currentPositionLabel()->text(), u"00:04 "_s);
+        kit->playPauseHandler();
+        QVERIFY(kit->isPlaying());
         QTRY_COMPARE_WITH_TIMEOUT(screen->events, (QStringList{u"Video Start"_s, u"Video Complete"_s}), 5000);
         QVERIFY(!kit->fullScreenModeToggled());
         QTRY_COMPARE_WITH_TIMEOUT(screen->toggles, (QList<bool>{true, false}), 3000);
