@@ -167,17 +167,14 @@ void VideoPlayerKit::setTopView(kit::View *topView)
     m_topViewShowObservation.remove();
     if (!topView || !m_hideTopViewWithControls)
         return;
+    // Posted on the main thread, so the main queue's observers run at once.
     m_topViewHideObservation = center.addObserver(this, willHideControlsNotification, this, [this](const kit::Notification &) {
-        kit::mainAsync(this, [this] {
-            if (kit::View *top = m_topView)
-                kit::Animation::animate(this, kControlsAnimationDuration, [top] { top->setAlpha(0); });
-        });
+        if (kit::View *top = m_topView)
+            kit::Animation::animate(this, kControlsAnimationDuration, [top] { top->setAlpha(0); });
     });
     m_topViewShowObservation = center.addObserver(this, willShowControlsNotification, this, [this](const kit::Notification &) {
-        kit::mainAsync(this, [this] {
-            if (m_topView)
-                m_topView->setAlpha(1);
-        });
+        if (m_topView)
+            m_topView->setAlpha(1);
     });
 }
 

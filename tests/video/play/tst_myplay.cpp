@@ -266,6 +266,9 @@ private Q_SLOTS:
         QVERIFY(player);
         QCOMPARE(player->cid(), u"50001"_s);
         QCOMPARE(media.lastItem()->url(), QUrl(u"http://127.0.0.1:8421/media/hc/50001.mp4"_s));
+        // An opener may hand the address as text.
+        screen->setProperty(SceneProperties::contentURLName, u"http://127.0.0.1:8421/media/ws/50002.mp4"_s);
+        QCOMPARE(media.lastItem()->url(), QUrl(u"http://127.0.0.1:8421/media/ws/50002.mp4"_s));
 
         // It plays as it appears, and Done ends it.
         kit::Window window(QSize(320, 568));

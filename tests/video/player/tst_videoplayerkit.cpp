@@ -3,6 +3,7 @@
 #include "kit/core/Bundle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/media/NowPlayingInfoCenter.h"
+#include "kit/view/Animation.h"
 #include "kit/view/GestureRecognizer.h"
 #include "video/player/AirplayActiveView.h"
 #include "video/player/FullScreenViewController.h"
@@ -589,6 +590,30 @@ private Q_SLOTS:
         QVERIFY(!cover->isHidden());
         f.player()->setExternalPlaybackActive(false);
         QVERIFY(cover->isHidden());
+    }
+
+    void aTopViewFadesWithTheControlsAndTravelsToFullScreen()
+    {
+        PlayerFixture f;
+        auto *top = new kit::View(QRectF(0, 64, 320, 30), f.screen->view());
+        VideoPlayerKit kit(f.screen, top, true);
+        kit.setFrontViewController(f.screen);
+        f.screen->view()->addSubview(kit.view());
+        kit.view()->setFrame(QRectF(0, 64, 320, 185));
+        kit.hideControlsAnimated(true);
+        f.time.advance(0.2);
+        QVERIFY(top->alpha() == 0 && kit::Animation::isAnimating(top));
+        f.time.advance(0.3);
+        kit.showControls();
+        QCOMPARE(top->alpha(), 1.0);
+
+        kit.launchFullScreen();
+        QCOMPARE(top->parentWidget(), kit.fullscreenViewController()->view());
+        f.time.advance(0.5);
+        QCOMPARE(top->frame(), QRectF(0, 0, 568, 30));
+        kit.minimizeVideo();
+        QCOMPARE(top->parentWidget(), f.screen->view());
+        f.time.advance(0.5);
     }
 
     void theKitForgetsScreensThatAreGone()
