@@ -153,6 +153,15 @@ struct App {
         tap(login->loginButton());
         QTRY_VERIFY_WITH_TIMEOUT(!login->isSending(), 5000);
         settle();
+        if (UserInfo::sharedInfo().didLogin())
+            waitForCountsData();
+    }
+
+    // The counts request a login starts has no screen to end with: let it finish while the site
+    // runs, so that it cannot fail into a later test's banners.
+    static void waitForCountsData()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(UserInfo::sharedInfo().lastGetDataDate().isValid(), 5000);
     }
 };
 

@@ -112,6 +112,7 @@ private Q_SLOTS:
         App::tap(login->loginButton());
         QTRY_VERIFY_WITH_TIMEOUT(UserInfo::sharedInfo().didLogin(), 5000);
         QCOMPARE(successes, 0);
+        App::waitForCountsData();
         app.settle();
         QCOMPARE(successes, 1);
         QVERIFY(closedFirst);
@@ -160,6 +161,10 @@ private Q_SLOTS:
         app.logIn(login, account, account == kAccount && cannedReply.isEmpty() ? u"kavel2015"_s : kPassword);
 
         QCOMPARE(app.bannerTitles(), QStringList{banner});
+        if (QByteArray(QTest::currentDataTag()) == "wrong password") {
+            app.settle(0.4);
+            QVERIFY(app.window.snapshot(QCoreApplication::applicationDirPath() + u"/login-wrong-password.png"_s));
+        }
         QCOMPARE(border(login->accountFrameView()), accountBorder);
         QCOMPARE(border(login->passwordFrameView()), passwordBorder);
         if (passwordBorder == 1.0)
@@ -260,6 +265,7 @@ private Q_SLOTS:
         QVERIFY(login->isSending());
         QVERIFY(!kit::firstResponder());
         QTRY_VERIFY_WITH_TIMEOUT(UserInfo::sharedInfo().didLogin(), 5000);
+        App::waitForCountsData();
     }
 
     void gateRunsTheActionAtOnceOrAfterALogin_data()
@@ -403,6 +409,7 @@ private Q_SLOTS:
         QCOMPARE(successes, withSession ? 1 : 0);
         QCOMPARE(app.root->presentedViewController() == nullptr, withSession);
         if (withSession) {
+            App::waitForCountsData();
             QCOMPARE(UserInfo::sharedInfo().nickName(), u"小明"_s);
             // A web login stores no credentials and asks for no grant.
             QVERIFY(UserInfo::sharedInfo().account().isEmpty());

@@ -318,6 +318,7 @@ private Q_SLOTS:
         }
         // Back on the login screen, filled in and logged in without another tap.
         QTRY_VERIFY_WITH_TIMEOUT(UserInfo::sharedInfo().didLogin(), 5000);
+        App::waitForCountsData();
         app.settle();
         QCOMPARE(registering.successes, 1);
         QVERIFY(!app.root->presentedViewController());
