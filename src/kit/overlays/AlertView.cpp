@@ -1,7 +1,8 @@
 #include "kit/overlays/AlertView.h"
 
-#include "kit/view/Fonts.h"
+#include "kit/lists/ScrollView.h"
 #include "kit/text/Label.h"
+#include "kit/view/Fonts.h"
 
 #include <QAbstractButton>
 
@@ -14,6 +15,7 @@ constexpr double kWidth = 270;
 constexpr double kPadding = 20;
 constexpr double kButtonHeight = 44;
 constexpr double kGap = 4;
+constexpr double kScreenMargin = 20; // kept clear above and below the panel
 const QColor kHairline(200, 199, 204);
 } // namespace
 
@@ -25,10 +27,13 @@ AlertView::AlertView(const QString &title, const QString &message, const QString
     panel()->setBackgroundColor(QColor(247, 247, 247));
     panel()->setCornerRadius(7);
     panel()->setClipsToBounds(true);
-    m_titleLabel = new Label(panel());
+    m_textArea = new ScrollView(panel());
+    m_textArea->setObjectName(u"kit.AlertView.text"_s);
+    m_textArea->setBounces(false);
+    m_titleLabel = new Label(m_textArea->contentView());
     m_titleLabel->setObjectName(u"kit.AlertView.title"_s);
     m_titleLabel->setFont(boldSystemFont(17));
-    m_messageLabel = new Label(panel());
+    m_messageLabel = new Label(m_textArea->contentView());
     m_messageLabel->setObjectName(u"kit.AlertView.message"_s);
     m_messageLabel->setFont(systemFont(13));
     for (Label *label : {m_titleLabel, m_messageLabel}) {
@@ -71,7 +76,7 @@ void AlertView::layoutPanel()
     };
     placeText(m_titleLabel, title(), kGap);
     placeText(m_messageLabel, m_message, 0);
-    y += kPadding;
+    const double textHeight = y + kPadding;
 
     // Two buttons sit side by side, cancel first; otherwise the others are stacked, then cancel.
     QList<int> order;
@@ -84,6 +89,12 @@ void AlertView::layoutPanel()
         else
             order.append(cancelButtonIndex());
     }
+    const double buttonsHeight = order.size() == 2 ? kButtonHeight : order.size() * kButtonHeight;
+    const double room = std::max(0.0, height() - 2 * kScreenMargin - buttonsHeight);
+    m_textArea->setFrame(QRectF(0, 0, kWidth, std::min(textHeight, room)));
+    m_textArea->setContentSize(QSizeF(kWidth, textHeight));
+    m_textArea->setContentOffset(QPointF(0, 0));
+    y = m_textArea->frame().height();
     for (int k = 0; k < order.size(); ++k) {
         QAbstractButton *button = buttonAtIndex(order[k]);
         button->setProperty("kitLineColor", kHairline);

@@ -7,7 +7,8 @@ namespace kit {
 // The modal alert: a title, a message and buttons in a panel in the middle of the window. Button
 // indexes are the phone's: the cancel button is 0 when there is one, the other buttons follow in
 // order (from 0 without a cancel button). Two buttons sit side by side, cancel on the left; more
-// are stacked with cancel at the bottom. Escape clicks cancel.
+// are stacked with cancel at the bottom. Escape clicks cancel. The panel never grows past its
+// screen: a title and message too long for it scroll above buttons that stay in sight.
 class AlertView : public ButtonPopup {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ protected:
 
 private:
     QString m_message;
+    class ScrollView *m_textArea = nullptr;
     class Label *m_titleLabel = nullptr;
     class Label *m_messageLabel = nullptr;
 };

@@ -21,6 +21,7 @@ constexpr double kTitleSize = 14;
 constexpr double kSubtitleSize = 12;
 constexpr double kLineGap = 4;
 constexpr double kMinHeight = 44;
+constexpr double kMaxHeightShare = 0.4;
 
 QColor backgroundFor(Banner::Type type)
 {
@@ -199,7 +200,9 @@ QRectF Banner::restingFrame() const
     double height = kPadding + textHeight(m_title, boldSystemFont(kTitleSize), textWidth);
     if (!m_subtitle.isEmpty())
         height += kLineGap + textHeight(m_subtitle, systemFont(kSubtitleSize), textWidth);
-    height = std::max(kMinHeight, std::ceil(height + kPadding)) + m_statusBarPadding;
+    // However long the text, the banner leaves most of its screen in sight; the rest is clipped.
+    const double tallest = std::max(kMinHeight, (host ? host->height() : 0) * kMaxHeightShare);
+    height = std::clamp(std::ceil(height + kPadding), kMinHeight, tallest) + m_statusBarPadding;
     return QRectF(0, top, width, height);
 }
 
@@ -247,15 +250,17 @@ void Banner::paintEvent(QPaintEvent *event)
     const QFont titleFont = boldSystemFont(kTitleSize);
     const double titleHeight = textHeight(m_title, titleFont, textWidth);
     double y = m_statusBarPadding + kPadding;
+    painter.setClipRect(rect());
     painter.setFont(titleFont);
-    painter.drawText(QRectF(kPadding, y, textWidth, titleHeight + 2), Qt::AlignLeft | Qt::TextWordWrap, m_title);
-    if (m_subtitle.isEmpty())
-        return;
+    painter.drawText(QRectF(kPadding, y, textWidth, titleHeight + 2), Qt::AlignLeft | Qt::TextWordWrap,
+                     boundedText(m_title));
     y += titleHeight + kLineGap;
+    if (m_subtitle.isEmpty() || y >= height())
+        return;
     const QFont subtitleFont = systemFont(kSubtitleSize);
     painter.setFont(subtitleFont);
     painter.drawText(QRectF(kPadding, y, textWidth, textHeight(m_subtitle, subtitleFont, textWidth) + 2),
-                     Qt::AlignLeft | Qt::TextWordWrap, m_subtitle);
+                     Qt::AlignLeft | Qt::TextWordWrap, boundedText(m_subtitle));
 }
 
 void Banner::mousePressEvent(QMouseEvent *event)

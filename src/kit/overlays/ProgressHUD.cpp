@@ -205,14 +205,14 @@ void ProgressHUD::paintEvent(QPaintEvent *event)
         const QFont font = boldSystemFont(kLabelSize);
         const double h = textHeight(m_labelText, font, textArea.width());
         painter.setFont(font);
-        painter.drawText(QRectF(textArea.left(), y, textArea.width(), h + 2), Qt::AlignHCenter | Qt::TextWordWrap, m_labelText);
+        painter.drawText(QRectF(textArea.left(), y, textArea.width(), h + 2), Qt::AlignHCenter | Qt::TextWordWrap, boundedText(m_labelText));
         y += h + kPadding;
     }
     if (!m_detailsText.isEmpty()) {
         const QFont font = boldSystemFont(kDetailsSize);
         painter.setFont(font);
         painter.drawText(QRectF(textArea.left(), y, textArea.width(), textHeight(m_detailsText, font, textArea.width()) + 2),
-                         Qt::AlignHCenter | Qt::TextWordWrap, m_detailsText);
+                         Qt::AlignHCenter | Qt::TextWordWrap, boundedText(m_detailsText));
     }
 }
 

@@ -120,8 +120,9 @@ void Toast::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(Qt::white);
+    painter.setClipRect(rect());
     painter.drawText(QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding),
-                     Qt::AlignCenter | Qt::TextWordWrap, m_text);
+                     Qt::AlignCenter | Qt::TextWordWrap, boundedText(m_text));
 }
 
 void Toast::mousePressEvent(QMouseEvent *event)

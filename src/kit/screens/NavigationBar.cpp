@@ -1,6 +1,7 @@
 #include "kit/screens/NavigationBar.h"
 
 #include "kit/view/Fonts.h"
+#include "kit/view/TextMetrics.h"
 #include "kit/screens/NavigationItem.h"
 
 #include <QAbstractButton>
@@ -46,7 +47,7 @@ protected:
         painter.drawPolyline(QPolygonF({QPointF(10, mid - 10), QPointF(2, mid), QPointF(10, mid + 10)}));
         painter.setPen(c);
         painter.setFont(font());
-        painter.drawText(QRectF(18, 0, width() - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(18, 0, width() - 18, height()), Qt::AlignVCenter | Qt::AlignLeft, boundedText(text()));
     }
 };
 
@@ -239,7 +240,7 @@ void NavigationBar::layoutItems()
         // Centred on the bar while it fits between the sides, elided otherwise.
         const double room = std::max(0.0, 2 * std::min(width / 2 - leftEnd, rightStart - width / 2));
         const QFontMetricsF metrics(m_titleFont);
-        m_titleLabel->setText(metrics.elidedText(title, Qt::ElideRight, room));
+        m_titleLabel->setText(metrics.elidedText(boundedText(title), Qt::ElideRight, room));
         kit::setFrame(m_titleLabel, QRectF((width - room) / 2, 0, room, kHeight));
         m_titleLabel->setVisible(!title.isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "kit/screens/TabBar.h"
 
 #include "kit/view/Fonts.h"
+#include "kit/view/TextMetrics.h"
 #include "kit/screens/TabBarItem.h"
 
 #include <QAbstractButton>
@@ -55,7 +56,7 @@ protected:
         const QRectF rect(offset.x(), height() - 2 - metrics.height() + offset.y(), width(), metrics.height());
         painter.setFont(font);
         painter.setPen(color);
-        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, title);
+        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, boundedText(title));
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace kit {
 
 bool AttributedString::isValidRange(int location, int length) const
@@ -88,13 +90,18 @@ void AttributedString::buildDocument(QTextDocument &document, const QFont &baseF
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(base);
     // "\n" becomes a block separator: one position in the document, as one unit in the text.
-    QString text = m_text;
+    QString text = boundedText(m_text);
     text.replace(u'\r', u' ');
     cursor.insertText(text, base);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
 
+    // Ranges end where a bounded text was cut.
+    const int laidOut = int(std::min(m_text.size(), kMaxLaidOutTextLength));
     auto apply = [&](int location, int length, const QTextCharFormat &format) {
+        if (location >= laidOut)
+            return;
+        length = std::min(length, laidOut - location);
         QTextCursor range(&document);
         range.setPosition(location);
         range.setPosition(location + length, QTextCursor::KeepAnchor);

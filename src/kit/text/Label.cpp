@@ -157,7 +157,7 @@ QStringList Label::layoutLines(const QFont &f, double width, double height) cons
     if (m_numberOfLines > 0)
         maxLines = std::min(maxLines, m_numberOfLines);
 
-    QString laidOut = m_text;
+    QString laidOut = boundedText(m_text);
     laidOut.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(laidOut, f);
     QTextOption option;

@@ -2,6 +2,7 @@
 
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
+#include "kit/view/TextMetrics.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -208,12 +209,20 @@ void buildMarkupDocument(QTextDocument &document, const QString &markup, const Q
         newBlockDue = false;
     };
 
+    qsizetype room = kMaxLaidOutTextLength; // runs past the bound are cut, as any laid-out text is
     walk(
         markup,
         [&](const QString &run) {
+            if (room <= 0)
+                return;
             if (newBlockDue)
                 startBlock(baseAlignment);
             QString text = run;
+            if (text.size() > room) {
+                text.truncate(text.at(room - 1).isHighSurrogate() ? room - 1 : room);
+                text += QChar(0x2026);
+            }
+            room -= run.size();
             text.replace(u"\r\n"_s, u"\n"_s);
             text.replace(u'\n', QChar::LineSeparator);
             cursor.insertText(text, stack.back().format);

@@ -77,6 +77,16 @@ QSizeF FixedAdvanceMeasurer::size(const QString &text, const QFont &, double max
     return {double(widest) * m_advance, lines * m_lineHeight};
 }
 
+QString boundedText(const QString &text)
+{
+    if (text.size() <= kMaxLaidOutTextLength)
+        return text;
+    qsizetype cut = kMaxLaidOutTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
 QString elidedText(const QString &text, const QFont &font, double width, LineBreakMode mode)
 {
     Qt::TextElideMode elide = Qt::ElideNone;
@@ -84,9 +94,9 @@ QString elidedText(const QString &text, const QFont &font, double width, LineBre
     case LineBreakMode::TruncatingHead: elide = Qt::ElideLeft; break;
     case LineBreakMode::TruncatingTail: elide = Qt::ElideRight; break;
     case LineBreakMode::TruncatingMiddle: elide = Qt::ElideMiddle; break;
-    default: return text;
+    default: return boundedText(text);
     }
-    return QFontMetricsF(font).elidedText(text, elide, width);
+    return QFontMetricsF(font).elidedText(boundedText(text), elide, width);
 }
 
 const TextMeasurer &textMeasurer()
@@ -111,12 +121,12 @@ ScopedTextMeasurer::~ScopedTextMeasurer()
 
 double textWidth(const QString &text, const QFont &font)
 {
-    return textMeasurer().width(text, font);
+    return textMeasurer().width(boundedText(text), font);
 }
 
 QSizeF textSize(const QString &text, const QFont &font, double maxWidth)
 {
-    return textMeasurer().size(text, font, maxWidth);
+    return textMeasurer().size(boundedText(text), font, maxWidth);
 }
 
 double textHeight(const QString &text, const QFont &font, double width)

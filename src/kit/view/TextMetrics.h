@@ -11,8 +11,16 @@ namespace kit {
 
 enum class LineBreakMode { WordWrap, CharWrap, Clip, TruncatingHead, TruncatingTail, TruncatingMiddle };
 
+// No view lays out or measures more of a text than this many UTF-16 units: far more than a phone
+// screen shows, and a text from outside (a million characters, a run without spaces) would
+// otherwise hold the UI thread for minutes.
+constexpr qsizetype kMaxLaidOutTextLength = 5000;
+// The text cut to kMaxLaidOutTextLength (never inside a surrogate pair), an ellipsis in place of
+// the rest; shorter texts come back as they are.
+QString boundedText(const QString &text);
+
 // The text cut to one line of the width with an ellipsis where the mode says (clipping and
-// wrapping modes leave it whole).
+// wrapping modes leave it whole). Texts are bounded first, as by the measuring functions below.
 QString elidedText(const QString &text, const QFont &font, double width, LineBreakMode mode);
 
 // How the app measures text. The default measures with the real font metrics; tests that need an

@@ -5,6 +5,7 @@
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/ProgressHUD.h"
+#include "kit/lists/ScrollView.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/ViewController.h"
@@ -277,6 +278,54 @@ private Q_SLOTS:
         screen.time.advance(0.5);
         alert->clickButton(last); // gone: nothing more
         QCOMPARE(handled.size(), 1);
+    }
+
+    void alertFitsItsScreen_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("long release notes, three buttons")
+            << u"发现新版本: v1.10"_s << u"更新说明:\n"_s + u"修复若干问题。"_s.repeated(300) << QStringList{u"立即更新"_s, u"下次再说"_s};
+        QTest::newRow("long title, two buttons") << u"发现新版本: v"_s + QString(1000, u'9') << u"更新说明:\n"_s
+                                                 << QStringList{u"立即更新"_s};
+        QTest::newRow("a run without spaces") << u"提示"_s << QString(20000, u'x') << QStringList{u"立即更新"_s};
+    }
+
+    // However long the texts, the buttons stay on the screen and the texts scroll above them.
+    void alertFitsItsScreen()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QStringList, others);
+        Screen screen;
+        auto *alert = new AlertView(title, message, u"跳过此版本"_s, others);
+        alert->show();
+        screen.time.advance(0.3);
+        const QRect window(0, 0, 320, 568);
+        const auto buttons = alert->findChildren<QAbstractButton *>();
+        QCOMPARE(buttons.size(), others.size() + 1);
+        for (QAbstractButton *button : buttons) {
+            const QRect place(button->mapTo(&screen.window, QPoint(0, 0)), button->size());
+            QVERIFY2(window.contains(place), qPrintable(button->text()));
+        }
+        auto *text = alert->findChild<kit::ScrollView *>(u"kit.AlertView.text"_s);
+        QVERIFY(text);
+        QVERIFY(text->contentSize().height() > text->height());
+        QVERIFY(text->maximumContentOffset().y() > 0);
+        alert->clickButton(0);
+        screen.time.advance(0.5);
+    }
+
+    void bannerStaysWithinItsScreen()
+    {
+        Screen screen;
+        Banner::show(screen.view, Banner::Type::Error, QString(20000, u'x'), u"获取数据异常"_s.repeated(2000));
+        screen.time.advance(Banner::kSlideDuration);
+        Banner *banner = Banner::visible(screen.view);
+        QVERIFY(banner);
+        QCOMPARE(banner->title().size(), 20000);
+        QVERIFY2(banner->frame().height() <= 568 * 0.4, qPrintable(QString::number(banner->frame().height())));
     }
 
     void alertButtonsAnswerTheMouse()

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -105,6 +106,31 @@ private Q_SLOTS:
 
         label.setNumberOfLines(0);
         QCOMPARE(label.visibleLines().join(QString()), label.text());
+    }
+
+    void hugeTextIsCutBeforeItIsLaidOut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a run without spaces") << QString(100000, u'x');
+        QTest::newRow("words") << u"ab "_s.repeated(33334);
+        QTest::newRow("Chinese") << u"长"_s.repeated(100000);
+        QTest::newRow("pairs of UTF-16 units") << u"😀"_s.repeated(50000);
+    }
+
+    // A text from outside can be of any length; what is laid out never is.
+    void hugeTextIsCutBeforeItIsLaidOut()
+    {
+        QFETCH(QString, text);
+        kit::Label label(QRectF(0, 0, 270, 1000000));
+        label.setFont(kit::systemFont(13));
+        label.setNumberOfLines(0);
+        label.setText(text);
+        QCOMPARE(label.text(), text);
+        const QString shown = label.visibleLines().join(QString()).remove(u' ');
+        QVERIFY2(shown.size() <= 5001, qPrintable(QString::number(shown.size())));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(!shown.chopped(1).back().isHighSurrogate());
+        QVERIFY(label.sizeThatFits(QSizeF(270, 0)).height() < 10000);
     }
 
     void sizeToFitKeepsTheOrigin()
@@ -260,6 +286,16 @@ private Q_SLOTS:
         QCOMPARE(kit::markupPlainText(u"<i>dropped</i> tag <br>next"_s), u"dropped tag \nnext"_s);
     }
 
+    void hugeMarkupIsCutBeforeItIsLaidOut()
+    {
+        QTextDocument document;
+        kit::buildMarkupDocument(document, u"<b>"_s + kit::escapeMarkup(QString(100000, u'x')) + u"</b>"_s,
+                                 kit::systemFont(13), Qt::black, Qt::AlignLeft, 0);
+        const QString shown = document.toPlainText();
+        QCOMPARE(shown.size(), 5001);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+    }
+
     void labelHeightFollowsItsWidth()
     {
         kit::MarkupLabel label(QRectF(0, 0, 280, 10));
@@ -322,6 +358,20 @@ private Q_SLOTS:
     }
 
     // A colour range computed from the text can come out negative (the colon before the reply word).
+    void hugeAttributedTextIsCutWithItsRanges()
+    {
+        kit::AttributedString text(QString(100000, u'x'));
+        QVERIFY(text.addColor(4990, 20, Qt::red));
+        QVERIFY(text.addLink(99990, 10, QUrl(u"http://127.0.0.1/end"_s)));
+        QTextDocument document;
+        QTest::failOnWarning(QRegularExpression(u".*"_s));
+        text.buildDocument(document, kit::systemFont(13), Qt::black, Qt::blue);
+        const QString shown = document.toPlainText();
+        QCOMPARE(shown.size(), 5001);
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QCOMPARE(runsOf(document).size(), 3); // before the red run, the red run up to the cut, the ellipsis
+    }
+
     void rangesOutsideTheTextAreRefused_data()
     {
         QTest::addColumn<int>("location");
