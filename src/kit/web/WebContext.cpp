@@ -1,0 +1,142 @@
+#include "kit/web/WebContext.h"
+
+#include "kit/store/CookieStore.h"
+#include "kit/web/WebLog.h"
+#include "kit/web/WebView.h"
+
+#include <QCoreApplication>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
+
+using namespace Qt::StringLiterals;
+
+namespace kit {
+
+namespace {
+
+QPointer<WebContext> &instance()
+{
+    static QPointer<WebContext> context;
+    return context;
+}
+
+QString bareDomain(const QString &domain)
+{
+    return domain.startsWith(u'.') ? domain.mid(1) : domain;
+}
+
+// The app's schemes are read by the load decision only: a link that was let through loads nothing.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+} // namespace
+
+WebContext &WebContext::shared()
+{
+    QPointer<WebContext> &context = instance();
+    if (!context)
+        context = new WebContext;
+    return *context;
+}
+
+bool WebContext::exists()
+{
+    return !instance().isNull();
+}
+
+WebContext::WebContext() : QObject(QCoreApplication::instance())
+{
+    // No storage name: nothing of the engine's own goes to disk; the app's cookie store is the one kept.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    // Otherwise the engine hands links of schemes it does not know to the desktop.
+    m_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    for (const QByteArray &scheme : WebView::appSchemes())
+        m_profile->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(this));
+
+    QWebEngineCookieStore *engine = m_profile->cookieStore();
+    connect(engine, &QWebEngineCookieStore::cookieAdded, this, &WebContext::engineAdded);
+    connect(engine, &QWebEngineCookieStore::cookieRemoved, this, &WebContext::engineRemoved);
+    syncWithCookieStore();
+}
+
+bool WebContext::sameSlot(const QNetworkCookie &a, const QNetworkCookie &b)
+{
+    return a.name() == b.name() && a.path() == b.path()
+           && bareDomain(a.domain()).compare(bareDomain(b.domain()), Qt::CaseInsensitive) == 0;
+}
+
+void WebContext::syncWithCookieStore()
+{
+    CookieStore *store = &CookieStore::shared();
+    if (store == m_store)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_storeConnections))
+        disconnect(connection);
+    m_storeConnections.clear();
+    m_store = store;
+
+    QWebEngineCookieStore *engine = m_profile->cookieStore();
+    engine->deleteAllCookies();
+    const auto cookies = store->allCookies();
+    for (const QNetworkCookie &cookie : cookies)
+        engine->setCookie(cookie);
+    m_storeConnections << connect(store, &CookieStore::cookieInserted, this, &WebContext::storeInserted)
+                       << connect(store, &CookieStore::cookieDeleted, this, &WebContext::storeDeleted);
+}
+
+void WebContext::storeInserted(const QNetworkCookie &cookie)
+{
+    if (!m_applyingEngineChange)
+        m_profile->cookieStore()->setCookie(cookie);
+}
+
+void WebContext::storeDeleted(const QNetworkCookie &cookie)
+{
+    if (!m_applyingEngineChange)
+        m_profile->cookieStore()->deleteCookie(cookie);
+}
+
+// The engine reports every change, its echoes of the app's own changes included, and an overwrite
+// as a removal of the old cookie followed by the new one: only what the app's store does not hold
+// yet is written into it.
+void WebContext::engineAdded(const QNetworkCookie &cookie)
+{
+    if (!m_store)
+        return;
+    QNetworkCookie stored = cookie;
+    const auto cookies = m_store->allCookies();
+    for (const QNetworkCookie &held : cookies) {
+        if (!sameSlot(held, cookie))
+            continue;
+        if (held.value() == cookie.value())
+            return;
+        stored.setDomain(held.domain());
+    }
+    m_applyingEngineChange = true;
+    m_store->setCookie(stored);
+    m_applyingEngineChange = false;
+}
+
+void WebContext::engineRemoved(const QNetworkCookie &cookie)
+{
+    if (!m_store)
+        return;
+    const auto cookies = m_store->allCookies();
+    for (const QNetworkCookie &held : cookies) {
+        if (!sameSlot(held, cookie) || held.value() != cookie.value())
+            continue;
+        m_applyingEngineChange = true;
+        m_store->deleteCookie(held);
+        m_applyingEngineChange = false;
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,3 @@
+#include "kit/web/WebLog.h"
+
+Q_LOGGING_CATEGORY(lcWeb, "kavel.web")

@@ -1,0 +1,263 @@
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+#include "support/UiTestInput.h"
+
+#include "kit/http/Reachability.h"
+#include "kit/lists/ScrollView.h"
+#include "kit/store/CookieStore.h"
+#include "kit/web/WebView.h"
+
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+struct Recorder : kit::WebViewDelegate {
+    QList<QUrl> asked;
+    QStringList events;
+    QList<int> errors;
+    bool allowAppLinks = false;
+
+    bool shouldStartLoadWithRequest(kit::WebView *, const QUrl &url, kit::WebNavigationType) override
+    {
+        asked << url;
+        return url.scheme() != u"kavel-vw"_s || allowAppLinks;
+    }
+    void webViewDidStartLoad(kit::WebView *) override { events << u"start"_s; }
+    void webViewDidFinishLoad(kit::WebView *) override { events << u"finish"_s; }
+    void didFailLoadWithError(kit::WebView *, const kit::http::Error &error) override
+    {
+        events << u"fail"_s;
+        errors << error.code;
+    }
+};
+
+// A shown web view of phone size with its delegate; the engine is shared by every test.
+struct Fixture {
+    test::TempHome home;
+    QWidget window;
+    kit::WebView *web = nullptr;
+    Recorder recorder;
+
+    Fixture()
+    {
+        kit::CookieStore::reset();
+        window.resize(320, 480);
+        web = new kit::WebView(QRectF(0, 0, 320, 480), &window);
+        web->setDelegate(&recorder);
+        window.show();
+    }
+    ~Fixture()
+    {
+        web->setDelegate(nullptr);
+        kit::CookieStore::reset();
+    }
+
+    void load(const QString &url)
+    {
+        QSignalSpy finished(web, &kit::WebView::loadFinished);
+        web->loadRequest(QUrl(url), kit::http::CachePolicy::ReloadIgnoringLocalData, 30);
+        QVERIFY(finished.wait(kLoadTimeout));
+    }
+    QVariant run(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        web->stringByEvaluatingJavaScript(script, [&](const QVariant &value) {
+            result = value;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+            qWarning() << "no result from" << script;
+        return result;
+    }
+};
+
+QByteArray page(const QString &body)
+{
+    return (u"<html><head><meta charset='utf-8'></head><body>"_s + body + u"</body></html>"_s).toUtf8();
+}
+
+QString cookieValue(const QString &name)
+{
+    const auto cookies = kit::CookieStore::shared().allCookies();
+    for (const QNetworkCookie &cookie : cookies)
+        if (cookie.name() == name.toUtf8())
+            return QString::fromUtf8(cookie.value());
+    return {};
+}
+
+} // namespace
+
+class WebViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { kit::WebView::registerAppScheme("kavel-vw"); }
+    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
+    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+
+    void appLinksReachTheDelegateBeforeTheyLoad()
+    {
+        test::TestSite site;
+        site.respond(u"/links.html"_s,
+                     page(u"<a id='tab' href='kavel-vw://switchTab/2'>tab</a>"
+                          "<a id='video' href='kavel-vw://video/50001'>video</a>"_s),
+                     "text/html; charset=utf-8");
+        Fixture f;
+        f.load(site.url(u"/links.html"_s));
+        QCOMPARE(f.recorder.events, QStringList({u"start"_s, u"finish"_s}));
+
+        f.recorder.events.clear();
+        f.run(u"document.getElementById('video').click()"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.recorder.asked.last().toString(), u"kavel-vw://video/50001"_s, kLoadTimeout);
+        // The engine lowers the case of what stands where a host would.
+        f.run(u"document.getElementById('tab').click()"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(f.recorder.asked.last().toString(), u"kavel-vw://switchtab/2"_s, kLoadTimeout);
+
+        // A refused link leaves the page as it was and reports nothing.
+        f.run(u"1"_s);
+        QCOMPARE(f.web->url().path(), u"/links.html"_s);
+        QVERIFY(f.recorder.events.isEmpty());
+        QVERIFY(!f.web->isLoading());
+    }
+
+    void linksOfOtherSchemesNeverLoad()
+    {
+        Fixture f;
+        QSignalSpy finished(f.web, &kit::WebView::loadFinished);
+        f.web->loadHTMLString(u"<a id='mail' href='mailto:someone@example.com'>m</a>"_s);
+        QVERIFY(finished.wait(kLoadTimeout));
+        f.recorder.asked.clear();
+        f.run(u"document.getElementById('mail').click(); location.href = 'file:///etc/passwd'; 1"_s);
+        f.run(u"1"_s);
+        QVERIFY(f.recorder.asked.isEmpty());
+        QCOMPARE(f.web->url().scheme(), u"data"_s);
+    }
+
+    void cookiesAreSharedBothWays()
+    {
+        test::TestSite site;
+        site.handle(u"/cookie.html"_s, [](const httplib::Request &, httplib::Response &res) {
+            res.set_header("Set-Cookie", "b=10086; Path=/");
+            res.set_content("<html><body>ok</body></html>", "text/html");
+        });
+        site.respond(u"/plain.html"_s, page(u"plain"_s), "text/html");
+        Fixture f;
+        QNetworkCookie guide("mobile_guide", "1");
+        guide.setDomain(u".127.0.0.1"_s);
+        guide.setPath(u"/"_s);
+        guide.setExpirationDate(QDateTime::currentDateTimeUtc().addSecs(10000000));
+        QVERIFY(kit::CookieStore::shared().setCookie(guide));
+
+        // The app's cookie goes with the page's request, the page's cookie comes back to the app.
+        f.load(site.url(u"/cookie.html"_s));
+        QCOMPARE(site.requests(u"/cookie.html"_s).value(0).cookies.value(u"mobile_guide"_s), u"1"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(cookieValue(u"b"_s), u"10086"_s, kLoadTimeout);
+
+        // A cookie the page's script sets reaches the app; one the app deletes leaves the page.
+        f.run(u"document.cookie = 'n=xiaoming; path=/'"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(cookieValue(u"n"_s), u"xiaoming"_s, kLoadTimeout);
+        kit::CookieStore::shared().deleteAllCookiesForUrl(QUrl(site.baseUrl()));
+        QTRY_COMPARE_WITH_TIMEOUT(f.run(u"document.cookie"_s).toString(), QString(), kLoadTimeout);
+        f.load(site.url(u"/plain.html"_s));
+        QVERIFY(site.requests(u"/plain.html"_s).value(0).cookies.isEmpty());
+        QVERIFY(cookieValue(u"b"_s).isEmpty());
+    }
+
+    void failuresCarryThePlatformsCodes()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        Fixture f;
+        f.load(u"http://127.0.0.1:%1/x.html"_s.arg(closedPort));
+        QCOMPARE(f.recorder.events, QStringList({u"start"_s, u"fail"_s}));
+        QCOMPARE(f.recorder.errors, QList<int>{-1004});
+
+        // An HTTP error status still shows the server's page.
+        test::TestSite site;
+        site.failWith(u"/missing.html"_s, 404, page(u"gone"_s));
+        f.recorder.events.clear();
+        f.load(site.url(u"/missing.html"_s));
+        QCOMPARE(f.recorder.events, QStringList({u"start"_s, u"finish"_s}));
+    }
+
+    void offlineLoadsFailWithoutSending()
+    {
+        test::TestSite site;
+        Fixture f;
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::None);
+        f.load(site.url(u"/offline.html"_s));
+        QCOMPARE(f.recorder.events, QStringList{u"fail"_s});
+        QCOMPARE(f.recorder.errors, QList<int>{-1009});
+        QCOMPARE(site.requestCount(u"/offline.html"_s), 0);
+    }
+
+    void aLoadThatOutlastsItsTimeoutFails()
+    {
+        test::TestSite site;
+        site.hold(u"/slow.html"_s);
+        Fixture f;
+        test::VirtualTime time;
+        QSignalSpy finished(f.web, &kit::WebView::loadFinished);
+        f.web->loadRequest(QUrl(site.url(u"/slow.html"_s)), kit::http::CachePolicy::ReloadIgnoringLocalData, 30);
+        QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/slow.html"_s), 1, kLoadTimeout);
+        time.advance(29.9);
+        QCOMPARE(finished.count(), 0);
+        time.advance(0.1);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(f.recorder.errors, QList<int>{-1001});
+        site.releaseHeld();
+    }
+
+    void historyScriptsAndHtmlStrings()
+    {
+        test::TestSite site;
+        site.respond(u"/one.html"_s, page(u"<a id='next' href='/two.html'>two</a>"_s), "text/html");
+        site.respond(u"/two.html"_s, page(u"two"_s), "text/html");
+        Fixture f;
+        f.load(site.url(u"/one.html"_s));
+        QVERIFY(!f.web->canGoBack());
+        QSignalSpy finished(f.web, &kit::WebView::loadFinished);
+        f.run(u"document.getElementById('next').click()"_s);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QCOMPARE(f.web->url().path(), u"/two.html"_s);
+        QVERIFY(f.web->canGoBack());
+
+        f.web->goBack();
+        QTRY_COMPARE_WITH_TIMEOUT(f.web->url().path(), u"/one.html"_s, kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(f.web->canGoForward(), kLoadTimeout);
+
+        finished.clear();
+        f.web->loadHTMLString(u"<p id='p'>空白</p>"_s);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QCOMPARE(f.run(u"document.getElementById('p').textContent"_s).toString(), u"空白"_s);
+    }
+
+    void aWheelAtThePagesTopPullsTheScrollView()
+    {
+        Fixture f;
+        QSignalSpy finished(f.web, &kit::WebView::loadFinished);
+        f.web->loadHTMLString(u"<p>top</p>"_s);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QWidget *surface = f.web->engineView()->focusProxy();
+        QVERIFY(surface);
+        QCOMPARE(f.web->scrollView()->contentOffset().y(), 0.0);
+        uitest::wheel(surface, QPointF(100, 100), 240);
+        QVERIFY(f.web->scrollView()->contentOffset().y() < 0);
+    }
+};
+
+KAVEL_TEST(WebViewTest)
+#include "tst_webview.moc"
