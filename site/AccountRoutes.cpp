@@ -98,24 +98,9 @@ void login(const Site &site, const httplib::Request &req, httplib::Response &res
         return;
     }
 
-    const std::string bid = text(*user, u"bid"_s);
-    const std::string tokenTime = std::to_string(std::time(nullptr));
-    int flowers = 0;
-    {
-        AccountLedger &ledger = accountLedger(site);
-        std::lock_guard lock(ledger.mutex);
-        flowers = flowersLeft(ledger, *user);
-    }
     CookieOptions options;
     options.maxAgeSeconds = param(req, "keeplogin") == "1" ? kKeepLoginSeconds : -1;
-    // The nickname travels percent-encoded; a "+" in it stays a plus sign.
-    const std::string nick = QUrl::toPercentEncoding(user->value(u"nick"_s).toString(), "+").toStdString();
-    setCookie(res, "at", sessionToken(bid, tokenTime), options);
-    setCookie(res, "t", tokenTime, options);
-    setCookie(res, "f", std::to_string(flowers), options);
-    setCookie(res, "b", bid, options);
-    setCookie(res, "n", nick, options);
-    setCookie(res, "wvp", text(*user, u"wvp"_s), options);
+    setSessionCookies(site, res, *user, options);
     sendObject(res,
                {{u"code"_s, 0},
                 {u"msg"_s, u"登录成功"_s},
@@ -286,6 +271,26 @@ void signup(const Site &site, const httplib::Request &req, httplib::Response &re
 std::optional<QJsonObject> findUserByBid(const Site &site, const httplib::Request &req, const std::string &bid)
 {
     return findUser(site, req, u"bid"_s, bid);
+}
+
+void setSessionCookies(const Site &site, httplib::Response &res, const QJsonObject &user, const CookieOptions &options)
+{
+    const std::string bid = text(user, u"bid"_s);
+    const std::string tokenTime = std::to_string(std::time(nullptr));
+    int flowers = 0;
+    {
+        AccountLedger &ledger = accountLedger(site);
+        std::lock_guard lock(ledger.mutex);
+        flowers = flowersLeft(ledger, user);
+    }
+    // The nickname travels percent-encoded; a "+" in it stays a plus sign.
+    const std::string nick = QUrl::toPercentEncoding(user.value(u"nick"_s).toString(), "+").toStdString();
+    setCookie(res, "at", sessionToken(bid, tokenTime), options);
+    setCookie(res, "t", tokenTime, options);
+    setCookie(res, "f", std::to_string(flowers), options);
+    setCookie(res, "b", bid, options);
+    setCookie(res, "n", nick, options);
+    setCookie(res, "wvp", text(user, u"wvp"_s), options);
 }
 
 std::string sessionToken(const std::string &bid, const std::string &tokenTime)

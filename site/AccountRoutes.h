@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SiteHelpers.h"
+
 #include <httplib.h>
 
 #include <QJsonObject>
@@ -21,6 +23,9 @@ class Site;
 // An account of data/account/users.json, "{{base}}" already pointing at this site, or one registered
 // since the start. Takes the ledger's lock: call it without holding it.
 std::optional<QJsonObject> findUserByBid(const Site &site, const httplib::Request &req, const std::string &bid);
+
+// The six session cookies of a login ("at", "t", "f", "b", "n", "wvp") for the account.
+void setSessionCookies(const Site &site, httplib::Response &res, const QJsonObject &user, const CookieOptions &options);
 
 // The session token ("at") the site hands out to a user id at a token time: derived, so that the
 // site needs no session table and a restart keeps sessions valid.

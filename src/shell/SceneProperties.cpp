@@ -82,6 +82,28 @@ QString SceneProperties::cid(const QObject *screen)
     return screen ? kit::stringValue(screen->property(cidName)) : QString();
 }
 
+void SceneProperties::setIsNeedSecondWebView(QObject *screen, bool need)
+{
+    if (screen)
+        screen->setProperty(isNeedSecondWebViewName, need);
+}
+
+bool SceneProperties::isNeedSecondWebView(const QObject *screen)
+{
+    return screen && kit::boolValue(screen->property(isNeedSecondWebViewName));
+}
+
+void SceneProperties::setVideoID(QObject *screen, const QString &videoID)
+{
+    if (screen)
+        screen->setProperty(videoIDName, videoID);
+}
+
+QString SceneProperties::videoID(const QObject *screen)
+{
+    return screen ? kit::stringValue(screen->property(videoIDName)) : QString();
+}
+
 bool SceneProperties::isScene(const QObject *screen, const QString &sceneName)
 {
     if (!screen || sceneName.isEmpty())

@@ -37,6 +37,15 @@ public:
     static void setCid(QObject *screen, const QString &cid);
     static QString cid(const QObject *screen);
 
+    // The in-app web page's second-page rule and the play screen's video.
+    static constexpr const char *isNeedSecondWebViewName = "isNeedSecondWebView";
+    static constexpr const char *videoIDName = "videoID";
+
+    static void setIsNeedSecondWebView(QObject *screen, bool need);
+    static bool isNeedSecondWebView(const QObject *screen);
+    static void setVideoID(QObject *screen, const QString &videoID);
+    static QString videoID(const QObject *screen);
+
     // Whether the screen is of the scene's class: the class itself (or a subclass), or the
     // storyboard's placeholder standing in for that scene.
     static bool isScene(const QObject *screen, const QString &sceneName);

@@ -3,8 +3,10 @@
 #include "kit/view/Fonts.h"
 #include "kit/text/Label.h"
 #include "kit/screens/Storyboard.h"
+#include "shell/ADLinkViewController.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/GetKavelCoinViewController.h"
+#include "shell/LeftViewController.h"
 #include "shell/TabRootViewController.h"
 
 #include <QPointer>
@@ -55,6 +57,8 @@ void registerShellScenes()
 {
     kit::Storyboard::registerScene<CustomTabViewController>(u"CustomTabViewController"_s);
     kit::Storyboard::registerScene<GetKavelCoinViewController>(CustomTabViewController::getKavelCoinScene);
+    kit::Storyboard::registerScene<LeftViewController>(u"LeftViewController"_s);
+    kit::Storyboard::registerScene<ADLinkViewController>(LeftViewController::aboutScene);
 
     const kit::Storyboard &phone = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone));
     const kit::Storyboard &tablet = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kTablet));

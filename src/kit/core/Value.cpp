@@ -187,6 +187,13 @@ QString stringValue(const QVariant &value)
     return {};
 }
 
+bool isDigitId(const QString &text)
+{
+    constexpr qsizetype kMaxDigits = 20;
+    return !text.isEmpty() && text.size() <= kMaxDigits
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.typeId() == QMetaType::Nullptr;

@@ -24,6 +24,9 @@ QString describe(const QVariant &value);
 // Texts as they are, numbers in their "%@" form, anything else empty.
 QString stringValue(const QVariant &value);
 
+// An id that may go into a URL: 1 to 20 ASCII digits.
+bool isDigitId(const QString &text);
+
 bool isNull(const QVariant &value); // invalid or JSON null
 bool isMap(const QVariant &value);
 bool isList(const QVariant &value);

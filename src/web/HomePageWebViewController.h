@@ -1,0 +1,113 @@
+#pragma once
+
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/http/Client.h"
+#include "kit/lists/RefreshControl.h"
+#include "kit/lists/ScrollView.h"
+#include "kit/text/Label.h"
+#include "kit/web/WebView.h"
+#include "shell/QQLoginPage.h"
+#include "shell/UserNavViewController.h"
+#include "web/WebBridge.h"
+#include "web/WebPageSupport.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+// One page of the site inside a base screen: the screen every other screen opens with an address
+// and a title. It sets the guide cookie before loading, reloads on a pull (through a blank page,
+// so a refresh always returns to its own address), tells of network changes, refuses every other
+// address while offline, and carries out the commands the site's own pages send as "kavel-vw://"
+// links. With isNeedSecondWebView, every link to another address opens in a second page.
+class HomePageWebViewController : public UserNavViewController,
+                                  public kit::WebViewDelegate,
+                                  public kit::ScrollViewDelegate,
+                                  public QQLoginPage {
+    Q_OBJECT
+    Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
+    Q_PROPERTY(bool isNeedSecondWebView READ isNeedSecondWebView WRITE setIsNeedSecondWebView)
+public:
+    static const QString sceneName;           // "HomePageWebViewController"
+    static const QString videoScene;          // "MyVideoPlayController"
+    static const QString systemPlayerScene;   // "MyPlayViewController"
+    static const QString blankPageName;       // "loadNilHTML"
+    static constexpr double loadTimeout = 30;
+
+    explicit HomePageWebViewController(QObject *parent = nullptr);
+    ~HomePageWebViewController() override;
+
+    // Set by the opener before the view loads.
+    QString urlString() const { return m_urlString; }
+    void setUrlString(const QString &urlString) { m_urlString = urlString; }
+    bool isPresent() const { return m_isPresent; }
+    void setIsPresent(bool isPresent) { m_isPresent = isPresent; }
+    bool isNeedSecondWebView() const { return m_isNeedSecondWebView; }
+    void setIsNeedSecondWebView(bool need) { m_isNeedSecondWebView = need; }
+    void setQqLoginSuccessHandler(std::function<void()> handler) override { m_qqLoginSuccessHandler = std::move(handler); }
+
+    // The outlets; null until the view has loaded.
+    kit::WebView *webView() const { return m_webView; }
+    WebToolbar *toolbar() const { return m_toolbar; }
+    kit::Label *requestFail() const { return m_requestFail; }
+    kit::Label *requestFail2() const { return m_requestFail2; }
+    kit::RefreshControl *refreshControl() const { return m_refreshControl; }
+    kit::ActivityIndicator *activityIndicator() const { return m_activityIndicator; }
+    QString titleMark() const { return m_titleMark; }
+    bool isReadyToRefreshWebView() const { return m_flags.isReadyToRefreshWebView; }
+    bool isLoadHTML() const { return m_flags.isLoadHTML; }
+
+    void goBackNav(kit::Button *sender) override;
+    void backAction(kit::Button *sender);
+    void refreshAction(kit::Button *sender);
+    void forwardAction(kit::Button *sender);
+    // The "login" command: the login screen over the page's wrapper; after a login the page runs
+    // "checkfans()".
+    void appLogin();
+    // The tablet's "video": the detail, then its media URL in the system player.
+    void loadRequestWithVideoId(const QString &videoId);
+    void playVideoInIPad(const QString &mediaURL);
+
+    // kit::WebViewDelegate
+    bool shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type) override;
+    void webViewDidStartLoad(kit::WebView *webView) override;
+    void webViewDidFinishLoad(kit::WebView *webView) override;
+    void didFailLoadWithError(kit::WebView *webView, const kit::http::Error &error) override;
+    // kit::ScrollViewDelegate
+    void scrollViewDidEndDragging(kit::ScrollView *scrollView, bool willDecelerate) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void loadOwnURL();
+    void runCommand(const WebBridge::Link &link);
+    void openSecondPage(const QUrl &url);
+    void switchTab(const WebBridge::Link &link);
+    void openVideo(const QString &videoId);
+    void showReachability(int status);
+    void centreIndicator();
+
+    QString m_urlString;
+    bool m_isPresent = false;
+    bool m_isNeedSecondWebView = false;
+    std::function<void()> m_qqLoginSuccessHandler;
+
+    QPointer<kit::WebView> m_webView;
+    QPointer<WebToolbar> m_toolbar;
+    QPointer<kit::Label> m_requestFail;
+    QPointer<kit::Label> m_requestFail2;
+    QPointer<kit::RefreshControl> m_refreshControl;
+    QPointer<kit::ActivityIndicator> m_activityIndicator;
+    QString m_titleMark;
+    WebBridge::RefreshFlags m_flags;
+    kit::ObserverToken m_reachabilityObserver;
+    kit::http::RequestHandle m_detailRequest;
+};

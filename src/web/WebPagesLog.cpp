@@ -1,0 +1,3 @@
+#include "web/WebPagesLog.h"
+
+Q_LOGGING_CATEGORY(lcWebPages, "kavel.webpages")
