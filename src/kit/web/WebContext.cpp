@@ -11,6 +11,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace kit {
@@ -22,6 +24,9 @@ QPointer<WebContext> &instance()
     static QPointer<WebContext> context;
     return context;
 }
+
+// Pushed cookies wait for the engine's echo; one the engine never echoes is forgotten in time.
+constexpr qsizetype kPushedMemory = 64;
 
 QString bareDomain(const QString &domain)
 {
@@ -83,19 +88,26 @@ void WebContext::syncWithCookieStore()
     m_storeConnections.clear();
     m_store = store;
 
-    QWebEngineCookieStore *engine = m_profile->cookieStore();
-    engine->deleteAllCookies();
+    m_profile->cookieStore()->deleteAllCookies();
     const auto cookies = store->allCookies();
     for (const QNetworkCookie &cookie : cookies)
-        engine->setCookie(cookie);
+        pushToEngine(cookie);
     m_storeConnections << connect(store, &CookieStore::cookieInserted, this, &WebContext::storeInserted)
                        << connect(store, &CookieStore::cookieDeleted, this, &WebContext::storeDeleted);
+}
+
+void WebContext::pushToEngine(const QNetworkCookie &cookie)
+{
+    m_pushed.append(cookie);
+    while (m_pushed.size() > kPushedMemory)
+        m_pushed.removeFirst();
+    m_profile->cookieStore()->setCookie(cookie);
 }
 
 void WebContext::storeInserted(const QNetworkCookie &cookie)
 {
     if (!m_applyingEngineChange)
-        m_profile->cookieStore()->setCookie(cookie);
+        pushToEngine(cookie);
 }
 
 void WebContext::storeDeleted(const QNetworkCookie &cookie)
@@ -106,9 +118,10 @@ void WebContext::storeDeleted(const QNetworkCookie &cookie)
 
 // The engine reports every change, its echoes of the app's own changes included, and an overwrite
 // as a removal of the old cookie followed by the new one: only what the app's store does not hold
-// yet is written into it.
+// yet is written into it, and the removal half of a cookie the app pushed is not a deletion.
 void WebContext::engineAdded(const QNetworkCookie &cookie)
 {
+    m_pushed.removeIf([&](const QNetworkCookie &pushed) { return sameSlot(pushed, cookie) && pushed.value() == cookie.value(); });
     if (!m_store)
         return;
     QNetworkCookie stored = cookie;
@@ -127,7 +140,9 @@ void WebContext::engineAdded(const QNetworkCookie &cookie)
 
 void WebContext::engineRemoved(const QNetworkCookie &cookie)
 {
-    if (!m_store)
+    const bool overwritten = std::any_of(m_pushed.cbegin(), m_pushed.cend(),
+                                         [&](const QNetworkCookie &pushed) { return sameSlot(pushed, cookie); });
+    if (!m_store || overwritten)
         return;
     const auto cookies = m_store->allCookies();
     for (const QNetworkCookie &held : cookies) {

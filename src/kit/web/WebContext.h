@@ -36,6 +36,7 @@ public:
 private:
     WebContext();
 
+    void pushToEngine(const QNetworkCookie &cookie);
     void storeInserted(const QNetworkCookie &cookie);
     void storeDeleted(const QNetworkCookie &cookie);
     void engineAdded(const QNetworkCookie &cookie);
@@ -46,6 +47,8 @@ private:
     QList<QMetaObject::Connection> m_storeConnections;
     // Set while a change of the engine is written into the app's store, so it is not sent back.
     bool m_applyingEngineChange = false;
+    // Cookies handed to the engine whose echo has not come back yet.
+    QList<QNetworkCookie> m_pushed;
 };
 
 } // namespace kit

@@ -265,19 +265,25 @@ bool WebView::decide(const QUrl &url, int type, bool isMainFrame)
 void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (m_refused.contains(info.url())) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
-            m_refused.removeOne(info.url());
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        m_refused.removeOne(info.url());
+        // A link refused while a page was loading (a page's onload sending an app link) ends the
+        // engine's report of that load: the page is there, so it has finished.
+        if (m_loading && !m_page->isLoading())
+            finishLoad();
         return;
     }
-    QPointer<WebView> self(this);
     switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    case QWebEngineLoadingInfo::LoadStartedStatus: {
         m_loading = true;
+        QPointer<WebView> self(this);
         if (m_delegate)
             m_delegate->webViewDidStartLoad(this);
         if (self)
             Q_EMIT loadStarted();
         return;
+    }
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         // A load that a newer one replaced stops too; only the timed one's stop ends its timer.
         m_loading = false;
@@ -293,8 +299,14 @@ void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         break;
     }
+    finishLoad();
+}
+
+void WebView::finishLoad()
+{
     m_loading = false;
     m_timeout.cancel();
+    QPointer<WebView> self(this);
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(this);
     if (self)

@@ -123,6 +123,7 @@ private:
     void init();
     bool decide(const QUrl &url, int type, bool isMainFrame);
     void loadingChanged(const QWebEngineLoadingInfo &info);
+    void finishLoad();
     void fail(const http::Error &error);
     void layoutPage();
     void pageScrolled(const QPointF &position);

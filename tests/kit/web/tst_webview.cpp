@@ -97,6 +97,16 @@ QString cookieValue(const QString &name)
     return {};
 }
 
+QStringList cookieDomains(const QString &name)
+{
+    QStringList domains;
+    const auto cookies = kit::CookieStore::shared().allCookies();
+    for (const QNetworkCookie &cookie : cookies)
+        if (cookie.name() == name.toUtf8())
+            domains << cookie.domain();
+    return domains;
+}
+
 } // namespace
 
 class WebViewTest : public QObject {
@@ -128,6 +138,19 @@ private Q_SLOTS:
         f.run(u"1"_s);
         QCOMPARE(f.web->url().path(), u"/links.html"_s);
         QVERIFY(f.recorder.events.isEmpty());
+        QVERIFY(!f.web->isLoading());
+    }
+
+    void aPageThatSendsALinkAsItLoadsStillFinishes()
+    {
+        test::TestSite site;
+        site.respond(u"/onload.html"_s,
+                     page(u"<script>addEventListener('load', function () { location.href = 'kavel-vw://loaded'; });</script>"_s),
+                     "text/html");
+        Fixture f;
+        f.load(site.url(u"/onload.html"_s));
+        QCOMPARE(f.recorder.events, QStringList({u"start"_s, u"finish"_s}));
+        QCOMPARE(f.recorder.asked.last().toString(), u"kavel-vw://loaded"_s);
         QVERIFY(!f.web->isLoading());
     }
 
@@ -164,9 +187,17 @@ private Q_SLOTS:
         QCOMPARE(site.requests(u"/cookie.html"_s).value(0).cookies.value(u"mobile_guide"_s), u"1"_s);
         QTRY_COMPARE_WITH_TIMEOUT(cookieValue(u"b"_s), u"10086"_s, kLoadTimeout);
 
-        // A cookie the page's script sets reaches the app; one the app deletes leaves the page.
+        // A cookie the page's script sets or deletes does so in the app too.
         f.run(u"document.cookie = 'n=xiaoming; path=/'"_s);
         QTRY_COMPARE_WITH_TIMEOUT(cookieValue(u"n"_s), u"xiaoming"_s, kLoadTimeout);
+        f.run(u"document.cookie = 'n=; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/'"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(cookieValue(u"n"_s), QString(), kLoadTimeout);
+
+        // The app storing its cookie again (the engine replaces its copy) keeps it as the app set it.
+        QVERIFY(kit::CookieStore::shared().setCookie(guide));
+        f.load(site.url(u"/plain.html"_s));
+        QCOMPARE(cookieDomains(u"mobile_guide"_s), QStringList{u".127.0.0.1"_s});
+        site.clearRequests();
         kit::CookieStore::shared().deleteAllCookiesForUrl(QUrl(site.baseUrl()));
         QTRY_COMPARE_WITH_TIMEOUT(f.run(u"document.cookie"_s).toString(), QString(), kLoadTimeout);
         f.load(site.url(u"/plain.html"_s));
