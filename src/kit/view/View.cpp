@@ -55,8 +55,15 @@ void setFrame(QWidget *view, const QRectF &frame)
     const bool animated =
         detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
     view->setProperty(kFrame, frame);
-    if (!animated)
-        view->setGeometry(frame.toRect());
+    if (animated)
+        return;
+    const QSize before = view->size();
+    view->setGeometry(frame.toRect());
+    // A hidden widget hears of its new size only when shown, and then without the size it had
+    // (and a screen's view is sized while hidden, after its children were laid out): the children
+    // follow their masks now.
+    if (view->testAttribute(Qt::WA_PendingResizeEvent) && view->size() != before)
+        applyAutoresizing(view, before);
 }
 
 QRectF frameOf(const QWidget *view)
