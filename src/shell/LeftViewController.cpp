@@ -363,7 +363,7 @@ void LeftViewController::openWebPage(const QString &title, const QString &url, b
     kit::ViewController *page = kit::Storyboard::main().instantiateViewControllerWithIdentifier(webPageScene);
     if (isNeedSecondWebView)
         SceneProperties::setIsNeedSecondWebView(page, true);
-    page->setTitle(title);
+    SceneProperties::setTitle(page, title);
     SceneProperties::setUrlString(page, url);
     SceneProperties::setIsPresent(page, true);
     presentFromContainer(new CustomNavViewController(page));

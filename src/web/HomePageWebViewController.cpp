@@ -269,7 +269,7 @@ void HomePageWebViewController::openSecondPage(const QUrl &url)
 {
     kit::ViewController *second = kit::Storyboard::main().instantiateViewControllerWithIdentifier(sceneName);
     SceneProperties::setUrlString(second, url.toString(QUrl::FullyEncoded));
-    second->setTitle(u"详情"_s);
+    SceneProperties::setTitle(second, u"详情"_s);
     SceneProperties::setIsPresent(second, true);
     presentViewController(new CustomNavViewController(second), true);
 }

@@ -156,6 +156,7 @@ private Q_SLOTS:
     {
         DrawerFixture f;
         f.shell->tabs->setSelectedIndex(3);
+        f.shell->time.advance(1);
         f.open();
         QVERIFY(f.shell->drawer->isOpen());
         QWidget *table = f.left->LeftTableView();
@@ -190,7 +191,7 @@ private Q_SLOTS:
         kit::ViewController *page = f.presented();
         QVERIFY(page);
         QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(page->title(), title);
+        QCOMPARE(SceneProperties::title(page), title);
         QCOMPARE(SceneProperties::urlString(page), url);
         QVERIFY(SceneProperties::isPresent(page));
         QVERIFY(SceneProperties::isNeedSecondWebView(page));
@@ -311,7 +312,7 @@ private Q_SLOTS:
         f.shell->time.advance(1);
         kit::ViewController *page = f.presented();
         QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(page->title(), u"我的偶像"_s);
+        QCOMPARE(SceneProperties::title(page), u"我的偶像"_s);
         QCOMPARE(SceneProperties::urlString(page), f.site.url(u"/mobile/home.php?action=idol&bid=10086&from=ios"_s));
         QVERIFY(SceneProperties::isPresent(page));
         QVERIFY(!SceneProperties::isNeedSecondWebView(page));
