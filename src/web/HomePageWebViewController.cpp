@@ -11,6 +11,7 @@
 #include "kit/screens/TabBarController.h"
 #include "kit/services/SystemBrowser.h"
 #include "kit/view/Fonts.h"
+#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/SceneProperties.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
@@ -49,16 +50,13 @@ QString blankPage()
 
 } // namespace
 
-HomePageWebViewController::HomePageWebViewController(QObject *parent) : UserNavViewController(parent) {}
+HomePageWebViewController::HomePageWebViewController(QObject *parent) : WebPageController(parent) {}
 
 HomePageWebViewController::~HomePageWebViewController()
 {
     m_reachabilityObserver.remove();
-    if (m_webView) {
-        m_webView->setDelegate(nullptr);
-        m_webView->scrollView()->setDelegate(nullptr);
-        m_webView->stopLoading();
-    }
+    if (webView())
+        webView()->scrollView()->setDelegate(nullptr);
 }
 
 void HomePageWebViewController::viewDidLoad()
@@ -67,32 +65,22 @@ void HomePageWebViewController::viewDidLoad()
     m_titleMark = title();
     setNavLeftModel(0);
 
-    WebPage::setGuideCookie();
+    setGuideCookie();
+
+    buildWebView(false);
+    kit::WebView *web = webView();
+    web->scrollView()->setDelegate(this);
+    web->setOpaque(false);
 
     kit::View *root = view();
-    root->setBackgroundColor(Qt::white);
     const QRectF bounds = root->bounds();
-    m_webView = new kit::WebView(QRectF(0, 0, bounds.width(), bounds.height() - WebToolbar::kHeight));
-    kit::setAutoresizingMask(m_webView, kit::FlexibleWidth | kit::FlexibleHeight);
-    m_webView->setDelegate(this);
-    m_webView->scrollView()->setDelegate(this);
-    m_webView->setOpaque(false);
-    root->addSubview(m_webView);
-
-    m_toolbar = new WebToolbar(QRectF(0, bounds.height() - WebToolbar::kHeight, bounds.width(), WebToolbar::kHeight));
-    kit::setAutoresizingMask(m_toolbar, kit::FlexibleWidth | kit::FlexibleTopMargin);
-    m_toolbar->back()->addTarget(this, &HomePageWebViewController::backAction);
-    m_toolbar->refresh()->addTarget(this, &HomePageWebViewController::refreshAction);
-    m_toolbar->forward()->addTarget(this, &HomePageWebViewController::forwardAction);
-    root->addSubview(m_toolbar);
-
     const double middle = (bounds.height() - WebToolbar::kHeight) / 2;
     m_requestFail = makeFailureLabel(QRectF(0, middle - 30, bounds.width(), 24), u"网页加载失败"_s, 17);
     m_requestFail2 = makeFailureLabel(QRectF(0, middle, bounds.width(), 20), u"下拉可以重新加载"_s, 13);
     root->addSubview(m_requestFail);
     root->addSubview(m_requestFail2);
 
-    m_refreshControl = new kit::RefreshControl(m_webView->scrollView());
+    m_refreshControl = new kit::RefreshControl(web->scrollView());
     connect(m_refreshControl, &kit::RefreshControl::valueChanged, this,
             [this] { m_flags.isReadyToRefreshWebView = true; });
 
@@ -136,7 +124,7 @@ void HomePageWebViewController::showReachability(int status)
 
 void HomePageWebViewController::loadOwnURL()
 {
-    m_webView->loadRequest(QUrl(m_urlString), kit::http::CachePolicy::ReloadIgnoringLocalData, loadTimeout);
+    webView()->loadRequest(QUrl(m_urlString), kit::http::CachePolicy::ReloadIgnoringLocalData, loadTimeout);
 }
 
 void HomePageWebViewController::viewWillAppear(bool animated)
@@ -150,8 +138,8 @@ void HomePageWebViewController::viewDidAppear(bool animated)
 {
     UserNavViewController::viewDidAppear(animated);
     centreIndicator();
-    if (m_webView)
-        m_webView->setDelegate(this);
+    if (webView())
+        webView()->setDelegate(this);
 }
 
 // While another screen covers the page, its loads go unchecked and its bridge links do nothing.
@@ -159,36 +147,12 @@ void HomePageWebViewController::viewWillDisappear(bool animated)
 {
     UserNavViewController::viewWillDisappear(animated);
     isNavTitleHidden(true);
-    if (m_webView)
-        m_webView->setDelegate(nullptr);
+    if (webView())
+        webView()->setDelegate(nullptr);
     if (m_refreshControl)
         m_refreshControl->endRefreshing();
     if (m_activityIndicator)
         m_activityIndicator->stopAnimating();
-}
-
-void HomePageWebViewController::goBackNav(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    WebPage::goBackNav(this, m_isPresent);
-}
-
-void HomePageWebViewController::backAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->goBack();
-}
-
-void HomePageWebViewController::refreshAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->reload();
-}
-
-void HomePageWebViewController::forwardAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->goForward();
 }
 
 void HomePageWebViewController::webViewDidStartLoad(kit::WebView *webView)
@@ -201,7 +165,7 @@ void HomePageWebViewController::webViewDidStartLoad(kit::WebView *webView)
 
 void HomePageWebViewController::webViewDidFinishLoad(kit::WebView *webView)
 {
-    m_toolbar->updateHistory(webView);
+    toolbar()->updateHistory(webView);
     m_refreshControl->endRefreshing();
     m_activityIndicator->stopAnimating();
     if (m_flags.isLoadHTML) {
@@ -219,7 +183,7 @@ void HomePageWebViewController::didFailLoadWithError(kit::WebView *webView, cons
     m_requestFail->raise();
     m_requestFail2->raise();
     m_activityIndicator->stopAnimating();
-    const QString text = WebPage::networkFailureText(error.code);
+    const QString text = KXCommon::errorBannerTitle(error.code, QString());
     if (!text.isEmpty())
         kit::Toast::show(view(), text, 1.0, kit::Toast::Position::Center);
 }
@@ -236,13 +200,14 @@ void HomePageWebViewController::scrollViewDidEndDragging(kit::ScrollView *scroll
     }
     if (m_flags.isReadyToRefreshWebView) {
         m_flags.isLoadHTML = true;
-        m_webView->loadHTMLString(blankPage());
+        webView()->loadHTMLString(blankPage());
     }
 }
 
 bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url,
                                                            kit::WebNavigationType type)
 {
+    Q_UNUSED(webView)
     Q_UNUSED(type)
     const bool offline = kit::Reachability::instance().status() == kit::Reachability::Status::None;
     const WebBridge::LoadDecision decision =
@@ -255,7 +220,7 @@ bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView
         return false;
     case WebBridge::LoadAction::RunCommand:
         // After the decision: what a command opens must not be made inside the engine's callback.
-        if (WebPage::mayUseBridge(webView, decision.link))
+        if (mayUseBridge(decision.link))
             kit::mainAsync(this, [this, link = decision.link] { runCommand(link); });
         return false;
     case WebBridge::LoadAction::OpenSecondPage:
@@ -292,7 +257,7 @@ void HomePageWebViewController::runCommand(const WebBridge::Link &link)
             m_activityIndicator->stopAnimating();
         return;
     case Command::QQLogin:
-        WebPage::runQQLogin(this, link, m_qqLoginSuccessHandler);
+        runQQLogin(link);
         return;
     case Command::Login:
         appLogin();
@@ -339,8 +304,7 @@ void HomePageWebViewController::switchTab(const WebBridge::Link &link)
 
 void HomePageWebViewController::appLogin()
 {
-    kit::ViewController *parent = navigationController();
-    WebPage::appLogin(parent ? parent : static_cast<kit::ViewController *>(this), m_webView);
+    presentLogin(navigationController());
 }
 
 void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)

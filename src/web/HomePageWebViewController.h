@@ -6,11 +6,8 @@
 #include "kit/lists/RefreshControl.h"
 #include "kit/lists/ScrollView.h"
 #include "kit/text/Label.h"
-#include "kit/web/WebView.h"
-#include "shell/QQLoginPage.h"
-#include "shell/UserNavViewController.h"
 #include "web/WebBridge.h"
-#include "web/WebPageSupport.h"
+#include "web/WebPageController.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,14 +19,9 @@
 // so a refresh always returns to its own address), tells of network changes, refuses every other
 // address while offline, and carries out the commands the site's own pages send as "kavel-vw://"
 // links. With isNeedSecondWebView, every link to another address opens in a second page.
-class HomePageWebViewController : public UserNavViewController,
-                                  public kit::WebViewDelegate,
-                                  public kit::ScrollViewDelegate,
-                                  public QQLoginPage {
+class HomePageWebViewController : public WebPageController, public kit::ScrollViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)
-    Q_PROPERTY(QString title READ title WRITE setTitle)
-    Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
     Q_PROPERTY(bool isNeedSecondWebView READ isNeedSecondWebView WRITE setIsNeedSecondWebView)
 public:
     static const QString sceneName;           // "HomePageWebViewController"
@@ -44,15 +36,10 @@ public:
     // Set by the opener before the view loads.
     QString urlString() const { return m_urlString; }
     void setUrlString(const QString &urlString) { m_urlString = urlString; }
-    bool isPresent() const { return m_isPresent; }
-    void setIsPresent(bool isPresent) { m_isPresent = isPresent; }
     bool isNeedSecondWebView() const { return m_isNeedSecondWebView; }
     void setIsNeedSecondWebView(bool need) { m_isNeedSecondWebView = need; }
-    void setQqLoginSuccessHandler(std::function<void()> handler) override { m_qqLoginSuccessHandler = std::move(handler); }
 
     // The outlets; null until the view has loaded.
-    kit::WebView *webView() const { return m_webView; }
-    WebToolbar *toolbar() const { return m_toolbar; }
     kit::Label *requestFail() const { return m_requestFail; }
     kit::Label *requestFail2() const { return m_requestFail2; }
     kit::RefreshControl *refreshControl() const { return m_refreshControl; }
@@ -61,10 +48,6 @@ public:
     bool isReadyToRefreshWebView() const { return m_flags.isReadyToRefreshWebView; }
     bool isLoadHTML() const { return m_flags.isLoadHTML; }
 
-    void goBackNav(kit::Button *sender) override;
-    void backAction(kit::Button *sender);
-    void refreshAction(kit::Button *sender);
-    void forwardAction(kit::Button *sender);
     // The "login" command: the login screen over the page's wrapper; after a login the page runs
     // "checkfans()".
     void appLogin();
@@ -96,12 +79,8 @@ private:
     void centreIndicator();
 
     QString m_urlString;
-    bool m_isPresent = false;
     bool m_isNeedSecondWebView = false;
-    std::function<void()> m_qqLoginSuccessHandler;
 
-    QPointer<kit::WebView> m_webView;
-    QPointer<WebToolbar> m_toolbar;
     QPointer<kit::Label> m_requestFail;
     QPointer<kit::Label> m_requestFail2;
     QPointer<kit::RefreshControl> m_refreshControl;

@@ -10,6 +10,7 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/Window.h"
 #include "kit/services/Analytics.h"
+#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/SceneProperties.h"
 
@@ -27,15 +28,7 @@ QString mobileHost()
 
 } // namespace
 
-KXWebViewController::KXWebViewController(QObject *parent) : UserNavViewController(parent) {}
-
-KXWebViewController::~KXWebViewController()
-{
-    if (m_webView) {
-        m_webView->setDelegate(nullptr);
-        m_webView->stopLoading();
-    }
-}
+KXWebViewController::KXWebViewController(QObject *parent) : WebPageController(parent) {}
 
 QString KXWebViewController::startURL(const QString &urlStr, bool hideToolBar, const QString &mainWebHost)
 {
@@ -64,28 +57,11 @@ void KXWebViewController::viewDidLoad()
 {
     UserNavViewController::viewDidLoad();
     setNavLeftModel(0);
-    WebPage::setGuideCookie();
-
-    kit::View *root = view();
-    root->setBackgroundColor(Qt::white);
-    const QRectF bounds = root->bounds();
-    const double toolbarHeight = m_hideToolBar ? 0 : WebToolbar::kHeight;
-    m_webView = new kit::WebView(QRectF(0, 0, bounds.width(), bounds.height() - toolbarHeight));
-    kit::setAutoresizingMask(m_webView, kit::FlexibleWidth | kit::FlexibleHeight);
-    m_webView->setDelegate(this);
-    m_webView->scrollView()->setBounces(false);
-    root->addSubview(m_webView);
-
-    m_toolbar = new WebToolbar(QRectF(0, bounds.height() - WebToolbar::kHeight, bounds.width(), WebToolbar::kHeight));
-    kit::setAutoresizingMask(m_toolbar, kit::FlexibleWidth | kit::FlexibleTopMargin);
-    m_toolbar->back()->addTarget(this, &KXWebViewController::backAction);
-    m_toolbar->refresh()->addTarget(this, &KXWebViewController::refreshAction);
-    m_toolbar->forward()->addTarget(this, &KXWebViewController::forwardAction);
-    m_toolbar->setHidden(m_hideToolBar);
-    root->addSubview(m_toolbar);
-
+    setGuideCookie();
+    buildWebView(m_hideToolBar);
+    webView()->scrollView()->setBounces(false);
     const QString host = kit::Settings::instance().host(kit::Settings::HostRole::MainWeb);
-    m_webView->loadRequest(QUrl(startURL(m_urlStr, m_hideToolBar, host)));
+    webView()->loadRequest(QUrl(startURL(m_urlStr, m_hideToolBar, host)));
 }
 
 void KXWebViewController::viewWillAppear(bool animated)
@@ -102,30 +78,6 @@ void KXWebViewController::viewWillDisappear(bool animated)
     kit::Analytics::endPage(analyticsPage);
 }
 
-void KXWebViewController::goBackNav(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    WebPage::goBackNav(this, m_isPresent);
-}
-
-void KXWebViewController::backAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->goBack();
-}
-
-void KXWebViewController::refreshAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->reload();
-}
-
-void KXWebViewController::forwardAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    m_webView->goForward();
-}
-
 void KXWebViewController::webViewDidStartLoad(kit::WebView *webView)
 {
     Q_UNUSED(webView)
@@ -136,19 +88,20 @@ void KXWebViewController::webViewDidStartLoad(kit::WebView *webView)
 void KXWebViewController::webViewDidFinishLoad(kit::WebView *webView)
 {
     kit::ProgressHUD::hideAll(view());
-    m_toolbar->updateHistory(webView);
+    toolbar()->updateHistory(webView);
 }
 
 void KXWebViewController::didFailLoadWithError(kit::WebView *webView, const kit::http::Error &error)
 {
     Q_UNUSED(webView)
     kit::ProgressHUD::hideAll(view());
-    const QString text = WebPage::networkFailureText(error.code);
-    kit::Banner::show(view(), kit::Banner::Type::Error, text.isEmpty() ? error.description : text, {}, 1.5);
+    kit::Banner::show(view(), kit::Banner::Type::Error, KXCommon::errorBannerTitle(error.code, error.description), {},
+                      1.5);
 }
 
 bool KXWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type)
 {
+    Q_UNUSED(webView)
     Q_UNUSED(type)
     const std::optional<WebBridge::Link> link = WebBridge::parse(url.toString(QUrl::FullyEncoded));
     if (!link)
@@ -159,7 +112,7 @@ bool KXWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, cons
     case WebBridge::Command::Home:
     case WebBridge::Command::QQLogin:
     case WebBridge::Command::Login:
-        if (WebPage::mayUseBridge(webView, *link))
+        if (mayUseBridge(*link))
             kit::mainAsync(this, [this, command = *link] { runCommand(command); });
         return false;
     default:
@@ -191,7 +144,7 @@ void KXWebViewController::runCommand(const WebBridge::Link &link)
             loadInPlace(userCardURL(mobileHost(), kit::stringValue(user->value(u"bid"_s))));
         return;
     case Command::QQLogin:
-        WebPage::runQQLogin(this, link, m_qqLoginSuccessHandler);
+        runQQLogin(link);
         return;
     case Command::Login:
         appLogin();
@@ -204,7 +157,7 @@ void KXWebViewController::runCommand(const WebBridge::Link &link)
 void KXWebViewController::loadInPlace(const QString &url)
 {
     if (!url.isEmpty())
-        m_webView->loadRequest(QUrl(url));
+        webView()->loadRequest(QUrl(url));
 }
 
 void KXWebViewController::appLogin()
@@ -213,5 +166,5 @@ void KXWebViewController::appLogin()
     if (!from)
         if (kit::Window *window = kit::Window::keyWindow())
             from = qobject_cast<kit::DrawerController *>(window->rootViewController());
-    WebPage::appLogin(from ? from : static_cast<kit::ViewController *>(this), m_webView);
+    presentLogin(from);
 }

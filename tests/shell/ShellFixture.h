@@ -10,9 +10,11 @@
 #include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
 #include "shell/CustomTabViewController.h"
+#include "shell/LoginGate.h"
 #include "shell/MMCustomViewController.h"
 #include "shell/ShellScenes.h"
 
+#include <QPointer>
 #include <QVariantList>
 
 #include <functional>
@@ -21,6 +23,28 @@
 using namespace Qt::StringLiterals;
 
 namespace shelltest {
+
+// The login scene as the gate sees it; the test signs in by calling succeed(), which closes it and
+// runs the success handler as the login screen does.
+class FakeLogin : public kit::ViewController, public LoginScreen {
+public:
+    static inline QPointer<FakeLogin> last;
+    FakeLogin()
+    {
+        setObjectName(u"LoginViewController"_s);
+        last = this;
+    }
+    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { back = std::move(handler); }
+    void succeed()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        auto handler = success;
+        dismissViewController(false, handler);
+    }
+    std::function<void()> success;
+    std::function<void()> back;
+};
 
 inline QVariantMap tab(int type, const QString &name, const QString &url)
 {

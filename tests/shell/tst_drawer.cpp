@@ -25,20 +25,6 @@ namespace {
 
 const QString kCountsPath = u"/mobile/apps/home_action-numdata_bid-10086_appver-i1.0.html"_s;
 
-// The login scene as the login screen offers itself: the test logs in by running its handler.
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    FakeLogin()
-    {
-        setObjectName(u"LoginViewController"_s);
-        last = this;
-    }
-    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
-    void setBackHandler(std::function<void()>) override {}
-    std::function<void()> success;
-};
-
 QVariantMap entry(const QString &name, const QString &url)
 {
     return {{u"name"_s, name}, {u"pic"_s, QString()}, {u"url"_s, url}};
@@ -283,11 +269,7 @@ private Q_SLOTS:
         f.shell->time.advance(1);
         QCOMPARE(f.presented(), FakeLogin::last.data());
 
-        // As the login screen does: it closes, then runs the handler.
-        const std::function<void()> success = FakeLogin::last->success;
-        f.shell->drawer->dismissViewController(false);
-        f.shell->time.advance(1);
-        success();
+        FakeLogin::last->succeed();
         f.shell->time.advance(1);
         QVERIFY(SceneProperties::isScene(f.presented(), u"JFQ_FourViewController"_s));
         QVERIFY(SceneProperties::isPresent(f.presented()));

@@ -9,27 +9,6 @@
 
 using namespace shelltest;
 
-namespace {
-
-// The login scene as the gate sees it; the test signs in by calling succeed().
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    FakeLogin() { last = this; }
-    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
-    void setBackHandler(std::function<void()> handler) override { back = std::move(handler); }
-    void succeed()
-    {
-        UserInfo::sharedInfo().setDidLogin(true);
-        auto handler = success;
-        dismissViewController(false, handler);
-    }
-    std::function<void()> success;
-    std::function<void()> back;
-};
-
-} // namespace
-
 class TabRootTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

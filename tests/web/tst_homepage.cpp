@@ -34,21 +34,6 @@ constexpr int kLoadTimeout = 20000;
 const QString kBridgePage = u"/mobile/bridge.html"_s;
 const QString kNewsList = u"/mobile/news_action-list_gameId-1_appver-i1.0_page-1.html"_s;
 
-// The login scene as the login screen offers itself to the pages: its success handler is kept so
-// the test can log in.
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    FakeLogin()
-    {
-        setObjectName(u"LoginViewController"_s);
-        last = this;
-    }
-    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
-    void setBackHandler(std::function<void()>) override {}
-    std::function<void()> success;
-};
-
 // The page a pushed or presented HomePageWebViewController shows, in the shell, on the site.
 struct PageFixture {
     test::TestSite site;
@@ -61,7 +46,7 @@ struct PageFixture {
         site.pointSettingsHere();
         shell = std::make_unique<shelltest::Shell>(shelltest::fiveTabs());
         registerWebScenes();
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<shelltest::FakeLogin>(u"LoginViewController"_s);
         kit::Banner::reset();
         kit::ServiceLog::shared().clear();
     }
@@ -244,9 +229,9 @@ private Q_SLOTS:
         QVERIFY(f.present(kBridgePage));
         f.click(u"login"_s);
         QTRY_VERIFY_WITH_TIMEOUT(f.presentedOverPage(), kLoadTimeout);
-        QVERIFY(FakeLogin::last);
-        QCOMPARE(f.presentedOverPage(), FakeLogin::last.data());
-        FakeLogin::last->success();
+        QVERIFY(shelltest::FakeLogin::last);
+        QCOMPARE(f.presentedOverPage(), shelltest::FakeLogin::last.data());
+        shelltest::FakeLogin::last->succeed();
         QTRY_COMPARE_WITH_TIMEOUT(f.page->webView()->pageTitle(), u"checkfans"_s, kLoadTimeout);
     }
 
