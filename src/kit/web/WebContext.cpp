@@ -121,7 +121,12 @@ void WebContext::storeDeleted(const QNetworkCookie &cookie)
 // yet is written into it, and the removal half of a cookie the app pushed is not a deletion.
 void WebContext::engineAdded(const QNetworkCookie &cookie)
 {
-    m_pushed.removeIf([&](const QNetworkCookie &pushed) { return sameSlot(pushed, cookie) && pushed.value() == cookie.value(); });
+    // One echo answers one push; a cookie pushed twice is replaced twice.
+    const auto echoed = std::find_if(m_pushed.cbegin(), m_pushed.cend(), [&](const QNetworkCookie &pushed) {
+        return sameSlot(pushed, cookie) && pushed.value() == cookie.value();
+    });
+    if (echoed != m_pushed.cend())
+        m_pushed.erase(echoed);
     if (!m_store)
         return;
     QNetworkCookie stored = cookie;
