@@ -312,7 +312,7 @@ void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)
     m_detailRequest.cancel();
     m_detailRequest = VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
         videoId,
-        [this](const QVariant &reply) {
+        [this, videoId](const QVariant &reply) {
             QVariant detail;
             if (kit::isList(reply)) {
                 const QVariantList list = reply.toList();
@@ -324,7 +324,7 @@ void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)
             }
             const QString mediaURL = kit::stringValue(kit::valueAt(detail, u"flv"_s));
             if (!mediaURL.isEmpty())
-                playVideoInIPad(mediaURL);
+                playVideoInIPad(mediaURL, videoId);
         },
         [](const kit::http::Error &) {
             auto *alert = new kit::AlertView(u"提示"_s, u"视频获取失败"_s, u"确定"_s);
@@ -333,9 +333,16 @@ void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)
         this);
 }
 
-void HomePageWebViewController::playVideoInIPad(const QString &mediaURL)
+void HomePageWebViewController::playVideoInIPad(const QString &mediaURL, const QString &cid)
 {
+    // The reply names what the player opens: a web address, never a local file.
+    const QUrl url(mediaURL, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty()) {
+        qCWarning(lcWebPages) << "a media address that is not a web address was not played";
+        return;
+    }
     kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(systemPlayerScene);
-    SceneProperties::setContentURL(player, QUrl(mediaURL));
+    SceneProperties::setContentURL(player, url);
+    SceneProperties::setCid(player, cid);
     presentViewController(player, true);
 }

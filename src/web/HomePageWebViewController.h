@@ -53,7 +53,8 @@ public:
     void appLogin();
     // The tablet's "video": the detail, then its media URL in the system player.
     void loadRequestWithVideoId(const QString &videoId);
-    void playVideoInIPad(const QString &mediaURL);
+    // cid: the video's id, for the player's report button.
+    void playVideoInIPad(const QString &mediaURL, const QString &cid = {});
 
     // kit::WebViewDelegate
     bool shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type) override;

@@ -430,11 +430,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("array") << QByteArray("[{\"id\":\"50001\",\"flv\":\"http://127.0.0.1/media/1.mp4\"}]")
-                               << u"player http://127.0.0.1/media/1.mp4"_s;
+                               << u"player http://127.0.0.1/media/1.mp4 50001"_s;
         QTest::newRow("object") << QByteArray("{\"id\":\"50001\",\"flv\":\"http://127.0.0.1/media/2.mp4\"}")
-                                << u"player http://127.0.0.1/media/2.mp4"_s;
+                                << u"player http://127.0.0.1/media/2.mp4 50001"_s;
         QTest::newRow("empty array") << QByteArray("[]") << u"nothing"_s;
         QTest::newRow("no flv") << QByteArray("[{\"id\":\"50001\"}]") << u"nothing"_s;
+        QTest::newRow("a local file") << QByteArray("{\"flv\":\"file:///etc/passwd\"}") << u"nothing"_s;
         QTest::newRow("not JSON") << QByteArray("<html>") << u"alert 提示 视频获取失败"_s;
     }
 
@@ -454,7 +455,7 @@ private Q_SLOTS:
 
         QString seen = u"nothing"_s;
         if (kit::ViewController *player = f.presentedOverPage())
-            seen = u"player "_s + SceneProperties::videoUrl(player);
+            seen = u"player "_s + SceneProperties::contentURL(player).toString() + u' ' + SceneProperties::cid(player);
         if (kit::AlertView *alert = kit::AlertView::current()) {
             seen = u"alert "_s + alert->title() + u' ' + alert->message();
             alert->clickButton(0);
