@@ -470,12 +470,15 @@ private Q_SLOTS:
         PageFixture f;
         auto *older = new KXWebViewController;
         older->setUrlStr(f.site.url(kBridgePage));
+        older->setTitle(u"资料"_s);
         auto *wrapper = new CustomNavViewController(older);
         f.shell->drawer->presentViewController(wrapper, false);
         f.advance();
         QSignalSpy finished(older->webView(), &kit::WebView::loadFinished);
         QVERIFY(finished.wait(kLoadTimeout));
         QCOMPARE(f.site.requests(kBridgePage).value(0).queryValue(u"kavelMobile"_s), u"ios"_s);
+        QCOMPARE(kit::ServiceLog::shared().last(u"analytics"_s, u"beginPage"_s).args.value(u"page"_s).toString(), u"Web页面"_s);
+        QCOMPARE(older->label()->text(), u"资料"_s);
         older->webView()->stringByEvaluatingJavaScript(u"document.getElementById('game').click()"_s);
         QTRY_COMPARE_WITH_TIMEOUT(older->webView()->url().path(), u"/mobile/game_action-game_gameid-1.html"_s, kLoadTimeout);
         QCOMPARE(older->webView()->url().query(), u"from=ios"_s);
