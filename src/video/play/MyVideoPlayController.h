@@ -1,0 +1,270 @@
+#pragma once
+
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/core/Clock.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/http/Client.h"
+#include "kit/http/Error.h"
+#include "kit/http/Reachability.h"
+#include "kit/lists/TableView.h"
+#include "kit/overlays/ProgressHUD.h"
+#include "kit/text/Label.h"
+#include "kit/text/TextField.h"
+#include "kit/text/TextView.h"
+#include "shell/UserNavViewController.h"
+#include "video/play/SubtitleInfoFile.h"
+#include "video/player/VideoPlayerKit.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class PlayTableTab;
+class SubtitleMatchQueue;
+struct SubtitleMatch;
+
+// The phone's play screen (scene "MyVideoPlayController"). Openers set the Qt property videoID
+// and present it in a navigation wrapper. It loads the video's detail, writes it to the watch
+// history, fills the header (uploader, counts, description) and plays the video through a player
+// kit above the table, with the subtitles of the detail's "infoFile" in a strip below the video and
+// one over the full-screen video. Below, the table shows the comments or the related videos.
+//
+// A detail is taken only when the reply is an object (or an array whose first element is one)
+// with an "id" and an "flv"; anything else closes the screen like a failed request. Addresses from
+// the detail ("flv", "big", "userPic") are used only when they are http or https.
+//
+// Playback stops whenever the screen goes away, unless the kit went full screen, and starts again
+// from the start when it comes back. Every delayed step does nothing once the screen is gone.
+class MyVideoPlayController : public UserNavViewController,
+                              public kit::TableViewDataSource,
+                              public kit::TableViewDelegate,
+                              public VideoPlayerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString videoID READ videoID WRITE setVideoID)
+public:
+    static const QString sceneName; // "MyVideoPlayController"
+    static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
+    static constexpr double kHeaderHeight = 140;
+    static constexpr double kReplyBarHeight = 44;
+    static constexpr double kSubTitleViewHeight = 30;
+    // The full-screen strip's height, and how far above the bottom the control bar keeps a strip.
+    static constexpr double kFullScreenStripHeight = 38;
+    static constexpr double kControlBarClearance = 35;
+    static constexpr double kFullScreenControlBarHeight = 40;
+    static constexpr double kStripAnimationDuration = 0.3;
+    static constexpr double kRelayoutDelay = 0.33;
+    static constexpr double kCloseDelay = 1.0;
+    static constexpr int commentsTabTag = 1551;
+    static constexpr int relatedTabTag = 1552;
+
+    explicit MyVideoPlayController(QObject *parent = nullptr);
+    ~MyVideoPlayController() override;
+
+    // Setting the id starts nothing.
+    QString videoID() const { return m_videoID; }
+    void setVideoID(const QString &videoID) { m_videoID = videoID; }
+
+    // Pure rules.
+    // The detail a reply carries, if it is one this screen can show.
+    static std::optional<QVariantMap> usableDetail(const QVariant &reply);
+    // "人气:99999" below 100000, "人气:12.3万" from there (the count / 10000 in single precision).
+    static QString countText(const QString &name, qint64 count);
+    // The badge of a "userType": 1, 2, 3; empty for any other.
+    static QString badgeImageName(qint64 userType);
+    // The toast of a failed request: "网络连接异常" for -1009 and -1004, "请求超时" for -1001, else
+    // the error's own description.
+    static QString requestErrorText(const kit::http::Error &error);
+    static bool isWebURL(const QUrl &url);
+
+    // State.
+    QVariantMap videoInfoDict() const { return m_videoInfoDict; }
+    bool hasVideoInfo() const { return m_hasVideoInfo; }
+    QVariant gameID() const { return m_gameID; }
+    QString videoTitleString() const { return m_videoTitleString; }
+    QVariantList &commentArray() { return m_commentArray; }
+    QVariantList &moreRelatedArray() { return m_moreRelatedArray; }
+    // The list the table shows: commentArray or moreRelatedArray itself.
+    QVariantList &rootTableViewArray() { return *m_rootTableViewArray; }
+    void setRootTableViewArray(QVariantList &list) { m_rootTableViewArray = &list; }
+    int pageComment() const { return m_pageComment; }
+    void setPageComment(int page) { m_pageComment = page; }
+    bool isCommentTableViewShow() const { return m_isCommentTableViewShow; }
+    kit::Button *selectBtn() const { return m_selectBtn; }
+    int currnetInputReplyRow() const { return m_currnetInputReplyRow; }
+    void setCurrnetInputReplyRow(int row) { m_currnetInputReplyRow = row; }
+    bool isQUIT() const { return m_isQUIT; }
+    bool isPlayingBeforeDisapear() const { return m_isPlayingBeforeDisapear; }
+    bool isPlayingFullScreenBack() const { return m_isPlayingFullScreenBack; }
+    bool isPlayViewFullScreen() const { return m_isPlayViewFullScreen; }
+    bool isHUDhidden() const { return m_isHUDhidden; }
+    bool isWiFiNoGood() const { return m_isWiFiNoGood; }
+    bool isPlayingBefore() const { return m_isPlayingBefore; }
+    // The flower and fans counts the header shows.
+    qint64 videoLocalFlower() const { return m_videoLocalFlower; }
+    void setVideoLocalFlower(qint64 count) { m_videoLocalFlower = count; }
+    qint64 userLocalFans() const { return m_userLocalFans; }
+    void setUserLocalFans(qint64 count) { m_userLocalFans = count; }
+    VideoPlayerKit *videoPlayerViewController() const { return m_videoPlayerViewController; }
+    PlayTableTab *commentsTab() const { return m_commentsTab.get(); }
+    PlayTableTab *relatedTab() const { return m_relatedTab.get(); }
+
+    // Views (null until the view has loaded).
+    kit::TableView *rootTableView() const { return m_rootTableView; }
+    kit::View *topView() const { return m_topView; }
+    kit::View *subTitleView() const { return m_subTitleView; }
+    kit::Label *subTitleLabel() const { return m_subTitleLabel; }
+    kit::View *headerView() const { return m_headerView; }
+    kit::ImageView *headerViewBg() const { return m_headerViewBg; }
+    kit::Button *userBtn() const { return m_userBtn; }
+    kit::Label *userNameLabel() const { return m_userNameLabel; }
+    kit::ImageView *userTypeImage() const { return m_userTypeImage; }
+    kit::TextView *videoDescribe() const { return m_videoDescribe; }
+    kit::Label *clickCountLabel() const { return m_clickCountLabel; }
+    kit::Label *flowerCountLabel() const { return m_flowerCountLabel; }
+    kit::Label *fansCountLabel() const { return m_fansCountLabel; }
+    kit::Button *videoPauseView() const { return m_videoPauseView; }
+    kit::ImageView *videoThumbImageView() const { return m_videoThumbImageView; }
+    kit::View *replyCommentView() const { return m_replyCommentView; }
+    kit::ImageView *replyCommentInputBGImageView() const { return m_replyCommentInputBGImageView; }
+    kit::TextField *replyCommentInputTextField() const { return m_replyCommentInputTextField; }
+    kit::Button *replyCommentSendButton() const { return m_replyCommentSendButton; }
+    kit::Label *noCommentTitle() const { return m_noCommentTitle; }
+    kit::ProgressHUD *HUD() const { return m_HUD; }
+
+    // Detail, fill, playback.
+    void loadRequest();
+    void reloadData();
+    void startPlayVideo();
+    void playbackVideo(const QString &urlString);
+    void stopPlaybackVideo();
+    void showRequestError(const kit::http::Error &error);
+    void refreshClickFlowerFansFrame();
+    void videoPauseViewTapAction(kit::Button *sender);
+    // Around a login gate that a tab opens: pausePlaybackForLogin notes whether the kit plays and
+    // pauses it; resumePlaybackAfterLogin plays the kit there is then, if any, when it was playing
+    // and does not play now (the gate may have stopped it, or a new kit may be starting).
+    void pausePlaybackForLogin();
+    void resumePlaybackAfterLogin();
+
+    // Reachability.
+    void changeNetwork(const kit::Notification &notification);
+    void checkNetWork(kit::Reachability::Status status);
+
+    // Tabs and the bar.
+    void changeTableView(kit::Button *sender);
+    void loadDataSourceWithRefreshFlag(bool refresh);
+    void goBackNav(kit::Button *sender) override;
+    void toPushNav(kit::Button *sender) override;
+
+    // Subtitles and statistics.
+    void getVideoSubtitles();
+    void sendVideoPlaybackInfo();
+    void showSubtitle(const QString &text);
+    void clearSubtitle();
+    void videoPlayViewHideCotroller(const kit::Notification &notification);
+    void videoPlayViewShowCotroller(const kit::Notification &notification);
+    QString subText() const { return m_subText; }
+    // The parsed subtitles as matched now; null before and while they load, and for none.
+    const SubtitleList *xmlSubArray() const;
+    QWidget *subViewForFullScreen() const { return m_subViewForFullScreen; }
+    kit::Label *subLabelForFullScreen() const { return m_subLabelForFullScreen; }
+    // Tests: returns once every clock report so far has been matched; run the main queue next.
+    void waitForSubtitleMatches();
+
+    // VideoPlayerDelegate
+    void trackEvent(const QString &event, const QString &videoID, const QString &title) override;
+    void updateCurrentPlayingTime(double seconds) override;
+    QWidget *fullScreenSubTitleView() override;
+    std::optional<bool> shouldPlayWhenVideoIsReady() override;
+    void setFullScreenToggled(bool toggled) override;
+
+    // Table
+    int numberOfRowsInSection(kit::TableView *tableView, int section) override;
+    kit::TableViewCell *cellForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    double heightForHeaderInSection(kit::TableView *tableView, int section) override;
+    QWidget *viewForHeaderInSection(kit::TableView *tableView, int section) override;
+    void didSelectRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView *scrollView) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void buildHeader();
+    void buildReplyBar(double width, double height);
+    void layoutScreen();
+    void detailArrived(const QVariant &reply);
+    void fillHeader();
+    void applyUserType(qint64 userType);
+    void applySubtitleMatch(const SubtitleMatch &match);
+    void loadSubtitlesAndLists();
+    void moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden);
+    double fullScreenViewHeight() const;
+    PlayTableTab *shownTab() const;
+
+    QString m_videoID;
+    QVariantMap m_videoInfoDict;
+    bool m_hasVideoInfo = false;
+    QVariant m_gameID;
+    QString m_videoTitleString;
+    QVariantList m_commentArray;
+    QVariantList m_moreRelatedArray;
+    QVariantList *m_rootTableViewArray = &m_commentArray;
+    int m_pageComment = 1;
+    bool m_isCommentTableViewShow = true;
+    QPointer<kit::Button> m_selectBtn;
+    int m_currnetInputReplyRow = -1;
+    bool m_isQUIT = false;
+    bool m_isPlayingBeforeDisapear = false;
+    bool m_isPlayingFullScreenBack = false;
+    bool m_isPlayViewFullScreen = false;
+    bool m_isPlayingBefore = false;
+    bool m_isHUDhidden = true;
+    bool m_isWiFiNoGood = false;
+    qint64 m_videoLocalFlower = 0;
+    qint64 m_userLocalFans = 0;
+    QString m_subText;
+
+    std::unique_ptr<PlayTableTab> m_commentsTab;
+    std::unique_ptr<PlayTableTab> m_relatedTab;
+    QPointer<VideoPlayerKit> m_videoPlayerViewController;
+    SubtitleMatchQueue *m_subtitles = nullptr;
+
+    QPointer<kit::TableView> m_rootTableView;
+    QPointer<kit::View> m_topView;
+    QPointer<kit::View> m_subTitleView;
+    QPointer<kit::Label> m_subTitleLabel;
+    QPointer<kit::View> m_headerView;
+    QPointer<kit::ImageView> m_headerViewBg;
+    QPointer<kit::Button> m_userBtn;
+    QPointer<kit::Label> m_userNameLabel;
+    QPointer<kit::ImageView> m_userTypeImage;
+    QPointer<kit::TextView> m_videoDescribe;
+    QPointer<kit::Label> m_clickCountLabel;
+    QPointer<kit::Label> m_flowerCountLabel;
+    QPointer<kit::Label> m_fansCountLabel;
+    QPointer<kit::Button> m_videoPauseView;
+    QPointer<kit::ImageView> m_videoThumbImageView;
+    QPointer<kit::View> m_replyCommentView;
+    QPointer<kit::ImageView> m_replyCommentInputBGImageView;
+    QPointer<kit::TextField> m_replyCommentInputTextField;
+    QPointer<kit::Button> m_replyCommentSendButton;
+    QPointer<kit::Label> m_noCommentTitle;
+    QPointer<kit::ProgressHUD> m_HUD;
+    QPointer<kit::View> m_subViewForFullScreen;
+    QPointer<kit::Label> m_subLabelForFullScreen;
+
+    kit::http::RequestHandle m_detailRequest;
+    kit::http::RequestHandle m_subtitleRequest;
+    kit::TimerHandle m_close;
+    kit::TimerHandle m_relayout;
+};

@@ -1,0 +1,61 @@
+#include "video/play/SubtitleMatcher.h"
+
+#include "kit/core/Clock.h"
+
+SubtitleMatch SubtitleMatcher::match(const SubtitleList *list, double time)
+{
+    if (!list || list->isEmpty())
+        return SubtitleMatch::clear();
+    if (time == m_lastPlayingTime)
+        return {};
+    m_lastPlayingTime = time;
+    for (const SubtitleEntry &entry : *list) {
+        if (time < entry.start)
+            return SubtitleMatch::clear();
+        if (time <= entry.end)
+            return SubtitleMatch::show(entry.text.value_or(QString()));
+    }
+    return SubtitleMatch::clear();
+}
+
+SubtitleMatchQueue::SubtitleMatchQueue(Apply apply, QObject *parent) : QObject(parent), m_apply(std::move(apply))
+{
+    m_worker.setMaxThreadCount(1);
+}
+
+SubtitleMatchQueue::~SubtitleMatchQueue()
+{
+    m_worker.clear();
+    m_worker.waitForDone();
+}
+
+void SubtitleMatchQueue::publish(std::optional<SubtitleList> list)
+{
+    m_list = list ? std::make_shared<const SubtitleList>(std::move(*list)) : nullptr;
+    invalidate();
+}
+
+void SubtitleMatchQueue::invalidate()
+{
+    ++m_generation;
+}
+
+void SubtitleMatchQueue::post(double time)
+{
+    // Made here, on the main thread; the worker only carries it back.
+    QPointer<SubtitleMatchQueue> self(this);
+    m_worker.start([self, matcher = m_matcher, list = m_list, generation = m_generation, time] {
+        const SubtitleMatch result = matcher->match(list.get(), time);
+        if (result.kind == SubtitleMatch::Kind::Nothing)
+            return;
+        kit::mainAsync([self, generation, result] {
+            if (self && self->m_generation == generation && self->m_apply)
+                self->m_apply(result);
+        });
+    });
+}
+
+void SubtitleMatchQueue::waitForDone()
+{
+    m_worker.waitForDone();
+}
