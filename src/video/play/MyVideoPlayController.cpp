@@ -11,6 +11,7 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
+#include "net/KXCommon.h"
 #include "shell/NetworkNotice.h"
 #include "video/api/RelativeTime.h"
 #include "video/api/VideoPlayLogic.h"
@@ -77,19 +78,6 @@ QString MyVideoPlayController::badgeImageName(qint64 userType)
         return u"videoPlay_user_redVip.png"_s;
     default:
         return {};
-    }
-}
-
-QString MyVideoPlayController::requestErrorText(const kit::http::Error &error)
-{
-    switch (error.code) {
-    case kit::http::NotConnectedToInternet:
-    case kit::http::CannotConnectToHost:
-        return u"网络连接异常"_s;
-    case kit::http::TimedOut:
-        return u"请求超时"_s;
-    default:
-        return error.description;
     }
 }
 
@@ -382,7 +370,8 @@ void MyVideoPlayController::detailArrived(const QVariant &reply)
 
 void MyVideoPlayController::showRequestError(const kit::http::Error &error)
 {
-    kit::Toast::show(view(), requestErrorText(error), 1.0, kit::Toast::Position::Center);
+    kit::Toast::show(view(), KXCommon::errorBannerTitle(error.code, error.description), 1.0,
+                     kit::Toast::Position::Center);
     m_close.cancel();
     m_close = kit::after(this, kCloseDelay, [this] {
         dismissViewController(true);

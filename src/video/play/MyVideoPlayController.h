@@ -75,9 +75,6 @@ public:
     static QString countText(const QString &name, qint64 count);
     // The badge of a "userType": 1, 2, 3; empty for any other.
     static QString badgeImageName(qint64 userType);
-    // The toast of a failed request: "网络连接异常" for -1009 and -1004, "请求超时" for -1001, else
-    // the error's own description.
-    static QString requestErrorText(const kit::http::Error &error);
     static bool isWebURL(const QUrl &url);
 
     // State.
@@ -141,6 +138,8 @@ public:
     void startPlayVideo();
     void playbackVideo(const QString &urlString);
     void stopPlaybackVideo();
+    // A 1 s toast, "网络连接异常" for -1009 and -1004, "请求超时" for -1001, else the error's own
+    // description; 1 s later the screen closes and stops playback.
     void showRequestError(const kit::http::Error &error);
     void refreshClickFlowerFansFrame();
     void videoPauseViewTapAction(kit::Button *sender);
