@@ -430,6 +430,27 @@ private Q_SLOTS:
         QVERIFY(kit->isPlaying());
     }
 
+    // Leaving full screen puts the video back 0.33 s later, unless it has been stopped by then.
+    void aStoppedVideoIsNotPutBack()
+    {
+        Stage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        stage.videoPlays();
+        VideoPlayerKit *kit = screen->videoPlayerViewController();
+        kit->launchFullScreen();
+        stage.advance(1);
+        kit->minimizeVideo();
+        stage.advance(0.1);
+        QVERIFY(!screen->isPlayViewFullScreen());
+        screen->goBackNav(screen->buttonleft());
+        QVERIFY(!screen->videoPlayerViewController());
+        stage.advance(0.3); // past the put-back, before the screen has gone
+        QVERIFY(stage.screen);
+        QVERIFY(screen->view()->findChildren<VideoPlayerView *>().isEmpty());
+        stage.advance(1);
+        QVERIFY(!stage.presented());
+    }
+
     void leavingForAnotherScreenRestartsOnReturn()
     {
         Stage stage;
