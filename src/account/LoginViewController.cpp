@@ -7,6 +7,7 @@
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
+#include "kit/http/UrlEncoding.h"
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/screens/NavigationController.h"
@@ -60,8 +61,10 @@ kit::View *LoginViewController::passwordFrameView() const
 
 QString LoginViewController::qqLoginURL(const QString &mobileHost)
 {
-    // The return address goes unescaped, as the site reads it; it holds no "&" or "#".
-    return mobileHost + u"/login.php?action=todirect&refURL="_s + mobileHost + u"/mobile/login.php?action=qqstatus"_s;
+    // The return address travels as one escaped query value: left raw, its "?" is a second query
+    // mark, which HTTP servers may refuse; the site reads the same address either way.
+    return mobileHost + u"/login.php?action=todirect&refURL="_s
+        + kit::http::encodeFull(mobileHost + u"/mobile/login.php?action=qqstatus"_s);
 }
 
 QString LoginViewController::forgetPasswordURL(const QString &mainWebHost)

@@ -5,6 +5,8 @@
 #include "kit/text/TextField.h"
 
 #include <QLineEdit>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace accounttest;
 
@@ -391,8 +393,12 @@ private Q_SLOTS:
         auto *page = dynamic_cast<FakeWebPage *>(app.topScreen());
         QVERIFY(page);
         const QString mobile = mobileHost();
-        QCOMPARE(SceneProperties::urlString(page),
-                 mobile + u"/login.php?action=todirect&refURL="_s + mobile + u"/mobile/login.php?action=qqstatus"_s);
+        // The return address is one query value: the page's address holds a single "?".
+        const QString address = SceneProperties::urlString(page);
+        QVERIFY(address.startsWith(mobile + u"/login.php?action=todirect&refURL="_s));
+        QCOMPARE(address.count(u'?'), 1);
+        QCOMPARE(QUrlQuery(QUrl(address)).queryItemValue(u"refURL"_s, QUrl::FullyDecoded),
+                 mobile + u"/mobile/login.php?action=qqstatus"_s);
         QCOMPARE(SceneProperties::title(page), u"QQ登录"_s);
         QVERIFY(!SceneProperties::isPresent(page));
         QVERIFY(page->hasQqLoginSuccessHandler());
