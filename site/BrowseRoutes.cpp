@@ -130,6 +130,7 @@ void registerBrowseRoutes(Site &site)
     registerTableTabRoutes(site);
     registerHeroRoutes(site);
     registerFeedRoutes(site);
+    registerSearchRoutes(site);
 }
 
 } // namespace site

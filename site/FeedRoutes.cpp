@@ -218,6 +218,11 @@ QJsonObject feedVideoDetail(const Site &site, const httplib::Request &req, const
     return detail;
 }
 
+QJsonArray feedVideos(const Site &site, const httplib::Request &req)
+{
+    return loadCatalogue(site, req).all();
+}
+
 void registerFeedRoutes(Site &site)
 {
     using Req = const httplib::Request &;

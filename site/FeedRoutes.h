@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <string>
@@ -15,5 +16,8 @@ class Site;
 // catalogue has no such video.
 QJsonObject feedVideoDetail(const Site &site, const httplib::Request &req, const std::string &id,
                             const QJsonObject &clipDetails);
+
+// Every video of the catalogue as the lists show it (with its uploader), in the order of the ids.
+QJsonArray feedVideos(const Site &site, const httplib::Request &req);
 
 } // namespace site

@@ -13,6 +13,8 @@ void registerStoreRoutes(Site &site);
 void registerBrowseRoutes(Site &site);
 // The video feeds (home, uploader, game and carousel lists); part of the browse routes.
 void registerFeedRoutes(Site &site);
+// The hot keywords and the search; part of the browse routes.
+void registerSearchRoutes(Site &site);
 void registerMediaRoutes(Site &site);
 void registerPagesRoutes(Site &site);
 void registerPointsRoutes(Site &site);

@@ -273,8 +273,10 @@ void Button::layoutContent(QRectF *imageRectOut, QRectF *titleRectOut) const
         imageRect = QRectF(QPointF(x, alignedTop(v, imageArea, image.height())), image);
     }
     if (!title.isEmpty()) {
-        const double x = h == ContentHorizontalAlignment::Right ? titleArea.right() - title.width()
-                                                                 : alignedStart(h, titleArea, total) + imageWidth;
+        // A title wider than its area starts at the area's left edge and is cut at its right.
+        const double x = std::max(titleArea.left(), h == ContentHorizontalAlignment::Right
+                                                        ? titleArea.right() - title.width()
+                                                        : alignedStart(h, titleArea, total) + imageWidth);
         const double width = std::max(0.0, std::min(title.width(), titleArea.right() - x));
         titleRect = QRectF(x, alignedTop(v, titleArea, title.height()), width, title.height());
     }

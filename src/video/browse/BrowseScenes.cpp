@@ -2,6 +2,9 @@
 
 #include "kit/screens/Storyboard.h"
 #include "video/browse/HeroListRequestController.h"
+#include "video/browse/HistoryViewController.h"
+#include "video/browse/SearchDetallViewController.h"
+#include "video/browse/SearchViewController.h"
 #include "video/browse/HeroListViewController.h"
 #include "video/browse/HomeMainViewController.h"
 #include "video/browse/HomeTableViewController.h"
@@ -26,10 +29,18 @@ void registerVideoGridScenes()
     kit::Storyboard::registerScene<UserListViewController>(UserListViewController::sceneName);
 }
 
+void registerSearchAndHistoryScenes()
+{
+    kit::Storyboard::registerScene<HistoryViewController>(HistoryViewController::sceneName);
+    kit::Storyboard::registerScene<SearchViewController>(SearchViewController::sceneName);
+    kit::Storyboard::registerScene<SearchDetallViewController>(SearchDetallViewController::sceneName);
+}
+
 } // namespace
 
 void registerBrowseScenes()
 {
     registerTableAndHeroScenes();
     registerVideoGridScenes();
+    registerSearchAndHistoryScenes();
 }

@@ -230,6 +230,22 @@ private Q_SLOTS:
         button.sizeToFit();
         QCOMPARE(button.frame(), QRectF(50, 15, 106, 24));
     }
+
+    void aTitleWiderThanTheButtonStartsAtItsLeftEdge_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("centre") << int(kit::ContentHorizontalAlignment::Center);
+        QTest::newRow("right") << int(kit::ContentHorizontalAlignment::Right);
+    }
+    void aTitleWiderThanTheButtonStartsAtItsLeftEdge()
+    {
+        QFETCH(int, alignment);
+        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+        Button button(QRectF(0, 0, 120, 30));
+        button.setTitle(u"abcdefghijklmnop"_s);
+        button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment(alignment));
+        QCOMPARE(button.titleRect(), QRectF(0, 5, 120, 20));
+    }
 };
 
 KAVEL_TEST(ButtonTest)

@@ -7,6 +7,7 @@
 #include "kit/screens/DrawerController.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WapsSDK.h"
+#include "shell/SceneProperties.h"
 
 #include <QTest>
 
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(t.home->isSearchPush(), tag == 1050);
         t.shell->time.advance(1);
         kit::NavigationController *nav = t.shell->wrapper(0);
-        QCOMPARE(nav->topViewController()->objectName(), scene);
+        QVERIFY(SceneProperties::isScene(nav->topViewController(), scene));
         QVERIFY(nav->hidesBottomBar());
         QVERIFY(coin->isHidden());
         QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
