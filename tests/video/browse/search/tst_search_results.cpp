@@ -117,6 +117,21 @@ private Q_SLOTS:
         QTRY_VERIFY(sitetest::toastTexts(results->view()).contains(u"加载失败"_s));
     }
 
+    // A new query without hits says so and keeps the videos shown; the count is the new one.
+    void aQueryWithoutHitsKeepsTheVideosShown()
+    {
+        Stage s;
+        SearchDetallViewController *results = search(s, u"跑酷"_s);
+        QVERIFY(results);
+        s.type(results->SearchText(), u"王者 荣耀"_s);
+        s.tap(results->SearchButton());
+        QTRY_VERIFY(!results->isLoading());
+        QCOMPARE(results->NumberTitle()->text(), u"共搜索到0个作品"_s);
+        QCOMPARE(results->videoListController()->dataArray().size(), 9);
+        QCOMPARE(results->page(), 1);
+        QVERIFY(sitetest::toastTexts(results->view()).contains(u"到底了！"_s));
+    }
+
     void aReplyWithoutATotalCountsNone()
     {
         Stage s([](test::TestSite &site) {
