@@ -6,6 +6,8 @@
 #include "app/AppScenes.h"
 #include "app/WelcomeViewController.h"
 #include "kit/core/Value.h"
+#include "kit/lists/CollectionView.h"
+#include "kit/media/ScriptedMedia.h"
 #include "kit/http/Reachability.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/NavigationController.h"
@@ -18,13 +20,16 @@
 #include "shell/MMCustomViewController.h"
 #include "shell/UserNavViewController.h"
 #include "user/UserInfo.h"
+#include "video/api/VideoPlayLogic.h"
 #include "video/api/WatchHistory.h"
 #include "video/browse/HistoryViewController.h"
 #include "video/browse/SearchDetallViewController.h"
 #include "video/browse/SearchViewController.h"
+#include "video/play/MyVideoPlayController.h"
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +59,7 @@ QStringList idsOf(const QVariantList &videos)
 } // namespace
 
 // A user searches from the home tab for a hot keyword and a typed one, finds the site's videos,
-// sees the keywords remembered, and later lists and clears the videos watched.
+// plays one, sees the keywords remembered, and lists and clears the videos watched.
 class SearchStoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -65,6 +70,7 @@ private Q_SLOTS:
         kit::Banner::reset();
         UserInfo::resetShared();
         KXADSupport::resetShared();
+        VideoPlayLogic::resetShared();
         kit::UserDefaults::reset();
         kit::ObjectCache::reset();
         kit::CookieStore::reset();
@@ -76,6 +82,7 @@ private Q_SLOTS:
         test::TempHome home;
         test::VirtualTime time;
         test::TestSite site;
+        kit::media::ScriptedMediaBackend media;
         site.pointSettingsHere();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         UserInfo::resetShared();
@@ -128,7 +135,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!results->isLoading(), 5000);
         time.advance(1);
         QCOMPARE(idsOf(results->dataArray()), QStringList{u"52002"_s});
-        const QVariantList found = results->dataArray();
+
+        // The find is played, and lands in the watch history.
+        QTRY_VERIFY_WITH_TIMEOUT(results->videoListController()->collectionView()->cellForItemAtIndexPath(kit::IndexPath(0, 0)),
+                                 5000);
+        uitest::click(results->videoListController()->collectionView()->cellForItemAtIndexPath(kit::IndexPath(0, 0)),
+                      QPointF(72, 45));
+        time.advance(1);
+        MyVideoPlayController *play = window.rootViewController()->findChild<MyVideoPlayController *>();
+        QVERIFY(play);
+        QCOMPARE(play->videoID(), u"52002"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(play->hasVideoInfo(), 5000);
+        QThreadPool::globalInstance()->waitForDone();
+        time.advance(0);
+        QCOMPARE(idsOf(WatchHistory::entries()), QStringList{u"52002"_s});
+        play->goBackNav(nullptr);
+        time.advance(1);
+        QThreadPool::globalInstance()->waitForDone();
+        // Back on the results, which run their query again.
+        QTRY_COMPARE_WITH_TIMEOUT(site.requests(u"/api/search_key-R&B_appver-i1.0_page-1.html"_s).size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!results->isLoading(), 5000);
 
         tap(results->buttonleft());
         time.advance(1);
@@ -137,14 +163,11 @@ private Q_SLOTS:
         time.advance(1);
         QCOMPARE(nav->topViewController(), homeTab);
 
-        // Watched, as the play screen records it: the search's find, then the home feed's first.
-        WatchHistory::append(kit::mapValue(found.first()));
-        WatchHistory::append({{u"id"_s, u"50001"_s}, {u"title"_s, u"深渊远征全流程解说：第一章 冰封王座"_s}});
         tap(homeTab->buttonMore());
         time.advance(1);
         auto *history = qobject_cast<HistoryViewController *>(nav->topViewController());
         QVERIFY(history);
-        QCOMPARE(idsOf(history->videoList()->dataArray()), (QStringList{u"50001"_s, u"52002"_s}));
+        QCOMPARE(idsOf(history->videoList()->dataArray()), QStringList{u"52002"_s});
 
         tap(history->buttonSearch());
         time.advance(1);
