@@ -22,6 +22,7 @@ namespace kit {
 
 namespace {
 const QString kService = u"waps"_s;
+int gPoints = 0;
 
 QString identifierFile()
 {
@@ -84,6 +85,24 @@ void WapsSDK::showOffers(ViewController *presenter)
     ServiceLog::shared().record(kService, u"showOffers"_s,
                                 {{u"presenter"_s, QVariant::fromValue(static_cast<QObject *>(presenter))}});
     OfferWallScreen::present(u"waps 任务墙"_s, presenter);
+}
+
+QString WapsSDK::pointsNotification()
+{
+    return u"WAPS_GET_POINTS_SUCCESS"_s;
+}
+
+void WapsSDK::getPoints()
+{
+    ServiceLog::shared().record(kService, u"getPoints"_s);
+    mainAsync([points = gPoints] {
+        NotificationCenter::defaultCenter().post(pointsNotification(), nullptr, {{u"points"_s, points}});
+    });
+}
+
+void WapsSDK::setPointsForTesting(int points)
+{
+    gPoints = points;
 }
 
 void WapsSDK::postConnectSuccess()

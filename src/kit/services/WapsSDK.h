@@ -39,6 +39,13 @@ public:
     static void closeBanner();
     // The banner on screen now, or nullptr.
     static QWidget *currentBanner();
+
+    // The SDK's own balance of the user: getPoints() answers on the main queue by posting
+    // pointsNotification() with userInfo "points" (an integer), the value the SDK holds.
+    static QString pointsNotification();
+    static void getPoints();
+    // What the SDK's server would report; 0 until set.
+    static void setPointsForTesting(int points);
 };
 
 } // namespace kit

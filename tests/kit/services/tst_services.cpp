@@ -69,6 +69,23 @@ private Q_SLOTS:
         QCOMPARE(kit::ServiceLog::shared().last(u"waps"_s, u"connect"_s).args.value(u"userId"_s).toString(), u"U"_s);
     }
 
+    void wapsPointsArriveLaterAsANotification()
+    {
+        test::VirtualTime time;
+        QList<int> received;
+        QObject owner;
+        kit::NotificationCenter::defaultCenter().addObserver(
+            &owner, kit::WapsSDK::pointsNotification(),
+            [&](const kit::Notification &note) { received << note.userInfo.value(u"points"_s).toInt(); });
+        kit::WapsSDK::setPointsForTesting(35);
+        kit::WapsSDK::getPoints();
+        QVERIFY(received.isEmpty());
+        time.advance(0);
+        QCOMPARE(received, QList<int>{35});
+        kit::WapsSDK::setPointsForTesting(0);
+        QCOMPARE(kit::ServiceLog::shared().names(u"waps"_s), QStringList{u"waps.getPoints"_s});
+    }
+
     void browserTakesOnlyWebLinks_data()
     {
         QTest::addColumn<QString>("link");

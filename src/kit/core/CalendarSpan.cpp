@@ -1,0 +1,53 @@
+#include "kit/core/CalendarSpan.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kit {
+
+namespace {
+
+// The whole number of steps from `from` that stay at or before `to`, for an `add` that moves a
+// date by n steps.
+template <class Add>
+int wholeSteps(const QDateTime &from, const QDateTime &to, int guess, Add add)
+{
+    int n = std::max(0, guess);
+    while (n > 0 && add(from, n) > to)
+        --n;
+    while (add(from, n + 1) <= to)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+CalendarSpan CalendarSpan::between(const QDateTime &moment, const QDateTime &now)
+{
+    CalendarSpan span;
+    QDateTime start = moment.toLocalTime();
+    QDateTime end = now.toLocalTime();
+    if (start > end) {
+        std::swap(start, end);
+        span.future = true;
+    }
+    span.years = wholeSteps(start, end, end.date().year() - start.date().year(),
+                            [](const QDateTime &d, int n) { return d.addYears(n); });
+    QDateTime cursor = start.addYears(span.years);
+    span.months = wholeSteps(cursor, end,
+                             (end.date().year() - cursor.date().year()) * 12 + end.date().month()
+                                 - cursor.date().month(),
+                             [](const QDateTime &d, int n) { return d.addMonths(n); });
+    cursor = cursor.addMonths(span.months);
+    const int days = wholeSteps(cursor, end, int(cursor.daysTo(end)),
+                                [](const QDateTime &d, int n) { return d.addDays(n); });
+    span.weeks = days / 7;
+    span.days = days % 7;
+    const qint64 rest = cursor.addDays(days).secsTo(end);
+    span.hours = int(rest / 3600);
+    span.minutes = int(rest % 3600 / 60);
+    span.seconds = int(rest % 60);
+    return span;
+}
+
+} // namespace kit
