@@ -18,16 +18,32 @@ using QueryPairs = std::vector<std::pair<std::string, std::string>>;
 // The network keys, in the order the counts reply lists them.
 const std::vector<std::string> &pointsNetworks();
 
-// One device's points as the networks credited them.
+// A gift a device owns: a mall item it exchanged, or a task gift it claimed.
+struct PointsGift {
+    std::string id;      // the mall item's or the task gift's id
+    std::string name;
+    long long expire = 0; // Unix seconds
+    std::string keyNum;  // the card; empty for an item without one
+    std::string keyPass;
+    std::string tip;
+    std::string url;     // without its scheme
+    long long canClick = 0;
+};
+
+// One device's points as the networks credited them, and what it spent them on.
 struct PointsAccount {
     long long jifen = 0;
     std::map<std::string, long long> finished; // network key -> finished tasks
+    std::vector<PointsGift> gifts;             // newest first
+    std::vector<std::string> claimedTaskGifts; // ids
     long long tasks() const;
 };
 
 // The accounts of a running site, by device id in its path form (lower case, "-" as "x"). A device
 // the site has not seen starts with the fixture's "default" account.
 struct PointsLedger {
+    std::map<std::string, long long> sold; // mall item id -> exchanged by every device
+    long long cards = 0;                   // cards handed out, for the next card's number
     std::mutex mutex;
     std::map<std::string, PointsAccount> accounts;
     PointsAccount defaultAccount;

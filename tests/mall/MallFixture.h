@@ -1,0 +1,205 @@
+#pragma once
+
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+
+#include "config/Share.h"
+#include "kit/core/Settings.h"
+#include "kit/lists/CollectionView.h"
+#include "kit/overlays/ActionSheet.h"
+#include "kit/overlays/AlertView.h"
+#include "kit/overlays/Banner.h"
+#include "kit/overlays/Toast.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/Window.h"
+#include "kit/services/ServiceLog.h"
+#include "kit/store/CookieStore.h"
+#include "kit/text/Markup.h"
+#include "mall/KXMallDialogViewController.h"
+#include "mall/KXMallMessageController.h"
+#include "mall/MallCell.h"
+#include "mall/MallExchange.h"
+#include "mall/MallScenes.h"
+#include "net/KXADSupport.h"
+#include "net/KXCommon.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/LoginGate.h"
+#include "shell/UserNavViewController.h"
+#include "user/UserInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace malltest {
+
+// A device the sample site has not seen: it starts with the site's default account, 120 points.
+inline const QString kDevice = u"0A1B-C2D3"_s;
+inline const QString kScript = u"/mobile/apps/jifen.php"_s;
+inline const QString kBalancePath = u"/mobile/apps/jifen_action-getjifen_udid-0a1bxc2d3.html"_s;
+
+// The path of a mall page (1-based, as the site counts).
+inline QString pagePath(int page)
+{
+    return u"/mobile/apps/jifen_action-getItems_appver-i%1_appid-1_page-%2_rows-30.html"_s.arg(
+        KXCommon::shortVersion(), QString::number(page));
+}
+
+// A mall page reply of items "item-<first>" … with the given prices.
+inline QByteArray pageReply(const QList<int> &prices, int first = 1, const QByteArray &timeBuckets = "[]")
+{
+    QByteArray items;
+    for (int i = 0; i < prices.size(); ++i) {
+        const QByteArray id = QByteArray::number(first + i);
+        items += QByteArray(i ? "," : "") + R"({"id": ")" + id + R"(", "name": "商品)" + id + R"(", "description": "说明)" + id
+                 + R"(", "points": )" + QByteArray::number(prices.at(i)) + R"(, "pic": ""})";
+    }
+    return R"({"code": 0, "data": [)" + items + R"(], "timeBucket": )" + timeBuckets + "}";
+}
+
+// The login screen as the gate sees it: it records its handlers and is left or passed by the test.
+// (No Q_OBJECT: find it with dynamic_cast.)
+class FakeLogin : public kit::ViewController, public LoginScreen {
+public:
+    static inline int made = 0;
+    FakeLogin() { ++made; }
+    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
+    // A successful login: the screen closes, then the handler runs.
+    void succeed()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        dismissViewController(false);
+        if (m_success)
+            m_success();
+    }
+    void leave()
+    {
+        dismissViewController(false);
+        if (m_back)
+            m_back();
+    }
+
+private:
+    std::function<void()> m_success;
+    std::function<void()> m_back;
+};
+
+// A signed-in user with the site's user id in the session cookies, as a login leaves it.
+inline void signIn()
+{
+    const QUrl root(kit::Settings::instance().host(kit::Settings::HostRole::Mobile) + u"/"_s);
+    kit::CookieStore::shared().setCookiesFromUrl({QNetworkCookie("b", "10086")}, root);
+    UserInfo::sharedInfo().updateUserCookies();
+    UserInfo::sharedInfo().setDidLogin(true);
+}
+
+inline void signOut()
+{
+    UserInfo::sharedInfo().removeUserCookies();
+    UserInfo::sharedInfo().setDidLogin(false);
+}
+
+// The sample site, a window whose navigation wrapper holds a plain screen, the mall scenes and a
+// fake login scene, on virtual time.
+struct Stage {
+    test::VirtualTime time;
+    test::TestSite site;
+    kit::Window window;
+    CustomNavViewController *nav = nullptr;
+    QPointer<kit::ViewController> beneath;
+
+    Stage()
+    {
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerMallScenes();
+        kit::Storyboard::registerScene(u"LoginViewController"_s,
+                                       [](const kit::Storyboard &) -> kit::ViewController * { return new FakeLogin; });
+        MallExchange::resetKeptLoginScreens();
+        kit::Banner::reset();
+        kit::ServiceLog::shared().clear();
+        Share::sharedShare().setAppID_new(u"1"_s);
+        Share::sharedShare().setJifenName(u"卡豆"_s);
+        KXADSupport::resetShared();
+        KXADSupport::shareADSupport().setUdid(kDevice);
+        signOut();
+
+        beneath = new UserNavViewController;
+        nav = new CustomNavViewController(beneath);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        time.advance(0);
+    }
+
+    ~Stage()
+    {
+        while (kit::AlertView *alert = kit::AlertView::current())
+            alert->dismissWithClickedButtonIndex(0, false);
+        while (kit::ActionSheet *sheet = kit::ActionSheet::current())
+            sheet->dismissWithClickedButtonIndex(0, false);
+        kit::Banner::reset();
+        MallExchange::resetKeptLoginScreens();
+        signOut();
+        KXADSupport::resetShared();
+        time.advance(1);
+    }
+
+    // Waits until nothing of the screen is on its way; virtual time stands still meanwhile.
+    template <class Screen>
+    bool settle(Screen *screen)
+    {
+        const QPointer<Screen> guard(screen);
+        return QTest::qWaitFor([guard] { return !guard || !guard->isLoading(); }, 5000);
+    }
+
+    // The pop-ups show over the window's overlay layer: the topmost one that is shown.
+    template <class Popup>
+    Popup *shownPopup() const
+    {
+        for (QObject *child : window.overlayLayer()->children()) {
+            auto *popup = qobject_cast<Popup *>(kit::ViewController::forView(qobject_cast<QWidget *>(child)));
+            if (popup && popup->isShown())
+                return popup;
+        }
+        return nullptr;
+    }
+
+    QString messageText() const
+    {
+        auto *message = shownPopup<KXMallMessageController>();
+        return message ? kit::markupPlainText(message->messageLabel()->text()) : QString();
+    }
+
+    QString snapshot(const QString &name)
+    {
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        return window.snapshot(path) ? path : QString();
+    }
+
+    // The exchange requests the site received, by the item id they asked.
+    QStringList exchangedItems() const
+    {
+        QStringList ids;
+        for (const test::SiteRequest &request : site.requests(kScript))
+            if (request.queryValue(u"action"_s) == u"jifenExchange"_s)
+                ids << request.queryValue(u"itemid"_s);
+        return ids;
+    }
+};
+
+// Taps the exchange button of the grid's item, as the user does.
+inline void tapItem(kit::CollectionView *grid, int row)
+{
+    grid->scrollToItemAtIndexPath({0, row}, false);
+    auto *cell = qobject_cast<MallCell *>(grid->cellForItemAtIndexPath({0, row}));
+    QVERIFY2(cell, qPrintable(u"no cell for row %1"_s.arg(row)));
+    cell->exchangeButton()->fireTouchUpInside();
+}
+
+} // namespace malltest
