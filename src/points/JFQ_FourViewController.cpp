@@ -1,11 +1,9 @@
 #include "points/JFQ_FourViewController.h"
 
-#include "config/AppConfig.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/lists/RefreshControl.h"
-#include "kit/screens/NavigationController.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/Banner.h"
 #include "kit/services/DianjoySDK.h"
@@ -17,11 +15,9 @@
 #include "points/FirstTableViewCell.h"
 #include "points/HubGiftPage.h"
 #include "points/HubMallPage.h"
+#include "points/HubScreen.h"
 #include "points/OfferWalls.h"
-#include "shell/CustomTabViewController.h"
 #include "shell/LoginGate.h"
-
-#include <QtMath>
 
 #include <algorithm>
 
@@ -29,19 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Colours of an edition without its own dictionary in "JFQ_NewColor.plist".
-const QVariantMap kDefaultColors{
-    {u"taskTitleColor"_s, u"#3A3A3A"_s},       {u"taskTitleFontColor"_s, u"#FFFFFF"_s},
-    {u"ruleFontColor"_s, u"#555555"_s},        {u"taskEnableNormalColor"_s, u"#E8553A"_s},
-    {u"taskEnableSelectColor"_s, u"#B8402B"_s},
-};
-
-const char16_t *const kTabTitles[] = {u"做任务", u"兑换", u"礼包", u"规则"};
-
-QColor colorOf(const QVariantMap &colors, const QString &key)
-{
-    return kit::colorFromHex(kit::stringValue(colors.value(key)));
-}
+const QStringList kTabTitles{u"做任务"_s, u"兑换"_s, u"礼包"_s, u"规则"_s};
 
 } // namespace
 
@@ -67,6 +51,7 @@ void JFQ_FourViewController::viewDidLoad()
 
     m_HUD = new kit::ProgressHUD(view());
     m_HUD->setLabelText(u"加载中"_s);
+    m_giftPage->setHUD(m_HUD);
 
     firstTableView()->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     m_giftPage->thirdTableView()->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
@@ -75,8 +60,7 @@ void JFQ_FourViewController::viewDidLoad()
     kit::CollectionView *grid = m_mallPage->secondCollectionView();
     auto *loadMore = new kit::LoadMoreControl(grid);
     connect(loadMore, &kit::LoadMoreControl::triggered, this, [this] {
-        const double pages = double(m_mallPage->itemsArray().size()) / HubMallPage::itemsInPage;
-        m_mallPage->requestItemsForPageIndex(int(qCeil(pages)));
+        m_mallPage->requestItemsForPageIndex(MallRules::loadMorePageIndex(int(m_mallPage->itemsArray().size())));
     });
     new kit::RefreshControl(grid);
     grid->setAlwaysBounceVertical(true);
@@ -94,10 +78,10 @@ void JFQ_FourViewController::viewDidLoad()
     kit::DianruSDK::setDelegate(this);
 
     m_colorDic = OfferWalls::colorDictionary(edition);
-    const QVariantMap &colors = m_colorDic.isEmpty() ? kDefaultColors : m_colorDic;
-    titleLabel()->setBackgroundColor(colorOf(colors, u"taskTitleColor"_s));
-    titleLabel()->setTextColor(colorOf(colors, u"taskTitleFontColor"_s));
-    ruleTextView()->setTextColor(colorOf(colors, u"ruleFontColor"_s));
+    m_giftPage->setColorDic(m_colorDic);
+    titleLabel()->setBackgroundColor(HubScreen::color(m_colorDic, u"taskTitleColor"_s));
+    titleLabel()->setTextColor(HubScreen::color(m_colorDic, u"taskTitleFontColor"_s));
+    ruleTextView()->setTextColor(HubScreen::color(m_colorDic, u"ruleFontColor"_s));
 }
 
 void JFQ_FourViewController::buildPages()
@@ -143,22 +127,7 @@ kit::View *JFQ_FourViewController::addPage(kit::View *page)
 
 void JFQ_FourViewController::buildTabButtons()
 {
-    const double width = view()->frame().width() / 4;
-    const QPixmap selected = imageFromColor(kit::colorFromHex(AppConfig::string(u"btmColor2"_s)));
-    const QPixmap normal = imageFromColor(kit::colorFromHex(AppConfig::string(u"btmColor"_s)));
-    for (int i = 0; i < 4; ++i) {
-        auto *button = new kit::Button(QRectF(width * i, 0, width, tabBarHeight), view());
-        button->setTag(tasksTabTag + i);
-        button->setTitle(QString::fromUtf16(kTabTitles[i]));
-        button->setTitleFont(kit::systemFont(15));
-        button->setTitleColor(Qt::white);
-        button->setBackgroundImage(selected, kit::ControlState::Selected);
-        button->setBackgroundImage(normal, kit::ControlState::Normal);
-        button->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Center);
-        button->setContentVerticalAlignment(kit::ContentVerticalAlignment::Center);
-        const QMarginsF insets = button->titleEdgeInsets();
-        button->setTitleEdgeInsets(kit::edgeInsets(5, insets.left(), 0, 0));
-        button->setSelected(i == 0);
+    for (kit::Button *button : HubScreen::makeTabButtons(view(), kTabTitles, 0, tabBarHeight)) {
         button->addTarget(this, &JFQ_FourViewController::selectAction);
         m_tabButtons.append(button);
     }
@@ -240,7 +209,8 @@ void JFQ_FourViewController::viewWillDisappear(bool animated)
 bool JFQ_FourViewController::isLoading() const
 {
     return std::any_of(m_requests.begin(), m_requests.end(),
-                       [](const kit::http::RequestHandle &h) { return h.isActive(); });
+                       [](const kit::http::RequestHandle &h) { return h.isActive(); })
+           || (m_mallPage && m_mallPage->isLoading()) || (m_giftPage && m_giftPage->isLoading());
 }
 
 void JFQ_FourViewController::track(const kit::http::RequestHandle &handle)
@@ -264,9 +234,7 @@ void JFQ_FourViewController::requestTask()
             self->m_titleArr.clear();
             if (kit::isMap(json)) {
                 self->m_ruleString = kit::stringValue(kit::valueAtPath(json, {u"ios"_s, u"rule2"_s}));
-                for (const QVariant &entry : kit::listValue(kit::valueAtPath(json, {u"ios"_s, u"third"_s})))
-                    if (kit::intValue(kit::valueAt(entry, u"status"_s)) != 0)
-                        self->m_titleArr.append(entry);
+                self->m_titleArr = HubScreen::openTaskEntries(json);
             }
             self->requestUserPoints();
             self->m_ruleTextView->setText(self->m_ruleString);
@@ -380,13 +348,7 @@ void JFQ_FourViewController::selectAction(kit::Button *sender)
 {
     if (!sender)
         return;
-    if (m_selectBtn) {
-        m_selectBtn->setSelected(false);
-        m_selectBtn->setBackgroundColor(QColor(255, 165, 0));
-    }
-    m_selectBtn = sender;
-    sender->setSelected(true);
-    sender->setBackgroundColor(QColor(128, 0, 128));
+    HubScreen::selectTab(m_selectBtn, sender);
 
     kit::View *root = view();
     switch (sender->tag()) {
@@ -426,17 +388,7 @@ void JFQ_FourViewController::goBackNav(kit::Button *sender)
         handle.cancel();
     m_requests.clear();
 
-    if (m_isPresent) {
-        kit::ViewController *presenter = presentingViewController();
-        if (presenter && !isBeingDismissed())
-            presenter->dismissViewController(true);
-        return;
-    }
-    kit::NavigationController *nav = navigationController();
-    if (!nav || nav->topViewController() != this)
-        return;
-    CustomTabViewController::setGetKavelCoinViewHidden(this, false);
-    nav->popViewController(true);
+    HubScreen::leave(this, m_isPresent);
 }
 
 int JFQ_FourViewController::numberOfRowsInSection(kit::TableView *tableView, int section)
@@ -472,23 +424,7 @@ kit::TableViewCell *JFQ_FourViewController::cellForRowAtIndexPath(kit::TableView
     cell->setSelectionStyle(kit::TableViewCell::SelectionStyle::None);
     cell->taskLabel()->setText(look.countText);
 
-    kit::Button *status = cell->statueButton();
-    if (look.open) {
-        const QVariantMap &colors = m_colorDic.isEmpty() ? kDefaultColors : m_colorDic;
-        status->setBackgroundImage(imageFromColor(colorOf(colors, u"taskEnableNormalColor"_s)));
-        status->setBackgroundImage(imageFromColor(colorOf(colors, u"taskEnableSelectColor"_s)),
-                                   kit::ControlState::Highlighted);
-        status->setTitle(u"进入"_s);
-        status->setEnabled(true);
-        status->setBackgroundColor(Qt::transparent);
-    } else {
-        status->setBackgroundImage(QPixmap());
-        status->setBackgroundImage(QPixmap(), kit::ControlState::Highlighted);
-        status->setTitle(u"结束"_s);
-        status->setEnabled(false);
-        status->setBackgroundColor(QColor(162, 162, 162));
-    }
-    selected->setEnabled(look.open);
+    HubScreen::showTaskStatus(cell, look.open, m_colorDic);
     return cell;
 }
 
@@ -533,28 +469,4 @@ void JFQ_FourViewController::dianLeGoBack()
         return;
     requestTask();
     m_justOne = false;
-}
-
-QString JFQ_FourViewController::applicationKey()
-{
-    return m_AppKSDR;
-}
-
-QString JFQ_FourViewController::dianruUserId()
-{
-    return KXADSupport::shareADSupport().udid();
-}
-
-void JFQ_FourViewController::dianruWallDidClose() {}
-
-void JFQ_FourViewController::didReceiveSpendScoreResult(int result)
-{
-    Q_UNUSED(result)
-    qCInfo(lcPoints) << "didReceiveSpendScoreResult";
-}
-
-void JFQ_FourViewController::didReceiveGetScoreResult(int score)
-{
-    Q_UNUSED(score)
-    qCInfo(lcPoints) << "didReceiveGetScoreResult";
 }

@@ -4,9 +4,9 @@
 #include "kit/http/Client.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/services/DianruSDK.h"
 #include "kit/text/Label.h"
 #include "kit/text/TextView.h"
+#include "points/OfferWalls.h"
 #include "shell/UserNavViewController.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ class HubMallPage;
 class JFQ_FourViewController : public UserNavViewController,
                                public kit::TableViewDataSource,
                                public kit::TableViewDelegate,
-                               public kit::DianruDelegate {
+                               public OfferWalls::DianruAnswers {
     Q_OBJECT
     Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
 public:
@@ -77,10 +77,9 @@ public:
     int points() const { return m_points; }
     QString ruleString() const { return m_ruleString; }
     QVariantMap colorDic() const { return m_colorDic; }
-    QString AppKSDR() const { return m_AppKSDR; }
     bool justOne() const { return m_justOne; }
     bool hasLeft() const { return m_left; }
-    // A getConfig or get request of the hub is on its way.
+    // A request of the hub or of its mall or gift page is on its way.
     bool isLoading() const;
 
     // The two halves of a pull-to-refresh of the mall page: the balance and page 0.
@@ -98,11 +97,6 @@ public:
     double heightForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
     void scrollViewDidEndDragging(kit::ScrollView *scrollView, bool willDecelerate) override;
 
-    QString applicationKey() override;
-    QString dianruUserId() override;
-    void dianruWallDidClose() override;
-    void didReceiveSpendScoreResult(int result) override;
-    void didReceiveGetScoreResult(int score) override;
 
 protected:
     void viewDidLoad() override;
@@ -136,7 +130,6 @@ private:
     int m_points = 0;
     QString m_ruleString;
     QVariantMap m_colorDic;
-    QString m_AppKSDR;
     bool m_requestUserPointsDone = true;
     bool m_requestItemsForPageIndexDone = true;
     bool m_justOne = false;

@@ -11,6 +11,8 @@
 #include "kit/services/MiidiSDK.h"
 #include "kit/services/WapsSDK.h"
 #include "kit/services/YijifenSDK.h"
+#include "net/KXADSupport.h"
+#include "net/PointsAPI.h"
 #include "points/DuoMengViewController.h"
 #include "points/YM_Config.h"
 #include "shell/CustomNavViewController.h"
@@ -89,6 +91,28 @@ void showCocounion(kit::ViewController *host)
     kit::ViewController *wall =
         kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"ChuKong_ViewController"_s);
     host->presentViewController(new CustomNavViewController(wall), true);
+}
+
+QString DianruAnswers::applicationKey()
+{
+    return m_AppKSDR;
+}
+
+QString DianruAnswers::dianruUserId()
+{
+    return KXADSupport::shareADSupport().udid();
+}
+
+void DianruAnswers::didReceiveSpendScoreResult(int result)
+{
+    Q_UNUSED(result)
+    qCInfo(lcPoints) << "didReceiveSpendScoreResult";
+}
+
+void DianruAnswers::didReceiveGetScoreResult(int score)
+{
+    Q_UNUSED(score)
+    qCInfo(lcPoints) << "didReceiveGetScoreResult";
 }
 
 } // namespace OfferWalls

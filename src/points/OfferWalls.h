@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/services/DianruSDK.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -36,5 +38,21 @@ void showMiidi(kit::ViewController *host);
 void showYijifen(kit::ViewController *host);
 void showDianru(kit::ViewController *host);
 void showCocounion(kit::ViewController *host);
+
+// What a screen that opens the "dianru" wall answers the SDK, which holds it as its delegate:
+// the edition's application key (AppKSDR) and the device id; results are only logged.
+class DianruAnswers : public kit::DianruDelegate {
+public:
+    QString AppKSDR() const { return m_AppKSDR; }
+
+    QString applicationKey() override;
+    QString dianruUserId() override;
+    void dianruWallDidClose() override {}
+    void didReceiveSpendScoreResult(int result) override;
+    void didReceiveGetScoreResult(int score) override;
+
+protected:
+    QString m_AppKSDR;
+};
 
 } // namespace OfferWalls

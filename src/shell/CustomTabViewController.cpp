@@ -21,7 +21,6 @@
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
-#include "shell/LoginGate.h"
 #include "shell/SceneProperties.h"
 #include "shell/ShellLog.h"
 
@@ -260,21 +259,5 @@ void CustomTabViewController::finishGetKavelCoinView()
     coin->getKavelCoin_2()->hide();
     coin->getKavelButton()->show();
     coin->view()->bringSubviewToFront(coin->titleLabelContent());
-    coin->getKavelButton()->addTarget(this, &CustomTabViewController::getKavelButtonAction);
-}
-
-void CustomTabViewController::getKavelButtonAction(kit::Button *sender)
-{
-    Q_UNUSED(sender)
-    QPointer<CustomTabViewController> self(this);
-    auto openHub = [self] {
-        if (!self)
-            return;
-        kit::ViewController *hub = kit::Storyboard::main().instantiateViewControllerWithIdentifier(hubScene);
-        SceneProperties::setIsPresent(hub, true);
-        auto *wrapper = new CustomNavViewController(hub);
-        kit::ViewController *presenter = self->drawerController();
-        (presenter ? presenter : self.data())->presentViewController(wrapper, true);
-    };
-    LoginGate::requireLogin(this, openHub);
+    coin->getKavelButton()->addTarget(coin, &GetKavelCoinViewController::getKavelButtonAction);
 }

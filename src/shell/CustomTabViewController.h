@@ -66,8 +66,6 @@ public:
     // Puts the marker under the selected tab at once (the drawer calls it after selecting tab 0).
     void goFirstIndex();
     void showGetKavelCoinView();
-    // The floating button: the offer-wall hub, behind the login gate.
-    void getKavelButtonAction(kit::Button *sender);
 
     bool shouldSelectViewController(kit::TabBarController *tabBarController, kit::ViewController *controller) override;
     void didSelectViewController(kit::TabBarController *tabBarController, kit::ViewController *controller) override;

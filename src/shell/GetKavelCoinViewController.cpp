@@ -3,7 +3,13 @@
 #include "kit/controls/Button.h"
 #include "kit/view/Fonts.h"
 #include "kit/controls/ImageView.h"
+#include "kit/screens/DrawerController.h"
+#include "kit/screens/Storyboard.h"
 #include "kit/text/Label.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/CustomTabViewController.h"
+#include "shell/LoginGate.h"
+#include "shell/SceneProperties.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,4 +69,24 @@ void GetKavelCoinViewController::viewDidLoad()
     m_getKavelButton->setAdjustsImageWhenHighlighted(true);
     m_getKavelButton->setHidden(true);
     root->addSubview(m_getKavelButton);
+}
+
+void GetKavelCoinViewController::getKavelButtonAction(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    auto *tabs = qobject_cast<CustomTabViewController *>(parent());
+    if (!tabs)
+        return;
+    QPointer<CustomTabViewController> shell(tabs);
+    auto openHub = [shell] {
+        if (!shell)
+            return;
+        kit::ViewController *hub =
+            kit::Storyboard::main().instantiateViewControllerWithIdentifier(CustomTabViewController::hubScene);
+        SceneProperties::setIsPresent(hub, true);
+        auto *wrapper = new CustomNavViewController(hub);
+        kit::ViewController *presenter = shell->drawerController();
+        (presenter ? presenter : shell.data())->presentViewController(wrapper, true);
+    };
+    LoginGate::requireLogin(tabs, openHub);
 }

@@ -7,9 +7,10 @@
 
 #include <QPointer>
 
-// The floating earn-coins badge the tab shell puts over the tab bar. It only lays out its parts;
-// the tab shell animates them and wires the button. At rest the coin shows, the bar and the button
-// are hidden, and the title sits on the bar.
+// The floating earn-coins badge the tab shell puts over the tab bar. It lays out its parts and
+// leads to the offer-wall hub; the tab shell animates the parts and points the button at
+// getKavelButtonAction. At rest the coin shows, the bar and the button are hidden, and the title
+// sits on the bar.
 class GetKavelCoinViewController : public kit::ViewController {
     Q_OBJECT
 public:
@@ -22,6 +23,10 @@ public:
     kit::ImageView *getKavelCoin_2();
     kit::Button *getKavelButton();
     kit::Label *titleLabelContent();
+
+    // The button: the offer-wall hub, presented in a wrapper by the drawer container of the tab
+    // shell that shows the badge, behind the login gate.
+    void getKavelButtonAction(kit::Button *sender);
 
 protected:
     void viewDidLoad() override;

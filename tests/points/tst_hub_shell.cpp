@@ -74,7 +74,7 @@ private Q_SLOTS:
         Shell &shell = *stage.shell;
         CustomTabViewController::setGetKavelCoinViewHidden(shell.root(0), true);
 
-        shell.tabs->getKavelButtonAction(nullptr);
+        shell.tabs->getKavelCoinController()->getKavelButtonAction(nullptr);
         shell.time.advance(1);
         auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
         QVERIFY(wrapper);

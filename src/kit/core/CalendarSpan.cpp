@@ -1,6 +1,7 @@
 #include "kit/core/CalendarSpan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kit {
@@ -48,6 +49,22 @@ CalendarSpan CalendarSpan::between(const QDateTime &moment, const QDateTime &now
     span.minutes = int(rest % 3600 / 60);
     span.seconds = int(rest % 60);
     return span;
+}
+
+std::optional<CalendarSpan> CalendarSpan::fromUnixTime(double seconds, const QDateTime &now)
+{
+    if (!std::isfinite(seconds) || std::abs(seconds) > 1.0e12)
+        return std::nullopt;
+    return between(QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0)), now);
+}
+
+std::optional<std::pair<int, int>> CalendarSpan::leadingUnit() const
+{
+    const int units[] = {years, months, weeks, days, hours, minutes};
+    for (int i = 0; i < 6; ++i)
+        if (units[i] != 0)
+            return std::pair{i, units[i]};
+    return std::nullopt;
 }
 
 } // namespace kit

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+#include <optional>
+#include <utility>
+
 namespace kit {
 
 // The calendar difference between two moments in the device's time zone, split into whole units
@@ -20,6 +23,12 @@ struct CalendarSpan {
     bool future = false;
 
     static CalendarSpan between(const QDateTime &moment, const QDateTime &now);
+    // From a Unix time in seconds (fractions kept); nothing for a time no calendar can name.
+    static std::optional<CalendarSpan> fromUnixTime(double seconds, const QDateTime &now);
+
+    // The first of year, month, week, day, hour and minute (0 to 5) whose count is not 0, with
+    // that count; nothing when all six are 0.
+    std::optional<std::pair<int, int>> leadingUnit() const;
 };
 
 } // namespace kit
