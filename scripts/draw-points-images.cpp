@@ -3,6 +3,8 @@
 // Run once after a change, from the repository's top:
 //   g++ -std=c++20 -fPIC scripts/draw-points-images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw
+#include "draw-images.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -23,21 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// size in points; the painter works in points on a 2x image.
-void draw(const QString &path, QSizeF size, const std::function<void(QPainter &)> &paint)
-{
-    const bool jpeg = path.endsWith(u".jpg"_s);
-    QImage image((size * 2).toSize(), jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    image.fill(jpeg ? Qt::white : Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(2, 2);
-    paint(p);
-    p.end();
-    if (!image.save(path, jpeg ? "JPG" : "PNG", jpeg ? 85 : -1))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-}
 
 QFont chineseFont(double pixels, bool bold)
 {
@@ -47,21 +34,6 @@ QFont chineseFont(double pixels, bool bold)
     return font;
 }
 
-void coin(QPainter &p, const QRectF &r)
-{
-    QRadialGradient fill(r.center() - QPointF(r.width() * 0.15, r.height() * 0.2), r.width() * 0.7);
-    fill.setColorAt(0, QColor(0xFF, 0xE0, 0x7A));
-    fill.setColorAt(1, QColor(0xE8, 0x9B, 0x12));
-    p.setPen(QPen(QColor(0xB8, 0x72, 0x08), r.width() / 14));
-    p.setBrush(fill);
-    p.drawEllipse(r.adjusted(r.width() / 28, r.width() / 28, -r.width() / 28, -r.width() / 28));
-    QFont font(u"DejaVu Sans"_s);
-    font.setBold(true);
-    font.setPixelSize(int(r.height() * 0.55));
-    p.setFont(font);
-    p.setPen(QColor(0xA3, 0x5F, 0x00));
-    p.drawText(r, Qt::AlignCenter, u"K"_s);
-}
 
 // A wrapped box: the body, the lid and the ribbon, filling r.
 void giftBox(QPainter &p, const QRectF &r, const QColor &body, const QColor &ribbon)
@@ -89,7 +61,7 @@ void item(const QString &out, const QJsonObject &entry, int index)
     const QString id = entry.value(u"id"_s).toString();
     const bool card = entry.value(u"card"_s).toBool();
     const QColor base = card ? QColor::fromHsv((index * 37 + 200) % 360, 150, 170) : QColor(0xE8, 0x9B, 0x12);
-    draw(out + u'/' + id + u".jpg"_s, {145, 100}, [&](QPainter &p) {
+    drawing::drawImage(out + u'/' + id + u".jpg"_s, {145, 100}, [&](QPainter &p) {
         QLinearGradient fill(0, 0, 145, 100);
         fill.setColorAt(0, base.lighter(125));
         fill.setColorAt(1, base.darker(125));
@@ -97,7 +69,7 @@ void item(const QString &out, const QJsonObject &entry, int index)
         if (card)
             giftBox(p, QRectF(8, 10, 46, 46), QColor(0xFF, 0xFF, 0xFF, 235), QColor(0xE8, 0x4A, 0x27));
         else
-            coin(p, QRectF(10, 14, 40, 40));
+            drawing::coin(p, QRectF(10, 14, 40, 40));
         p.setPen(Qt::white);
         p.setFont(chineseFont(15, true));
         p.drawText(QRectF(60, 8, 80, 56), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
@@ -105,7 +77,7 @@ void item(const QString &out, const QJsonObject &entry, int index)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 80));
         p.drawRoundedRect(QRectF(8, 70, 129, 22), 11, 11);
-        coin(p, QRectF(12, 73, 16, 16));
+        drawing::coin(p, QRectF(12, 73, 16, 16));
         p.setPen(Qt::white);
         p.setFont(chineseFont(14, true));
         p.drawText(QRectF(34, 70, 100, 22), Qt::AlignLeft | Qt::AlignVCenter,
@@ -133,19 +105,19 @@ int main(int argc, char *argv[])
     const QString images = u"bundle/images"_s;
     // The gift of the progress screen grows with the finished tasks, 0 to 10.
     for (int n = 0; n <= 10; ++n) {
-        draw(images + u"/gift_%1@2x.png"_s.arg(n), {80, 80}, [n](QPainter &p) {
+        drawing::drawImage(images + u"/gift_%1@2x.png"_s.arg(n), {80, 80}, [n](QPainter &p) {
             const double side = 34 + 4.4 * n;
             const QRectF r((80 - side) / 2, 80 - side - 2, side, side);
             const QColor body = n == 0 ? QColor(0xC8, 0xC8, 0xC8) : QColor::fromHsv(20 + n * 3, 160 + n * 8, 235);
             giftBox(p, r, body, n == 0 ? QColor(0x9B, 0x9B, 0x9B) : QColor(0xF5, 0xD0, 0x4A));
         });
     }
-    draw(images + u"/app_deselected@2x.png"_s, {20, 20}, [](QPainter &p) {
+    drawing::drawImage(images + u"/app_deselected@2x.png"_s, {20, 20}, [](QPainter &p) {
         p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 1.5));
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(2, 2, 16, 16));
     });
-    draw(images + u"/app_selected@2x.png"_s, {20, 20}, [](QPainter &p) {
+    drawing::drawImage(images + u"/app_selected@2x.png"_s, {20, 20}, [](QPainter &p) {
         p.setPen(QPen(QColor(0x0F, 0x6C, 0xFC), 1.5));
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(2, 2, 16, 16));

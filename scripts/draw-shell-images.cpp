@@ -1,6 +1,8 @@
 // Draws the shell's bar and get-coins images into bundle/images (at 2x). Run once after a change:
 //   g++ -std=c++20 -fPIC scripts/draw-shell-images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw bundle/images
+#include "draw-images.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -19,20 +21,10 @@ namespace {
 
 QString out;
 
-// size in points; the painter works in points on a 2x image.
+// size in points, saved at 2x as "<name>@2x.png".
 void draw(const QString &name, QSizeF size, const std::function<void(QPainter &)> &paint)
 {
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(2, 2);
-    paint(p);
-    p.end();
-    const QString path = out + u'/' + name + u"@2x.png"_s;
-    if (!image.save(path, "PNG"))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    drawing::drawImage(out + u'/' + name + u"@2x.png"_s, size, paint);
 }
 
 QPen whitePen(double width)
@@ -43,24 +35,6 @@ QPen whitePen(double width)
     return pen;
 }
 
-void coin(QPainter &p, const QRectF &r)
-{
-    QRadialGradient fill(r.center() - QPointF(r.width() * 0.15, r.height() * 0.2), r.width() * 0.7);
-    fill.setColorAt(0, QColor(0xFF, 0xE0, 0x7A));
-    fill.setColorAt(1, QColor(0xE8, 0x9B, 0x12));
-    p.setPen(QPen(QColor(0xB8, 0x72, 0x08), r.width() / 16));
-    p.setBrush(fill);
-    p.drawEllipse(r.adjusted(r.width() / 32, r.width() / 32, -r.width() / 32, -r.width() / 32));
-    p.setPen(QPen(QColor(0xFF, 0xF3, 0xC4, 170), r.width() / 22));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(r.adjusted(r.width() * 0.17, r.width() * 0.17, -r.width() * 0.17, -r.width() * 0.17));
-    QFont font(u"DejaVu Sans"_s);
-    font.setBold(true);
-    font.setPixelSize(int(r.height() * 0.5));
-    p.setFont(font);
-    p.setPen(QColor(0xA3, 0x5F, 0x00));
-    p.drawText(r.translated(0, r.height() * 0.02), Qt::AlignCenter, u"K"_s);
-}
 
 void bar(QPainter &p, const QRectF &r)
 {
@@ -114,7 +88,7 @@ int main(int argc, char *argv[])
         p.drawEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
         p.drawLine(QPointF(15.5, 15.5), QPointF(20.5, 20.5));
     });
-    draw(u"user_kavel_coin"_s, {24, 24}, [](QPainter &p) { coin(p, QRectF(1, 1, 22, 22)); });
+    draw(u"user_kavel_coin"_s, {24, 24}, [](QPainter &p) { drawing::coin(p, QRectF(1, 1, 22, 22)); });
     for (int n = 2; n <= 8; ++n) {
         draw(u"update_count_%1"_s.arg(n), {13, 13}, [n](QPainter &p) {
             p.setPen(QPen(Qt::white, 1));
@@ -145,11 +119,11 @@ int main(int argc, char *argv[])
         p.setPen(Qt::white);
         p.drawText(QRectF(48, 0, 128, 44), Qt::AlignLeft | Qt::AlignVCenter, u"KAVEL"_s);
     });
-    draw(u"get_coin_coin"_s, {44, 44}, [](QPainter &p) { coin(p, QRectF(1, 1, 42, 42)); });
+    draw(u"get_coin_coin"_s, {44, 44}, [](QPainter &p) { drawing::coin(p, QRectF(1, 1, 42, 42)); });
     draw(u"get_coin_bar"_s, {95, 36}, [](QPainter &p) { bar(p, QRectF(0, 0, 95, 36)); });
     draw(u"get_coin_button"_s, {122, 52}, [](QPainter &p) {
         bar(p, QRectF(26, 11, 95, 36));
-        coin(p, QRectF(3, 8, 42, 42));
+        drawing::coin(p, QRectF(3, 8, 42, 42));
     });
     return 0;
 }

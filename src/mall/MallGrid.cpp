@@ -29,16 +29,11 @@ MallGrid::MallGrid(kit::ViewController *screen, kit::CollectionView *grid, kit::
     grid->setDelegate(this);
 }
 
-MallGrid::~MallGrid()
-{
-    for (kit::http::RequestHandle &handle : m_requests)
-        handle.cancel();
-}
+MallGrid::~MallGrid() = default;
 
 bool MallGrid::isLoading() const
 {
-    return std::any_of(m_requests.begin(), m_requests.end(),
-                       [](const kit::http::RequestHandle &h) { return h.isActive(); });
+    return m_requests.isActive();
 }
 
 void MallGrid::requestItemsForPageIndex(int pageIndex)
@@ -51,8 +46,7 @@ void MallGrid::requestItemsForPageIndex(int pageIndex)
     request.timeout = 12.0;
     request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
     request.acceptableContentTypes = {u"text/xml"_s};
-    m_requests.removeIf([](const kit::http::RequestHandle &h) { return !h.isActive(); });
-    m_requests.append(kit::http::Client::shared().send(
+    m_requests.add(kit::http::Client::shared().send(
         request, this, [this, pageIndex](const kit::http::Response &response) { pageDidLoad(pageIndex, response.value); },
         [this, pageIndex](const kit::http::Response &, const kit::http::Error &error) { pageDidFail(pageIndex, error); }));
 }

@@ -63,5 +63,5 @@ private:
     QPointer<kit::Button> m_emptyRefreshButton;
     Hooks m_hooks;
     QVariantList m_itemsArray;
-    QList<kit::http::RequestHandle> m_requests;
+    kit::http::RequestGroup m_requests;
 };

@@ -44,8 +44,7 @@ HubGiftPage::HubGiftPage(kit::ViewController *host, Mode mode) : QObject(host), 
 
 HubGiftPage::~HubGiftPage()
 {
-    for (kit::http::RequestHandle &handle : m_requests)
-        handle.cancel();
+    m_requests.cancelAll();
 }
 
 kit::View *HubGiftPage::view()
@@ -89,14 +88,12 @@ kit::View *HubGiftPage::noGiftTitle()
 
 bool HubGiftPage::isLoading() const
 {
-    return std::any_of(m_requests.begin(), m_requests.end(),
-                       [](const kit::http::RequestHandle &h) { return h.isActive(); });
+    return m_requests.isActive();
 }
 
 void HubGiftPage::track(const kit::http::RequestHandle &handle)
 {
-    m_requests.removeIf([](const kit::http::RequestHandle &h) { return !h.isActive(); });
-    m_requests.append(handle);
+    m_requests.add(handle);
 }
 
 QColor HubGiftPage::color(const QString &key) const

@@ -86,5 +86,5 @@ private:
     QString m_ExchangeArrID;
     QHash<QString, QVariantMap> m_cards; // gift id -> the claimed card
     QSet<QString> m_claiming;            // gift ids whose claim is on its way
-    QList<kit::http::RequestHandle> m_requests;
+    kit::http::RequestGroup m_requests;
 };

@@ -67,7 +67,11 @@ inline QByteArray pageReply(const QList<int> &prices, int first = 1, const QByte
 class FakeLogin : public kit::ViewController, public LoginScreen {
 public:
     static inline int made = 0;
-    FakeLogin() { ++made; }
+    FakeLogin()
+    {
+        ++made;
+        setObjectName(u"LoginViewController"_s);
+    }
     void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
     void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
     // A successful login: the screen closes, then the handler runs.
@@ -106,7 +110,7 @@ inline void signOut()
 }
 
 // The sample site, a window whose navigation wrapper holds a plain screen, the mall scenes and a
-// fake login scene, on virtual time.
+// fake login scene, on virtual time. The points tests build their stage on it.
 struct Stage {
     test::VirtualTime time;
     test::TestSite site;

@@ -1,77 +1,42 @@
 #pragma once
 
-#include "support/TestSite.h"
-#include "support/TestSupport.h"
+#include "mall/MallFixture.h"
 
-#include "config/Share.h"
-#include "kit/overlays/AlertView.h"
-#include "kit/overlays/Banner.h"
-#include "kit/screens/Storyboard.h"
-#include "kit/screens/Window.h"
 #include "kit/services/CocounionSDK.h"
 #include "kit/services/DomobSDK.h"
 #include "kit/services/OfferWallScreen.h"
-#include "kit/services/ServiceLog.h"
-#include "net/KXADSupport.h"
 #include "points/FirstTableViewCell.h"
+#include "points/HubGiftPage.h"
+#include "points/HubMallPage.h"
 #include "points/JFQ_FourViewController.h"
 #include "points/PointsScenes.h"
-#include "shell/CustomNavViewController.h"
+#include "points/SecondTableViewCell.h"
 #include "shell/SceneProperties.h"
-#include "shell/UserNavViewController.h"
-#include "user/UserInfo.h"
-
-#include <QPointer>
-#include <QTest>
-
-using namespace Qt::StringLiterals;
 
 namespace pointstest {
 
-// A device the sample site has not seen: it starts with the site's default account.
-inline const QString kDevice = u"0A1B-C2D3"_s;
+using malltest::FakeLogin;
+using malltest::kDevice;
+using malltest::kScript;
+using malltest::pagePath;
+using malltest::pageReply;
+using malltest::signIn;
+using malltest::signOut;
+
 inline const QString kConfigPath = u"/mobile/apps/jifen_action-getConfig_appType-ios_appId-1.html"_s;
 inline const QString kCountsPath = u"/mobile/apps/jifen_action-get_appType-ios_appId-1_udid-0a1bxc2d3.html"_s;
 
-// The sample site, and a window whose navigation wrapper holds a plain screen, on virtual time.
-// The hub opens over it as the coin button (pushed) or the drawer (presented) opens it.
-struct Stage {
-    test::VirtualTime time;
-    test::TestSite site;
-    kit::Window window;
-    CustomNavViewController *nav = nullptr;
-    QPointer<kit::ViewController> beneath;
+// The mall's stage with the points scenes. The hub opens over it as the coin button (pushed) or
+// the drawer (presented) opens it.
+struct Stage : malltest::Stage {
     QPointer<JFQ_FourViewController> hub;
 
-    Stage()
-    {
-        site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
-        registerPointsScenes();
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
-        Share::sharedShare().setAppID_new(u"1"_s);
-        Share::sharedShare().setJifenName(u"卡豆"_s);
-        KXADSupport::resetShared();
-        KXADSupport::shareADSupport().setUdid(kDevice);
-        UserInfo::sharedInfo().setDidLogin(false);
-
-        beneath = new UserNavViewController;
-        nav = new CustomNavViewController(beneath);
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-        time.advance(0);
-    }
+    Stage() { registerPointsScenes(); }
 
     ~Stage()
     {
-        while (kit::AlertView *alert = kit::AlertView::current())
-            alert->dismissWithClickedButtonIndex(0, false);
-        kit::Banner::reset();
         kit::CocounionSDK::resetForTesting();
         kit::DomobManager::resetForTesting();
-        KXADSupport::resetShared();
-        time.advance(1);
     }
 
     JFQ_FourViewController *makeHub()
@@ -133,6 +98,43 @@ struct Stage {
             return;
         }
         QFAIL(qPrintable(u"no row for "_s + adname));
+    }
+
+    // Chooses the hub's tab and waits for what it asked.
+    void tab(int tag)
+    {
+        hub->JFQ_newButtons().at(tag - JFQ_FourViewController::tasksTabTag)->fireTouchUpInside();
+        QVERIFY(settle());
+        time.advance(1);
+    }
+
+    // Expands (or collapses) a gift row as a tap on it does.
+    void tapGift(HubGiftPage *page, int row)
+    {
+        page->didSelectRowAtIndexPath(page->thirdTableView(), {0, row});
+        time.advance(0.5);
+        QVERIFY(QTest::qWaitFor([page] { return !page->isLoading(); }, 5000));
+        time.advance(0.5);
+    }
+
+    // Name and what the expanded part shows of each gift row.
+    static QStringList giftRows(HubGiftPage *page)
+    {
+        QStringList rows;
+        kit::TableView *table = page->thirdTableView();
+        for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            table->scrollToRowAtIndexPath({0, row}, kit::TableView::ScrollPosition::None, false);
+            auto *cell = qobject_cast<SecondTableViewCell *>(table->cellForRowAtIndexPath({0, row}));
+            if (!cell)
+                continue;
+            QString detail;
+            if (row == page->selectIndex())
+                detail = cell->successLabel() && cell->successLabel()->isVisibleTo(cell)
+                             ? cell->successLabel()->text()
+                             : cell->accountTextView()->text() + u'/' + cell->passTextView()->text();
+            rows << (cell->giftNameLabel()->text() + u' ' + detail).trimmed();
+        }
+        return rows;
     }
 };
 

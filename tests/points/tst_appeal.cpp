@@ -1,4 +1,4 @@
-#include "ShopFixture.h"
+#include "PointsFixture.h"
 
 #include "kit/core/NotificationCenter.h"
 #include "kit/services/WapsSDK.h"
@@ -10,7 +10,7 @@ using namespace pointstest;
 namespace {
 
 // The appeal form as the drawer opens it: presented in a wrapper, its networks in.
-struct AppealStage : ShopStage {
+struct AppealStage : Stage {
     QPointer<AppealViewController> form;
 
     bool openForm()
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void pointsPanelShowsTheWallsBalance()
     {
-        ShopStage stage;
+        Stage stage;
         kit::WapsSDK::setPointsForTesting(1234);
         auto *panel = qobject_cast<ConvertCoinViewController *>(
             kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"ConvertCoinViewController"_s));
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
     void pointsPanelButton()
     {
-        ShopStage stage;
+        Stage stage;
         // Shown on the screen beneath, as a scene that holds it would.
         ConvertCoinViewController panel;
         stage.beneath->view()->addSubview(panel.view());

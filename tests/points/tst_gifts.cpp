@@ -1,4 +1,4 @@
-#include "ShopFixture.h"
+#include "PointsFixture.h"
 
 #include "kit/core/Clock.h"
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
 
     void rowsWaitingFirstThenOwned()
     {
-        ShopStage stage;
+        Stage stage;
         signIn();
         stage.site.respond(kScript,
                            giftsReply(gift("9005", "任务小礼包") + "," + gift("9010", "任务大礼包"),
@@ -78,7 +78,7 @@ private Q_SLOTS:
         kit::Clock::instance().setNow(kNow);
         stage.tab(JFQ_FourViewController::giftsTabTag);
         HubGiftPage *page = stage.hub->giftPage();
-        QCOMPARE(ShopStage::giftRows(page), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s, u"新手礼包"_s}));
+        QCOMPARE(Stage::giftRows(page), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s, u"新手礼包"_s}));
         QCOMPARE(cellAt(page, 0)->validTimeLabel()->text(), u"3天内有效"_s);
         QVERIFY(page->noGiftTitle()->isHidden());
         const test::SiteRequest request = stage.site.requests(kScript).first();
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void rowsExpandToTheirOwnCard()
     {
-        ShopStage stage;
+        Stage stage;
         signIn();
         stage.site.respond(kScript,
                            giftsReply(gift("9005", "任务小礼包"),
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(cell->giftNameLabel()->textColor(), QColor(u"#3A2148"_s));
         QCOMPARE(cell->titleLabel()->text(), u"游戏内领取"_s);
         QVERIFY(cell->titleActionButton()->isEnabled());
-        QCOMPARE(ShopStage::giftRows(page),
+        QCOMPARE(Stage::giftRows(page),
                  (QStringList{u"任务小礼包"_s, u"新手礼包 KV1/P1"_s, u"卡维尔币×10"_s, u"勇士礼包"_s}));
         cell->titleActionButton()->fireTouchUpInside();
         QCOMPARE(kit::ServiceLog::shared().last(u"browser"_s, u"openURL"_s).args.value(u"url"_s).toString(),
@@ -132,13 +132,13 @@ private Q_SLOTS:
 
         // Another row takes the expansion; a gift without a card says it was exchanged.
         stage.tapGift(page, 2);
-        QCOMPARE(ShopStage::giftRows(page),
+        QCOMPARE(Stage::giftRows(page),
                  (QStringList{u"任务小礼包"_s, u"新手礼包"_s, u"卡维尔币×10 兑换卡维尔币×10成功"_s, u"勇士礼包"_s}));
         QCOMPARE(cellAt(page, 1)->detailView()->alpha(), 0.0);
         QCOMPARE(cellAt(page, 2)->successLabel()->frame(), QRectF(50, 50, 200, 21));
 
         stage.tapGift(page, 3);
-        QCOMPARE(ShopStage::giftRows(page).at(3), u"勇士礼包 KV2/P2"_s);
+        QCOMPARE(Stage::giftRows(page).at(3), u"勇士礼包 KV2/P2"_s);
         QVERIFY(!cellAt(page, 3)->titleActionButton()->isEnabled());
         QVERIFY(cellAt(page, 3)->successLabel() == nullptr || cellAt(page, 3)->successLabel()->isHidden());
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void aSignedOutTapAsksForALoginAndThenExpands()
     {
-        ShopStage stage;
+        Stage stage;
         signIn();
         stage.site.respond(kScript, giftsReply({}, gift("104", "新手礼包", card("KV1", "P1"))), "text/html");
         QVERIFY(stage.open());
@@ -166,12 +166,12 @@ private Q_SLOTS:
         login->succeed();
         stage.time.advance(1);
         QCOMPARE(page->selectIndex(), 0);
-        QCOMPARE(ShopStage::giftRows(page), QStringList{u"新手礼包 KV1/P1"_s});
+        QCOMPARE(Stage::giftRows(page), QStringList{u"新手礼包 KV1/P1"_s});
     }
 
     void linksOpenOnlyAsWebAddresses()
     {
-        ShopStage stage;
+        Stage stage;
         signIn();
         stage.site.respond(kScript, giftsReply({}, gift("104", "礼包", card("KV1", "P1", 1, "javascript:alert(1)"))),
                            "text/html");

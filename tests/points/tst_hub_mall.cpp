@@ -1,4 +1,4 @@
-#include "ShopFixture.h"
+#include "PointsFixture.h"
 
 #include "kit/core/Settings.h"
 #include "kit/text/Markup.h"
@@ -45,7 +45,7 @@ class HubMallTest : public QObject {
 private Q_SLOTS:
     void exchangesAnItemAndFindsItsCardOnTheGiftPage()
     {
-        ShopStage stage;
+        Stage stage;
         // The hub signs its exchange over appId and appType: the site takes only that one here.
         kit::Settings::instance().setValue(u"pointsExchangeSignature"_s, u"hub"_s);
         signIn();
@@ -90,9 +90,9 @@ private Q_SLOTS:
 
         stage.tab(JFQ_FourViewController::giftsTabTag);
         HubGiftPage *gifts = stage.hub->giftPage();
-        QCOMPARE(ShopStage::giftRows(gifts), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s, u"新手礼包"_s}));
+        QCOMPARE(Stage::giftRows(gifts), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s, u"新手礼包"_s}));
         stage.tapGift(gifts, 2);
-        QCOMPARE(ShopStage::giftRows(gifts).at(2), u"新手礼包 "_s + key + u'/' + message->exchangePass()->text());
+        QCOMPARE(Stage::giftRows(gifts).at(2), u"新手礼包 "_s + key + u'/' + message->exchangePass()->text());
         QVERIFY(!stage.snapshot(u"gifts.png"_s).isEmpty());
     }
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, reply);
         QFETCH(QString, text);
         QFETCH(bool, refreshed);
-        ShopStage stage;
+        Stage stage;
         signIn();
         QVERIFY(stage.open());
         HubMallPage *page = stage.hub->mallPage();
@@ -137,7 +137,7 @@ private Q_SLOTS:
 
     void notEnoughBeansBeforeAnything()
     {
-        ShopStage stage;
+        Stage stage;
         signIn();
         QVERIFY(stage.open());
         HubMallPage *page = stage.hub->mallPage();
@@ -162,7 +162,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, now);
         QFETCH(QString, front);
-        ShopStage stage;
+        Stage stage;
         QVERIFY(stage.open());
         kit::Clock::instance().setNow(QDateTime::fromSecsSinceEpoch(now));
         stage.site.respond(pagePath(1), pageReply({10}, 1, "[" + bucket("午间场", at(10, 0), at(12, 0)) + "]"),
@@ -181,7 +181,7 @@ private Q_SLOTS:
 
     void bucketLabelsOfAnEarlierReplyGo()
     {
-        ShopStage stage;
+        Stage stage;
         QVERIFY(stage.open());
         kit::Clock::instance().setNow(QDateTime::fromSecsSinceEpoch(at(8, 0)));
         stage.site.respond(pagePath(1),

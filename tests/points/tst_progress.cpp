@@ -1,4 +1,4 @@
-#include "ShopFixture.h"
+#include "PointsFixture.h"
 
 #include "points/JFQ_newViewController.h"
 
@@ -7,7 +7,7 @@ using namespace pointstest;
 namespace {
 
 // The gift-progress screen pushed over the stage's plain screen, its first load in.
-struct ProgressStage : ShopStage {
+struct ProgressStage : Stage {
     QPointer<JFQ_newViewController> screen;
 
     bool openProgress()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(stage.openProgress());
         stage.giftsTab();
         HubGiftPage *page = stage.screen->giftPage();
-        QCOMPARE(ShopStage::giftRows(page), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s}));
+        QCOMPARE(Stage::giftRows(page), (QStringList{u"任务小礼包"_s, u"任务大礼包"_s}));
         auto *cell = qobject_cast<SecondTableViewCell *>(stage.screen->secondTableView()->cellForRowAtIndexPath({0, 0}));
         QVERIFY(cell->isRequest());
         QCOMPARE(cell->ExchangeArrID(), u"9005"_s);
@@ -166,16 +166,16 @@ private Q_SLOTS:
         QVERIFY(big.startsWith(u"KV"_s));
         QVERIFY(small != big);
         QCOMPARE(page->selectIndex(), 0);
-        QCOMPARE(ShopStage::giftRows(page).first(),
+        QCOMPARE(Stage::giftRows(page).first(),
                  u"任务小礼包 "_s + small + u'/' + page->claimedCard(u"9005"_s).value(u"key_pass"_s).toString());
         QVERIFY(!stage.snapshot(u"gift-progress-claimed.png"_s).isEmpty());
 
         // Each gift shows its own card, and a claimed gift is never claimed again.
         stage.expand(1);
-        QCOMPARE(ShopStage::giftRows(page).at(1),
+        QCOMPARE(Stage::giftRows(page).at(1),
                  u"任务大礼包 "_s + big + u'/' + page->claimedCard(u"9010"_s).value(u"key_pass"_s).toString());
         stage.expand(0);
-        QCOMPARE(ShopStage::giftRows(page).at(0).section(u' ', 1), small + u'/'
+        QCOMPARE(Stage::giftRows(page).at(0).section(u' ', 1), small + u'/'
                                                                        + page->claimedCard(u"9005"_s).value(u"key_pass"_s).toString());
         QCOMPARE(stage.claims().size(), 2);
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!kit::AlertView::current());
         QVERIFY(!stage.screen->HUD()->isShown());
         page->thirdTableView()->reloadData();
-        QCOMPARE(ShopStage::giftRows(page), (QStringList{u"礼包0"_s, u"礼包1 /"_s}));
+        QCOMPARE(Stage::giftRows(page), (QStringList{u"礼包0"_s, u"礼包1 /"_s}));
     }
 
     void aRowOutOfSightClaimsToo()

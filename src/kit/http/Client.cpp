@@ -1,5 +1,7 @@
 #include "kit/http/Client.h"
 
+#include <algorithm>
+
 #include "kit/core/Clock.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Value.h"
@@ -181,6 +183,24 @@ bool RequestHandle::isActive() const
 {
     const auto pending = m_pending.lock();
     return pending && !pending->done;
+}
+
+void RequestGroup::add(const RequestHandle &handle)
+{
+    m_handles.removeIf([](const RequestHandle &h) { return !h.isActive(); });
+    m_handles.append(handle);
+}
+
+bool RequestGroup::isActive() const
+{
+    return std::any_of(m_handles.begin(), m_handles.end(), [](const RequestHandle &h) { return h.isActive(); });
+}
+
+void RequestGroup::cancelAll()
+{
+    for (RequestHandle &handle : m_handles)
+        handle.cancel();
+    m_handles.clear();
 }
 
 Client &Client::shared()

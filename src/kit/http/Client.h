@@ -86,6 +86,24 @@ private:
     std::weak_ptr<detail::Pending> m_pending;
 };
 
+// The requests a screen keeps while they run, cancelled together: by cancelAll(), or when the
+// group goes with its screen. Finished requests leave the group as new ones come.
+class RequestGroup {
+public:
+    RequestGroup() = default;
+    RequestGroup(const RequestGroup &) = delete;
+    RequestGroup &operator=(const RequestGroup &) = delete;
+    ~RequestGroup() { cancelAll(); }
+
+    void add(const RequestHandle &handle);
+    // A request of the group is still on its way.
+    bool isActive() const;
+    void cancelAll();
+
+private:
+    QList<RequestHandle> m_handles;
+};
+
 // GET and form POST over one QNetworkAccessManager and the shared cookie store. Callbacks always
 // run on the main queue in a later turn, never inside send(), and not at all once the request is
 // cancelled, its context is destroyed or the client is gone.

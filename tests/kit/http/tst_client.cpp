@@ -618,6 +618,32 @@ private Q_SLOTS:
         QCOMPARE(out.calls, 0);
     }
 
+    void aGroupCancelsWhatStillRuns()
+    {
+        test::TestSite site;
+        site.hold(u"/held"_s);
+        Client client;
+        Outcome held;
+        Outcome done;
+        Outcome later;
+        {
+            kit::http::RequestGroup group;
+            group.add(sendTo(client, Request::get(site.url(kInitPath)), done));
+            QTRY_COMPARE_WITH_TIMEOUT(done.calls, 1, 5000);
+            QVERIFY(!group.isActive());
+            group.add(sendTo(client, Request::get(site.url(u"/held"_s)), held));
+            QVERIFY(group.isActive());
+            group.cancelAll();
+            QVERIFY(!group.isActive());
+            // One that would answer at once: the group goes before it can.
+            group.add(sendTo(client, Request::get(site.url(kInitPath)), later));
+        }
+        site.releaseHeld();
+        drain(client, site);
+        QCOMPARE(held.calls, 0);
+        QCOMPARE(later.calls, 0);
+    }
+
     void failureBeforeSendingSkipsAGoneOwner_data()
     {
         QTest::addColumn<bool>("offline");
