@@ -280,11 +280,24 @@ private Q_SLOTS:
         QVERIFY(stage.settle(stage.mall.data()));
         QCOMPARE(stage.mall->itemsArray().at(2).toMap().value(u"id"_s).toString(), u"13"_s);
 
+        // Opened again, it buys what it shows then; its buttons still act once per tap.
+        dialog->cancelButton()->fireTouchUpInside();
+        tapItem(stage.mall->collectionView(), 2);
+        stage.time.advance(1);
+        QCOMPARE(dialog->item().value(u"id"_s).toString(), u"13"_s);
+        QCOMPARE(dialog->doExchangeButton()->actionCount(kit::ControlEvent::TouchUpInside), 1);
+        QCOMPARE(dialog->cancelButton()->actionCount(kit::ControlEvent::TouchUpInside), 1);
+        tapItem(stage.mall->collectionView(), 0);
+        stage.time.advance(1);
+        stage.site.respond(pagePath(1), pageReply({10, 20, 30, 40}, 21), "text/xml");
+        stage.mall->actionForEmptyRefreshButton(nullptr);
+        QVERIFY(stage.settle(stage.mall.data()));
+
         stage.site.clearRequests();
         dialog->doExchangeButton()->fireTouchUpInside();
         dialog->doExchangeButton()->fireTouchUpInside();
         QVERIFY(stage.settle(stage.mall.data()));
-        QCOMPARE(stage.exchangedItems(), QStringList{u"3"_s});
+        QCOMPARE(stage.exchangedItems(), QStringList{u"11"_s});
     }
 
     void aSignedOutUserLogsInAndTapsAgain()

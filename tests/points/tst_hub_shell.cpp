@@ -3,6 +3,8 @@
 #include "support/TestSite.h"
 
 #include "config/Share.h"
+#include "mall/KXMallViewController.h"
+#include "mall/MallScenes.h"
 #include "kit/screens/Storyboard.h"
 #include "points/JFQ_FourViewController.h"
 #include "points/PointsScenes.h"
@@ -31,6 +33,7 @@ struct HubShell {
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerPointsScenes();
+        registerMallScenes();
         shell.emplace(fiveTabs(), true);
         Share::sharedShare().setAppID_new(u"1"_s);
         KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
@@ -65,6 +68,27 @@ private Q_SLOTS:
         hub->goBackNav(hub->buttonleft());
         shell.time.advance(1);
         QVERIFY(!stage.floating->isHidden());
+        QCOMPARE(shell.wrapper(0)->viewControllers(), QList<kit::ViewController *>{root});
+    }
+
+    void backFromTheMallShowsTheFloatingViewAgain()
+    {
+        HubShell stage;
+        Shell &shell = *stage.shell;
+        kit::ViewController *root = shell.root(0);
+        CustomTabViewController::setGetKavelCoinViewHidden(root, true);
+        auto *mall = qobject_cast<KXMallViewController *>(
+            kit::Storyboard::main().instantiateViewControllerWithIdentifier(KXMallViewController::sceneName));
+        QVERIFY(mall);
+        shell.wrapper(0)->pushViewController(mall, false);
+        shell.time.advance(1);
+        QVERIFY(stage.floating->isHidden());
+
+        kit::Animation::clearCommittedNames();
+        mall->backButton()->fireTouchUpInside();
+        shell.time.advance(1);
+        QVERIFY(!stage.floating->isHidden());
+        QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
         QCOMPARE(shell.wrapper(0)->viewControllers(), QList<kit::ViewController *>{root});
     }
 
