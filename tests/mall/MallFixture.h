@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ShellFixture.h"
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
@@ -62,37 +63,7 @@ inline QByteArray pageReply(const QList<int> &prices, int first = 1, const QByte
     return R"({"code": 0, "data": [)" + items + R"(], "timeBucket": )" + timeBuckets + "}";
 }
 
-// The login screen as the gate sees it: it records its handlers and is left or passed by the test.
-// (No Q_OBJECT: find it with dynamic_cast.)
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline int made = 0;
-    FakeLogin()
-    {
-        ++made;
-        setObjectName(u"LoginViewController"_s);
-    }
-    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
-    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
-    // A successful login: the screen closes, then the handler runs.
-    void succeed()
-    {
-        UserInfo::sharedInfo().setDidLogin(true);
-        dismissViewController(false);
-        if (m_success)
-            m_success();
-    }
-    void leave()
-    {
-        dismissViewController(false);
-        if (m_back)
-            m_back();
-    }
-
-private:
-    std::function<void()> m_success;
-    std::function<void()> m_back;
-};
+using shelltest::FakeLogin;
 
 // A signed-in user with the site's user id in the session cookies, as a login leaves it.
 inline void signIn()

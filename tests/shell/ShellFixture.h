@@ -29,10 +29,12 @@ namespace shelltest {
 class FakeLogin : public kit::ViewController, public LoginScreen {
 public:
     static inline QPointer<FakeLogin> last;
+    static inline int made = 0;
     FakeLogin()
     {
         setObjectName(u"LoginViewController"_s);
         last = this;
+        ++made;
     }
     void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
     void setBackHandler(std::function<void()> handler) override { back = std::move(handler); }
@@ -41,6 +43,14 @@ public:
         UserInfo::sharedInfo().setDidLogin(true);
         auto handler = success;
         dismissViewController(false, handler);
+    }
+    // The back button: the screen closes, then the back handler runs.
+    void leave()
+    {
+        auto handler = back;
+        dismissViewController(false);
+        if (handler)
+            handler();
     }
     std::function<void()> success;
     std::function<void()> back;
