@@ -321,9 +321,12 @@ QSize Button::sizeHint() const
 
 void Button::paintEvent(QPaintEvent *)
 {
+    // A bare button (a tap area over other views) draws nothing: no painter for it.
+    if (!paintsBackground() && currentBackgroundImage().isNull() && currentImage().isNull() && currentTitle().isEmpty()
+        && !(m_showsTouch && isHighlighted()))
+        return;
     QPainter painter(this);
     paintBackground(painter);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const ControlStates current = state();
     const bool darken = m_adjustsWhenHighlighted && current.testFlag(ControlState::Highlighted);
     const bool fade = m_adjustsWhenDisabled && current.testFlag(ControlState::Disabled);
@@ -336,7 +339,13 @@ void Button::paintEvent(QPaintEvent *)
         painter.save();
         if (fade && !own)
             painter.setOpacity(0.45);
-        painter.drawPixmap(target, darken && !own ? darkened(pixmap) : pixmap, QRectF(pixmap.rect()));
+        if (darken && !own) {
+            // Only while a finger is on it: not worth a place in the cache.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(target, darkened(pixmap), QRectF());
+        } else {
+            painter.drawPixmap(target, scaledPixmap(pixmap, target.size(), devicePixelRatioF()), QRectF());
+        }
         painter.restore();
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/controls/ImageView.h"
 #include "kit/view/Control.h"
 #include "kit/view/TextMetrics.h"
 

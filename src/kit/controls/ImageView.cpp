@@ -3,9 +3,52 @@
 #include "kit/core/Bundle.h"
 #include "kit/controls/WebImageBinding.h"
 
+#include <QCache>
 #include <QPainter>
 
+#include <cmath>
+
 namespace kit {
+
+namespace {
+
+constexpr qsizetype kScaledCacheBytes = 24 * 1024 * 1024;
+
+struct ScaledKey {
+    qint64 source = 0;
+    QSize pixels;
+    friend bool operator==(const ScaledKey &, const ScaledKey &) = default;
+};
+
+size_t qHash(const ScaledKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.source, key.pixels.width(), key.pixels.height());
+}
+
+QCache<ScaledKey, QPixmap> &scaledCache()
+{
+    static QCache<ScaledKey, QPixmap> cache(kScaledCacheBytes);
+    return cache;
+}
+
+} // namespace
+
+QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio)
+{
+    const QSize pixels(int(std::lround(size.width() * devicePixelRatio)),
+                       int(std::lround(size.height() * devicePixelRatio)));
+    if (image.isNull() || pixels.isEmpty())
+        return {};
+    if (image.size() == pixels)
+        return image;
+    const ScaledKey key{image.cacheKey(), pixels};
+    if (const QPixmap *cached = scaledCache().object(key))
+        return *cached;
+    QPixmap scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    scaledCache().insert(key, new QPixmap(scaled), std::max<qsizetype>(1, qsizetype(pixels.width()) * pixels.height() * 4));
+    return scaled;
+}
 
 ImageView::ImageView(QWidget *parent) : View(parent)
 {
@@ -129,13 +172,14 @@ QSize ImageView::sizeHint() const
 
 void ImageView::paintEvent(QPaintEvent *)
 {
+    const QRectF target = imageRect();
+    if (target.isEmpty() && !paintsBackground())
+        return;
     QPainter painter(this);
     paintBackground(painter);
-    const QRectF target = imageRect();
     if (target.isEmpty())
         return;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_image, QRectF(m_image.rect()));
+    painter.drawPixmap(target, scaledPixmap(m_image, target.size(), devicePixelRatioF()), QRectF());
 }
 
 void ImageView::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,11 @@ namespace kit {
 
 class WebImageBinding;
 
+// The image scaled smoothly to size points (at the ratio's pixels), from a cache the image views
+// and buttons share, so that a picture shown by many views at one size is scaled once; the image
+// itself when it has that size already. Main thread only.
+QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio);
+
 // Shows an image by its content mode. Takes no touches (a tap goes to the view below), unless
 // setUserInteractionEnabled(true).
 class ImageView : public View {

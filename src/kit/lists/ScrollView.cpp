@@ -260,7 +260,9 @@ void ScrollView::init()
     m_content->setObjectName(u"kit.ScrollView.content"_s);
     m_content->show();
     m_verticalIndicator = new View(this);
+    m_verticalIndicator->setObjectName(u"kit.ScrollView.verticalIndicator"_s);
     m_horizontalIndicator = new View(this);
+    m_horizontalIndicator->setObjectName(u"kit.ScrollView.horizontalIndicator"_s);
     for (View *indicator : {m_verticalIndicator, m_horizontalIndicator}) {
         indicator->setBackgroundColor(QColor(0, 0, 0, 115));
         indicator->setCornerRadius(kIndicatorThickness / 2);
@@ -502,8 +504,21 @@ void ScrollView::flashIndicators()
     }
     if (!vertical && !horizontal)
         return;
-    m_indicatorHide.cancel();
-    m_indicatorHide = kit::after(this, kIndicatorLinger, [this] {
+    // One timer at a time: a flash moves the hiding time on, and the timer, when it comes early,
+    // waits out the rest, so scrolling does not make and drop a timer at every step.
+    m_indicatorHideAt = Clock::instance().monotonic() + kIndicatorLinger;
+    if (!m_indicatorHide.isActive())
+        hideIndicatorsAfter(kIndicatorLinger);
+}
+
+void ScrollView::hideIndicatorsAfter(double seconds)
+{
+    m_indicatorHide = kit::after(this, seconds, [this] {
+        const double left = m_indicatorHideAt - Clock::instance().monotonic();
+        if (left > 1e-6) {
+            hideIndicatorsAfter(left);
+            return;
+        }
         if (m_dragging || m_decelerating) {
             flashIndicators();
             return;

@@ -137,6 +137,7 @@ private:
     void updateContentGeometry();
     void layoutAttachments();
     void flashIndicators();
+    void hideIndicatorsAfter(double seconds);
     void stopAnimation();
 
     // Driven by the gesture filter and the wheel.
@@ -176,6 +177,7 @@ private:
     bool m_wheelSession = false;
     TimerHandle m_wheelEnd;
     TimerHandle m_indicatorHide;
+    double m_indicatorHideAt = 0; // on the clock's monotonic time
     Tween m_animation;
 
     ScrollViewDelegate *m_delegate = nullptr;

@@ -233,8 +233,12 @@ void View::removeFromSuperview(QWidget *view)
 
 void View::paintBackground(QPainter &painter)
 {
-    if (m_backgroundColor.alpha() == 0 && m_borderWidth <= 0)
+    if (!paintsBackground())
         return;
+    if (m_cornerRadius <= 0 && m_borderWidth <= 0) {
+        painter.fillRect(rect(), m_backgroundColor);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing, m_cornerRadius > 0);
     const QRectF rect = QRectF(this->rect()).adjusted(m_borderWidth / 2, m_borderWidth / 2, -m_borderWidth / 2,
                                                        -m_borderWidth / 2);
@@ -248,6 +252,9 @@ void View::paintBackground(QPainter &painter)
 
 void View::paintEvent(QPaintEvent *)
 {
+    // A plain container draws nothing: no painter for it.
+    if (!paintsBackground())
+        return;
     QPainter painter(this);
     paintBackground(painter);
 }

@@ -86,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // Paints the background and border; subclasses that paint more call it first.
     void paintBackground(QPainter &painter);
+    // Whether there is a background or a border to paint.
+    bool paintsBackground() const { return m_backgroundColor.alpha() != 0 || m_borderWidth > 0; }
 
 private:
     void updateMask();

@@ -208,6 +208,35 @@ private Q_SLOTS:
         QCOMPARE(view.imageRect(), rect);
     }
 
+    // A picture drawn at another size is scaled once for that size and then drawn as it is, by
+    // every view that shows it at that size; it still looks like the picture.
+    void aScaledPictureIsKeptPerSize()
+    {
+        QImage source(200, 100, QImage::Format_ARGB32);
+        source.fill(Qt::blue);
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 100; ++y)
+                source.setPixelColor(x, y, Qt::red);
+        const QPixmap picture = QPixmap::fromImage(source);
+
+        const QPixmap half = kit::scaledPixmap(picture, QSizeF(100, 50), 1);
+        QCOMPARE(half.size(), QSize(100, 50));
+        QCOMPARE(kit::scaledPixmap(picture, QSizeF(100, 50), 1).cacheKey(), half.cacheKey());
+        QVERIFY(kit::scaledPixmap(picture, QSizeF(50, 25), 1).cacheKey() != half.cacheKey());
+        QCOMPARE(kit::scaledPixmap(picture, QSizeF(200, 100), 1).cacheKey(), picture.cacheKey());
+        QCOMPARE(half.toImage().pixelColor(10, 25), QColor(Qt::red));
+        QCOMPARE(half.toImage().pixelColor(90, 25), QColor(Qt::blue));
+
+        Window window;
+        auto *view = new kit::ImageView(QRectF(0, 0, 100, 50), &window.root);
+        view->setImage(picture);
+        view->show();
+        const QImage drawn = view->grab().toImage();
+        QCOMPARE(drawn.pixelColor(10, 25), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(90, 25), QColor(Qt::blue));
+        QCOMPARE(kit::scaledPixmap(picture, QSizeF(100, 50), 1).cacheKey(), half.cacheKey());
+    }
+
     void webImageReplacesThePlaceholderAndStopsTheSpinner()
     {
         test::TempHome home;
