@@ -8,6 +8,7 @@
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
+#include "kit/store/StoreWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,7 @@ LocalNotifications &LocalNotifications::shared()
 
 void LocalNotifications::reset()
 {
+    detail::StoreWriter::shared().flush();
     slot().reset();
 }
 
@@ -175,14 +177,35 @@ void LocalNotifications::setApplicationIconBadgeNumber(int number)
     writeLocked();
 }
 
-void LocalNotifications::writeLocked()
+QVariantMap LocalNotifications::snapshotLocked() const
 {
     QVariantList records;
     for (const LocalNotification &n : std::as_const(m_scheduled))
         records.append(n.toMap());
-    const QVariantMap root{{u"applicationIconBadgeNumber"_s, qint64(m_badge)}, {u"scheduled"_s, records}};
-    if (!writeFileAtomically(m_path, writePlist(root)))
-        qCWarning(lcStore) << "local notifications: cannot write" << m_path;
+    return {{u"applicationIconBadgeNumber"_s, qint64(m_badge)}, {u"scheduled"_s, records}};
+}
+
+// Instances live until the process ends (StoreSlot keeps replaced ones), so the worker may call back.
+void LocalNotifications::writeLocked()
+{
+    m_dirty = true;
+    const quint64 generation = ++m_generation;
+    detail::StoreWriter::shared().write(
+        m_path, [root = snapshotLocked()] { return writePlist(root); },
+        [this, generation](bool written) {
+            QMutexLocker lock(&m_mutex);
+            if (written && generation == m_generation)
+                m_dirty = false;
+        });
+}
+
+bool LocalNotifications::synchronize()
+{
+    detail::StoreWriter::shared().flush();
+    QMutexLocker lock(&m_mutex);
+    if (m_dirty && writeFileAtomically(m_path, writePlist(snapshotLocked())))
+        m_dirty = false;
+    return !m_dirty;
 }
 
 } // namespace kit

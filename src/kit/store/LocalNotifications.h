@@ -32,12 +32,14 @@ struct LocalNotification {
 };
 
 // The app's scheduled local notifications and its icon badge number, persisted in
-// "LocalNotifications.plist" in the data directory and written through on every change.
+// "LocalNotifications.plist" in the data directory, written behind the UI thread on every change
+// as the user defaults are.
 // Nothing is shown when a fire date passes; a record that does not repeat then leaves the list.
 class LocalNotifications {
 public:
     static LocalNotifications &shared();
-    // Tests: the next shared() reads the file again, as after a restart.
+    // Tests: the next shared() reads the file again, as after a restart (the process having ended
+    // normally: what was scheduled is written first).
     static void reset();
 
     // In scheduling order.
@@ -51,15 +53,21 @@ public:
     int applicationIconBadgeNumber() const;
     void setApplicationIconBadgeNumber(int number);
 
+    // Blocks until every change is on disk; true when it is.
+    bool synchronize();
+
 private:
     explicit LocalNotifications(const QString &dataDirectory);
     void pruneLocked() const;
+    QVariantMap snapshotLocked() const;
     void writeLocked();
 
     mutable QMutex m_mutex;
     QString m_path;
     mutable QList<LocalNotification> m_scheduled;
     int m_badge = 0;
+    bool m_dirty = false;
+    quint64 m_generation = 0;
 };
 
 } // namespace kit

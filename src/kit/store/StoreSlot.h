@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/core/Paths.h"
+#include "kit/store/StoreWriter.h"
 
 #include <QMutex>
 #include <QString>
@@ -23,6 +24,8 @@ public:
         const QString directory = dataDirectory();
         QMutexLocker lock(&m_mutex);
         if (!m_current || directory != m_directory) {
+            // What the last instance wrote behind is read by the next, as after a restart.
+            StoreWriter::shared().flush();
             retireLocked();
             m_current = make(directory);
             m_directory = directory;

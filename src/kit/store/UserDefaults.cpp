@@ -6,6 +6,7 @@
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 #include "kit/store/StoreSlot.h"
+#include "kit/store/StoreWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,6 +39,7 @@ UserDefaults &UserDefaults::standard()
 
 void UserDefaults::reset()
 {
+    detail::StoreWriter::shared().flush();
     slot().reset();
 }
 
@@ -106,8 +108,7 @@ void UserDefaults::setObject(const QVariant &value, const QString &key)
     if (it != m_values.end() && it->typeId() == value.typeId() && *it == value && !m_dirty)
         return;
     m_values.insert(key, value);
-    m_dirty = true;
-    writeLocked();
+    writeBehindLocked();
 }
 
 void UserDefaults::setBool(bool value, const QString &key)
@@ -130,12 +131,12 @@ void UserDefaults::removeObjectForKey(const QString &key)
     QMutexLocker lock(&m_mutex);
     if (!m_values.remove(key) && !m_dirty)
         return;
-    m_dirty = true;
-    writeLocked();
+    writeBehindLocked();
 }
 
 bool UserDefaults::synchronize()
 {
+    detail::StoreWriter::shared().flush();
     QMutexLocker lock(&m_mutex);
     return !m_dirty || writeLocked();
 }
@@ -145,6 +146,20 @@ bool UserDefaults::writeLocked()
     if (writeFileAtomically(m_path, writePlist(m_values)))
         m_dirty = false;
     return !m_dirty;
+}
+
+// Instances live until the process ends (StoreSlot keeps replaced ones), so the worker may call back.
+void UserDefaults::writeBehindLocked()
+{
+    m_dirty = true;
+    const quint64 generation = ++m_generation;
+    detail::StoreWriter::shared().write(
+        m_path, [values = m_values] { return writePlist(values); },
+        [this, generation](bool written) {
+            QMutexLocker lock(&m_mutex);
+            if (written && generation == m_generation)
+                m_dirty = false;
+        });
 }
 
 } // namespace kit

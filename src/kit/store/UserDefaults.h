@@ -10,12 +10,14 @@
 namespace kit {
 
 // Small typed settings of the app, kept in "UserDefaults.plist" in the data directory.
-// Every change is written through at once (atomically), so a value set survives a crash right
-// after; synchronize() only retries a write that failed.
+// Changes are written behind the UI thread, atomically, as soon as the store's worker is free
+// (see StoreWriter); synchronize() waits until they are on disk and retries a write that failed.
+// The app's way out flushes them too.
 class UserDefaults {
 public:
     static UserDefaults &standard();
-    // Tests: the next standard() reads the file again, as after a restart.
+    // Tests: the next standard() reads the file again, as after a restart (the process having ended
+    // normally: what was set is written first).
     static void reset();
 
     QVariant objectForKey(const QString &key) const;
@@ -35,7 +37,7 @@ public:
     void setInteger(qint64 value, const QString &key);
     void setDouble(double value, const QString &key);
     void removeObjectForKey(const QString &key);
-    // True when everything is on disk.
+    // Blocks until every change is on disk; true when it is.
     bool synchronize();
 
     QString filePath() const { return m_path; }
@@ -43,11 +45,13 @@ public:
 private:
     explicit UserDefaults(const QString &directory);
     bool writeLocked();
+    void writeBehindLocked();
 
     mutable QMutex m_mutex;
     QString m_path;
     QVariantMap m_values;
     bool m_dirty = false;
+    quint64 m_generation = 0; // of m_values; a write that ends clears m_dirty only for the latest
 };
 
 } // namespace kit

@@ -101,6 +101,8 @@ private Q_SLOTS:
         reminder.fireDate = kit::Clock::instance().now().addDays(7);
         reminder.userInfo = {{u"key"_s, u"Alert_User_To_Use_App"_s}};
         kit::LocalNotifications::shared().schedule(reminder);
+        QVERIFY(kit::UserDefaults::standard().synchronize());
+        QVERIFY(kit::LocalNotifications::shared().synchronize());
 
         const QStringList files = QDir(home.path()).entryList(QDir::Files);
         QVERIFY2(files.contains(u"UserDefaults.plist"_s) && files.contains(u"Keychain.plist"_s)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace kit::detail {
+
+// The one worker that writes the stores' files behind the UI thread. Writes run in the order they
+// were queued, each file atomically; new contents for a file whose write has not started yet take
+// its place in the queue (only the latest is worth writing). A write starts as soon as the worker
+// is free, so a change is on disk a moment after it is made. flush() waits for everything queued;
+// the app's way out (aboutToQuit) and the end of the process flush too.
+class StoreWriter {
+public:
+    using Produce = std::function<QByteArray()>;     // on the worker: the file's bytes
+    using Done = std::function<void(bool written)>; // on the worker; not at all for replaced contents
+
+    static StoreWriter &shared();
+
+    void write(const QString &path, Produce produce, Done done = {});
+    // Blocks until every write queued before the call has ended.
+    void flush();
+
+    ~StoreWriter();
+
+private:
+    StoreWriter();
+    struct Private;
+    Private *d;
+};
+
+} // namespace kit::detail
