@@ -4,6 +4,7 @@
 #include "kit/http/HttpLog.h"
 
 #include <QNetworkInformation>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +18,16 @@ Reachability &Reachability::instance()
     return *reachability;
 }
 
+namespace {
+constexpr int kBackendDelayMs = 1000;
+}
+
 Reachability::Reachability()
+{
+    QTimer::singleShot(kBackendDelayMs, this, [this] { watchSystem(); });
+}
+
+void Reachability::watchSystem()
 {
     // Without a backend (no NetworkManager, no GLib monitor) we cannot tell, and assume a network.
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
@@ -28,7 +38,7 @@ Reachability::Reachability()
             qCDebug(lcHttp) << "reachability backend" << info->backendName();
         }
     }
-    m_last = systemStatus();
+    update();
 }
 
 Reachability::Status Reachability::systemStatus() const

@@ -10,6 +10,9 @@ namespace kit {
 // Whether the network can be reached: none, cellular or Wi-Fi. On a desktop any working network
 // counts as Wi-Fi; only a system that positively reports no connection gives None. A change posts
 // "kReachabilityChangedNotification" (object: this, userInfo "status": the new Status as int).
+// The system's backend (D-Bus, GLib or NetworkManager plugins) takes longer to load than the app
+// takes to start, so it is loaded a second after the first use; until it answers, the status is
+// Wi-Fi.
 class Reachability : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ Q_SIGNALS:
 
 private:
     Reachability();
+    void watchSystem();
     Status systemStatus() const;
     void update();
 
