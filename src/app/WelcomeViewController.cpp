@@ -70,9 +70,10 @@ void WelcomeViewController::loadView()
 
 void WelcomeViewController::viewDidLoad()
 {
+    // The request goes out first: the image only fills the wait for it.
+    getInitControllerData();
     m_WelcomeImage->setImage(kit::Bundle::mainBundle().image(splashImageName(kit::DeviceProfile::current())));
     m_ActivityIndicator->startAnimating();
-    getInitControllerData();
     // The window never leaves portrait, so there is no status-bar orientation to set.
 }
 

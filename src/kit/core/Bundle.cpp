@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -171,11 +173,16 @@ QPixmap Bundle::image(const QString &name) const
             break;
         }
     }
+    if (base.endsWith(u"@2x"_s))
+        base.chop(3);
     QMutexLocker lock(&m_mutex);
     if (auto it = m_images.constFind(base + u'.' + suffix); it != m_images.cend())
         return *it;
     QPixmap pixmap;
-    for (const auto &[fileName, ratio] : {std::pair{base + u"@2x."_s + suffix, 2.0}, std::pair{base + u'.' + suffix, 1.0}}) {
+    const std::pair<QString, double> dense{base + u"@2x."_s + suffix, 2.0};
+    const std::pair<QString, double> plain{base + u'.' + suffix, 1.0};
+    const bool denseScreen = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+    for (const auto &[fileName, ratio] : denseScreen ? std::array{dense, plain} : std::array{plain, dense}) {
         const QString path = findResource(u"images/"_s + fileName);
         if (path.isEmpty() || !pixmap.load(path))
             continue;

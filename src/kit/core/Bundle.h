@@ -30,8 +30,10 @@ public:
     QString pathForResource(const QString &name, const QString &type = {}) const;
     // A parsed property list, name with or without ".plist"; cached. Invalid when missing or bad.
     QVariant plist(const QString &name) const;
-    // An image of images/, name with or without ".png"; "name@2x.png" is preferred when present
-    // and gets device pixel ratio 2. Null when missing.
+    // An image of images/, name with or without ".png" ("name@2x.png" names the same image). Of
+    // "name.png" and "name@2x.png" (device pixel ratio 2), the one at the screen's real density is
+    // taken when both are there: decoding four times the pixels of a 1x screen buys nothing.
+    // Null when missing.
     QPixmap image(const QString &name) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "kit/core/Plist.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,7 @@ private Q_SLOTS:
         writeImage(root + u"/images/logo.png"_s, 10);
         writeImage(root + u"/images/logo@2x.png"_s, 20);
         writeImage(root + u"/images/flat.png"_s, 8);
+        writeImage(root + u"/images/sharp@2x.png"_s, 16);
         writeImage(root + u"/editions/LOL/images/flat.png"_s, 6);
         Bundle::setMainBundlePath(root);
     }
@@ -97,13 +99,19 @@ private Q_SLOTS:
         QVERIFY(!bundle.plist(u"Broken"_s).isValid());
     }
 
-    void imagesPreferTheDoubleScaleFile()
+    // The tests' screen is a 1x one.
+    void imagesAreTakenAtTheScreensDensity()
     {
+        QCOMPARE(qGuiApp->devicePixelRatio(), 1.0);
         auto &bundle = Bundle::mainBundle();
-        const QPixmap logo = bundle.image(u"logo"_s);
-        QCOMPARE(logo.devicePixelRatio(), 2.0);
-        QCOMPARE(logo.deviceIndependentSize(), QSizeF(10, 10));
-        QCOMPARE(bundle.image(u"logo.png"_s).size(), QSize(20, 20));
+        for (const QString &name : {u"logo"_s, u"logo.png"_s, u"logo@2x.png"_s}) {
+            const QPixmap logo = bundle.image(name);
+            QCOMPARE(logo.devicePixelRatio(), 1.0);
+            QCOMPARE(logo.size(), QSize(10, 10));
+        }
+        const QPixmap sharp = bundle.image(u"sharp"_s);
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(sharp.deviceIndependentSize(), QSizeF(8, 8));
         const QPixmap flat = bundle.image(u"flat.png"_s);
         QCOMPARE(flat.devicePixelRatio(), 1.0);
         QCOMPARE(flat.size(), QSize(8, 8));
@@ -118,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(bundle.plist(u"Colors"_s), QVariant(QVariantList{u"lol"_s}));
         QCOMPARE(bundle.image(u"flat"_s).size(), QSize(6, 6));
         QCOMPARE(bundle.pathForResource(u"blank"_s, u"html"_s), m_root + u"/html/blank.html"_s);
-        QCOMPARE(bundle.image(u"logo"_s).devicePixelRatio(), 2.0);
+        QCOMPARE(bundle.image(u"sharp"_s).devicePixelRatio(), 2.0);
     }
 
     void defaultPathComesFromTheEnvironment()
