@@ -78,6 +78,9 @@ Site::Site(SiteOptions options) : m_options(std::move(options))
     // Each idle keep-alive connection holds a worker, and tests park requests on purpose.
     m_server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     m_server.set_keep_alive_timeout(2);
+    // httplib sends the headers and the body in two writes; on a reused connection Nagle's rule
+    // would hold the body back until the client's delayed acknowledgement, some 40 ms.
+    m_server.set_tcp_nodelay(true);
     if (!m_options.keepAlive)
         m_server.set_keep_alive_max_count(1);
     const auto dispatch = [this](const httplib::Request &req, httplib::Response &res) { this->dispatch(req, res); };
