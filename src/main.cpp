@@ -35,6 +35,8 @@ int main(int argc, char *argv[])
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
+    // Web views load their engine later, and it shares OpenGL contexts, which is set before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"kavel"_s);
     QApplication::setOrganizationName(u"kavel"_s);

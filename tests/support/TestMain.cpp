@@ -33,6 +33,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt's other media backend fails on these machines; it is chosen before the application exists.
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // Web views load their engine later, and it shares OpenGL contexts, which is set before the app exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;

@@ -1,15 +1,11 @@
 #include "kit/web/WebContext.h"
 
 #include "kit/store/CookieStore.h"
+#include "kit/web/WebEngine.h"
 #include "kit/web/WebLog.h"
 #include "kit/web/WebView.h"
 
 #include <QCoreApplication>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlSchemeHandler>
 
 #include <algorithm>
 
@@ -33,13 +29,6 @@ QString bareDomain(const QString &domain)
     return domain.startsWith(u'.') ? domain.mid(1) : domain;
 }
 
-// The app's schemes are read by the load decision only: a link that was let through loads nothing.
-class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
-};
-
 } // namespace
 
 WebContext &WebContext::shared()
@@ -57,18 +46,19 @@ bool WebContext::exists()
 
 WebContext::WebContext() : QObject(QCoreApplication::instance())
 {
-    // No storage name: nothing of the engine's own goes to disk; the app's cookie store is the one kept.
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    // Otherwise the engine hands links of schemes it does not know to the desktop.
-    m_profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-    for (const QByteArray &scheme : WebView::appSchemes())
-        m_profile->installUrlSchemeHandler(scheme, new RefusingSchemeHandler(this));
-
-    QWebEngineCookieStore *engine = m_profile->cookieStore();
-    connect(engine, &QWebEngineCookieStore::cookieAdded, this, &WebContext::engineAdded);
-    connect(engine, &QWebEngineCookieStore::cookieRemoved, this, &WebContext::engineRemoved);
+    m_engine = WebEngine::load(WebView::appSchemes());
+    if (!m_engine)
+        return;
+    QPointer<WebContext> self(this);
+    m_engine->setCookieHooks(
+        [self](const QNetworkCookie &cookie) {
+            if (self)
+                self->engineAdded(cookie);
+        },
+        [self](const QNetworkCookie &cookie) {
+            if (self)
+                self->engineRemoved(cookie);
+        });
     syncWithCookieStore();
 }
 
@@ -81,14 +71,14 @@ bool WebContext::sameSlot(const QNetworkCookie &a, const QNetworkCookie &b)
 void WebContext::syncWithCookieStore()
 {
     CookieStore *store = &CookieStore::shared();
-    if (store == m_store)
+    if (store == m_store || !m_engine)
         return;
     for (const QMetaObject::Connection &connection : std::as_const(m_storeConnections))
         disconnect(connection);
     m_storeConnections.clear();
     m_store = store;
 
-    m_profile->cookieStore()->deleteAllCookies();
+    m_engine->deleteAllCookies();
     const auto cookies = store->allCookies();
     for (const QNetworkCookie &cookie : cookies)
         pushToEngine(cookie);
@@ -101,7 +91,7 @@ void WebContext::pushToEngine(const QNetworkCookie &cookie)
     m_pushed.append(cookie);
     while (m_pushed.size() > kPushedMemory)
         m_pushed.removeFirst();
-    m_profile->cookieStore()->setCookie(cookie);
+    m_engine->setCookie(cookie);
 }
 
 void WebContext::storeInserted(const QNetworkCookie &cookie)
@@ -113,7 +103,7 @@ void WebContext::storeInserted(const QNetworkCookie &cookie)
 void WebContext::storeDeleted(const QNetworkCookie &cookie)
 {
     if (!m_applyingEngineChange)
-        m_profile->cookieStore()->deleteCookie(cookie);
+        m_engine->deleteCookie(cookie);
 }
 
 // The engine reports every change, its echoes of the app's own changes included, and an overwrite

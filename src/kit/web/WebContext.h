@@ -6,14 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
-class QWebEngineProfile;
-
 namespace kit {
 
 class CookieStore;
+class WebEngine;
 
-// What every web view of the process shares, made when the first web view is: one in-memory
-// profile of the web engine, whose cookies are kept in step with kit::CookieStore both ways (a
+// What every web view of the process shares, made when the first web view is: the web engine
+// (loaded then, see WebEngine), whose cookies are kept in step with kit::CookieStore both ways (a
 // cookie the app stores reaches the pages, one a page sets reaches the app), so the app's store
 // stays the only one on disk. Unknown schemes never leave the engine, and the app's own schemes
 // (see WebView::registerAppScheme) load nothing.
@@ -24,7 +23,8 @@ public:
     // Whether shared() was ever called: nothing of the web engine exists before.
     static bool exists();
 
-    QWebEngineProfile *profile() const { return m_profile; }
+    // nullptr when the engine's plugin cannot be loaded.
+    WebEngine *engine() const { return m_engine; }
 
     // Adopts the current kit::CookieStore::shared() when it changed (tests reset it).
     void syncWithCookieStore();
@@ -42,7 +42,7 @@ private:
     void engineAdded(const QNetworkCookie &cookie);
     void engineRemoved(const QNetworkCookie &cookie);
 
-    QWebEngineProfile *m_profile = nullptr;
+    WebEngine *m_engine = nullptr;
     QPointer<CookieStore> m_store;
     QList<QMetaObject::Connection> m_storeConnections;
     // Set while a change of the engine is written into the app's store, so it is not sent back.

@@ -7,12 +7,6 @@
 
 #include <QApplication>
 #include <QChildEvent>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -30,16 +24,17 @@ QList<QByteArray> &registeredSchemes()
 // Refused loads are remembered until the engine has reported them; a handful is plenty.
 constexpr int kRefusedMemory = 8;
 
+// The engine's numbers (see WebEnginePage::Hooks).
 WebNavigationType navigationType(int type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
+    case 0:
         return WebNavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
+    case 2:
         return WebNavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
+    case 3:
         return WebNavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
+    case 4:
         return WebNavigationType::Reload;
     default:
         return WebNavigationType::Other;
@@ -90,39 +85,15 @@ bool isInertScheme(const QString &scheme)
 
 } // namespace
 
-class WebView::Page : public QWebEnginePage {
-public:
-    Page(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), m_view(view) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        return m_view ? m_view->decide(url, type, isMainFrame) : false;
-    }
-
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
-                                  const QString &source) override
-    {
-        Q_UNUSED(level)
-        qCDebug(lcWeb).noquote() << "page:" << message << "at" << source << line;
-    }
-
-private:
-    QPointer<WebView> m_view;
-};
-
 void WebView::registerAppScheme(const QByteArray &scheme)
 {
     if (scheme.isEmpty() || registeredSchemes().contains(scheme))
         return;
-    if (WebContext::exists()) {
+    if (WebEngine::isLoaded()) {
         qCWarning(lcWeb) << "scheme" << scheme << "registered after the web engine started; ignored";
         return;
     }
-    // Path syntax: what follows the colon is the app's, with nothing the engine would rewrite.
-    QWebEngineUrlScheme definition(scheme);
-    definition.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(definition);
+    // The engine registers them when it is loaded.
     registeredSchemes().append(scheme);
 }
 
@@ -146,9 +117,7 @@ WebView::~WebView()
     m_delegate = nullptr;
     m_timeout.cancel();
     // The page first: it must never outlive the view that answers its questions.
-    if (m_engineView)
-        m_engineView->setPage(nullptr);
-    delete m_page;
+    m_page.reset();
 }
 
 void WebView::init()
@@ -162,23 +131,30 @@ void WebView::init()
     m_scrollView->setAlwaysBounceVertical(true);
     m_scrollView->show();
 
-    m_engineView = new QWebEngineView;
+    WebEngine *engine = context.engine();
+    if (!engine)
+        return;
+    QPointer<WebView> self(this);
+    WebEnginePage::Hooks hooks;
+    hooks.acceptNavigation = [self](const QUrl &url, int type, bool isMainFrame) {
+        return self ? self->decide(url, type, isMainFrame) : false;
+    };
+    hooks.loadingChanged = [self](const WebEnginePage::LoadingInfo &info) {
+        if (self)
+            self->loadingChanged(info);
+    };
+    hooks.scrollPositionChanged = [self](const QPointF &position) {
+        if (self)
+            self->pageScrolled(position);
+    };
+    m_page = engine->createPage(std::move(hooks));
+    m_engineView = m_page->widget();
     m_engineView->installEventFilter(this);
-    m_page = new Page(context.profile(), this);
-    m_engineView->setPage(m_page);
     m_scrollView->addSubview(m_engineView);
     m_engineView->show();
     for (QObject *child : m_engineView->children())
         watchEngineChild(child);
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebView::loadingChanged);
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, &WebView::pageScrolled);
     layoutPage();
-}
-
-QWebEnginePage *WebView::page() const
-{
-    return m_page;
 }
 
 void WebView::resizeEvent(QResizeEvent *event)
@@ -262,20 +238,21 @@ bool WebView::decide(const QUrl &url, int type, bool isMainFrame)
     return allowed;
 }
 
-void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
+void WebView::loadingChanged(const WebEnginePage::LoadingInfo &info)
 {
-    if (m_refused.contains(info.url())) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    using Status = WebEnginePage::LoadStatus;
+    if (m_refused.contains(info.url)) {
+        if (info.status == Status::Started)
             return;
-        m_refused.removeOne(info.url());
+        m_refused.removeOne(info.url);
         // A link refused while a page was loading (a page's onload sending an app link) ends the
         // engine's report of that load: the page is there, so it has finished.
-        if (m_loading && !m_page->isLoading())
+        if (m_loading && m_page && !m_page->isLoading())
             finishLoad();
         return;
     }
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus: {
+    switch (info.status) {
+    case Status::Started: {
         m_loading = true;
         QPointer<WebView> self(this);
         if (m_delegate)
@@ -284,19 +261,19 @@ void WebView::loadingChanged(const QWebEngineLoadingInfo &info)
             Q_EMIT loadStarted();
         return;
     }
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case Status::Stopped:
         // A load that a newer one replaced stops too; only the timed one's stop ends its timer.
         m_loading = false;
-        if (info.url() == m_timedUrl)
+        if (info.url == m_timedUrl)
             m_timeout.cancel();
         return;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
-        if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-            fail(errorFromEngine(info.errorCode(), info.errorString()));
+    case Status::Failed:
+        if (!info.httpStatus) {
+            fail(errorFromEngine(info.errorCode, info.errorString));
             return;
         }
         break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case Status::Succeeded:
         break;
     }
     finishLoad();
@@ -326,69 +303,78 @@ void WebView::fail(const http::Error &error)
 
 void WebView::loadRequest(const QUrl &url, http::CachePolicy cachePolicy, double timeout)
 {
-    QWebEngineHttpRequest request(url);
-    if (cachePolicy == http::CachePolicy::ReloadIgnoringLocalData) {
-        request.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
-        request.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+    if (!m_page) {
+        mainAsync(this, [this] { fail(http::Error::make(http::Unknown)); });
+        return;
     }
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (cachePolicy == http::CachePolicy::ReloadIgnoringLocalData)
+        headers = {{QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache")},
+                   {QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache")}};
     m_timeout.cancel();
     m_timedUrl = url;
     m_timeout = after(this, timeout, [this] {
-        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->stop();
         fail(http::Error::make(http::TimedOut));
     });
-    m_page->load(request);
+    m_page->load(url, headers);
 }
 
 void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
 {
-    m_page->setHtml(html, baseURL);
+    if (m_page)
+        m_page->setHtml(html, baseURL);
 }
 
-// Through the history: the page's Back and Forward actions may still be disabled right after a load.
 void WebView::goBack()
 {
-    m_page->history()->back();
+    if (m_page)
+        m_page->back();
 }
 
 void WebView::goForward()
 {
-    m_page->history()->forward();
+    if (m_page)
+        m_page->forward();
 }
 
 void WebView::reload()
 {
-    m_page->triggerAction(QWebEnginePage::Reload);
+    if (m_page)
+        m_page->reload();
 }
 
 void WebView::stopLoading()
 {
     m_timeout.cancel();
-    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_page)
+        m_page->stop();
 }
 
 bool WebView::canGoBack() const
 {
-    return m_page->history()->canGoBack();
+    return m_page && m_page->canGoBack();
 }
 
 bool WebView::canGoForward() const
 {
-    return m_page->history()->canGoForward();
+    return m_page && m_page->canGoForward();
 }
 
 QUrl WebView::url() const
 {
-    return m_page->url();
+    return m_page ? m_page->url() : QUrl();
 }
 
 QString WebView::pageTitle() const
 {
-    return m_page->title();
+    return m_page ? m_page->title() : QString();
 }
 
 void WebView::stringByEvaluatingJavaScript(const QString &script, std::function<void(const QVariant &)> done)
 {
+    if (!m_page)
+        return;
     QPointer<WebView> self(this);
     m_page->runJavaScript(script, [self, done = std::move(done)](const QVariant &result) {
         if (self && done)
@@ -399,7 +385,8 @@ void WebView::stringByEvaluatingJavaScript(const QString &script, std::function<
 void WebView::setOpaque(bool opaque)
 {
     m_opaque = opaque;
-    m_page->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+    if (m_page)
+        m_page->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
 }
 
 } // namespace kit

@@ -5,6 +5,7 @@
 #include "kit/http/Error.h"
 #include "kit/lists/ScrollView.h"
 #include "kit/view/View.h"
+#include "kit/web/WebEngine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,12 +13,9 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEngineView>
 
 #include <functional>
-
-class QWebEngineLoadingInfo;
-class QWebEnginePage;
+#include <memory>
 
 namespace kit {
 
@@ -49,8 +47,9 @@ public:
     }
 };
 
-// A web page on Qt WebEngine. The engine starts when the first web view is made (see WebContext);
-// every web view shares its cookies with kit::CookieStore.
+// A web page on Qt WebEngine. The engine is loaded and starts when the first web view is made (see
+// WebEngine and WebContext); every web view shares its cookies with kit::CookieStore. Without the
+// engine's plugin, every load fails (-1) and the view stays blank.
 //
 // Loads: a load the delegate refuses reports nothing. While no delegate is set, every http(s) load
 // goes ahead and links of the app's schemes do nothing. Links of schemes that are neither the
@@ -104,8 +103,8 @@ public:
     void setOpaque(bool opaque);
     bool isOpaque() const { return m_opaque; }
 
-    QWebEngineView *engineView() const { return m_engineView; }
-    QWebEnginePage *page() const;
+    // The engine's own view inside scrollView(); nullptr without the engine.
+    QWidget *engineView() const { return m_engineView; }
 
 Q_SIGNALS:
     // The same events the delegate gets, for code that prefers connect.
@@ -117,12 +116,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Page;
-    friend class Page;
-
     void init();
     bool decide(const QUrl &url, int type, bool isMainFrame);
-    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void loadingChanged(const WebEnginePage::LoadingInfo &info);
     void finishLoad();
     void fail(const http::Error &error);
     void layoutPage();
@@ -130,8 +126,8 @@ private:
     void watchEngineChild(QObject *child);
 
     QPointer<ScrollView> m_scrollView;
-    QPointer<QWebEngineView> m_engineView;
-    Page *m_page = nullptr;
+    QPointer<QWidget> m_engineView;
+    std::unique_ptr<WebEnginePage> m_page;
     WebViewDelegate *m_delegate = nullptr;
     bool m_opaque = true;
     bool m_loading = false;

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <memory>
 
