@@ -25,7 +25,8 @@ public:
         QMutexLocker lock(&m_mutex);
         if (!m_current || directory != m_directory) {
             // What the last instance wrote behind is read by the next, as after a restart.
-            StoreWriter::shared().flush();
+            if (m_current)
+                StoreWriter::shared().flush();
             retireLocked();
             m_current = make(directory);
             m_directory = directory;
@@ -36,6 +37,7 @@ public:
     void reset()
     {
         QMutexLocker lock(&m_mutex);
+        StoreWriter::shared().flush();
         retireLocked();
     }
 

@@ -4,13 +4,55 @@
 #include "kit/store/StoreLog.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace kit::detail {
+
+namespace {
+
+// The new contents replace the file in one rename, so a kill at any moment leaves the old file or
+// the new one, and once renamed they survive the process. Syncing to the disk comes later.
+bool replaceFile(const QString &path, const QByteArray &data)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makePrivatePath(folder))
+        return false;
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX")); // owner-only, as QTemporaryFile makes it
+    if (!file.open() || file.write(data) != data.size() || !file.flush())
+        return false;
+    file.setAutoRemove(false);
+    const QString written = file.fileName();
+    file.close();
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(written);
+        return false;
+    }
+    return true;
+}
+
+void syncToDisk(const QString &path)
+{
+    for (const QString &target : {path, QFileInfo(path).absolutePath()}) {
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 struct StoreWriter::Private {
     struct Job {
@@ -28,6 +70,12 @@ struct StoreWriter::Private {
     bool stopping = false;
     std::thread worker;
 
+    // Written files wait here to be synced to the disk, on a thread of their own so that a slow
+    // disk never holds up the next write (nor a flush waiting for it).
+    std::condition_variable syncWake;
+    QStringList unsynced;
+    std::thread syncer;
+
     void run()
     {
         std::unique_lock lock(mutex);
@@ -38,14 +86,33 @@ struct StoreWriter::Private {
             Job job = std::move(queue.front());
             queue.pop_front();
             lock.unlock();
-            const bool written = writeFileAtomically(job.path, job.produce());
+            const bool written = replaceFile(job.path, job.produce());
             if (!written)
                 qCWarning(lcStore) << "cannot write" << job.path << "; kept in memory";
             if (job.done)
                 job.done(written);
             lock.lock();
+            if (written && !unsynced.contains(job.path)) {
+                unsynced << job.path;
+                syncWake.notify_one();
+            }
             ++ended;
             finished.notify_all();
+        }
+    }
+
+    void sync()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            syncWake.wait(lock, [this] { return stopping || !unsynced.isEmpty(); });
+            // At the end the system writes what is left; waiting for the disk would only delay it.
+            if (stopping)
+                return;
+            const QString path = unsynced.takeFirst();
+            lock.unlock();
+            syncToDisk(path);
+            lock.lock();
         }
     }
 };
@@ -59,6 +126,7 @@ StoreWriter &StoreWriter::shared()
 StoreWriter::StoreWriter() : d(new Private)
 {
     d->worker = std::thread([this] { d->run(); });
+    d->syncer = std::thread([this] { d->sync(); });
     if (auto *app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { StoreWriter::shared().flush(); });
 }
@@ -72,6 +140,8 @@ StoreWriter::~StoreWriter()
     }
     d->wake.notify_all();
     d->worker.join();
+    d->syncWake.notify_all();
+    d->syncer.join();
     delete d;
 }
 

@@ -8,10 +8,12 @@
 namespace kit::detail {
 
 // The one worker that writes the stores' files behind the UI thread. Writes run in the order they
-// were queued, each file atomically; new contents for a file whose write has not started yet take
-// its place in the queue (only the latest is worth writing). A write starts as soon as the worker
-// is free, so a change is on disk a moment after it is made. flush() waits for everything queued;
-// the app's way out (aboutToQuit) and the end of the process flush too.
+// were queued, each file replaced atomically; new contents for a file whose write has not started
+// yet take its place in the queue (only the latest is worth writing). A write starts as soon as
+// the worker is free, so a change is in the file a moment after it is made, and from then on a
+// kill of the process loses nothing. flush() waits for everything queued; the app's way out
+// (aboutToQuit) and the end of the process flush too. Syncing a written file to the disk follows on
+// a thread of its own, never waited for: a slow disk holds up no write and no flush.
 class StoreWriter {
 public:
     using Produce = std::function<QByteArray()>;     // on the worker: the file's bytes
