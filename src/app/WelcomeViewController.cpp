@@ -72,7 +72,11 @@ void WelcomeViewController::viewDidLoad()
 {
     // The request goes out first: the image only fills the wait for it.
     getInitControllerData();
-    m_WelcomeImage->setImage(kit::Bundle::mainBundle().image(splashImageName(kit::DeviceProfile::current())));
+    // Decoded off the UI thread: on a fast network the shell replaces the splash before it is ever seen.
+    kit::Bundle::mainBundle().imageAsync(splashImageName(kit::DeviceProfile::current()), this, [this](const QPixmap &image) {
+        if (m_WelcomeImage)
+            m_WelcomeImage->setImage(image);
+    });
     m_ActivityIndicator->startAnimating();
     // The window never leaves portrait, so there is no status-bar orientation to set.
 }

@@ -88,6 +88,8 @@ private Q_SLOTS:
         window.makeKeyAndVisible();
         QVERIFY(window.isStatusBarHidden());
         QCOMPARE(Share::sharedShare().appID_new(), u"1"_s);
+        // The splash, decoded beside the first request, fills the 4-inch phone's screen.
+        QTRY_COMPARE(welcome->WelcomeImage()->image().deviceIndependentSize(), QSizeF(320, 568));
 
         using T = kit::Banner::Type;
         const QList<std::pair<T, QString>> firstFailure{{T::Error, u"网络连接异常"_s}, {T::Error, u"获取数据异常"_s}};

@@ -1,5 +1,6 @@
 #include "kit/core/Bundle.h"
 
+#include "kit/core/Clock.h"
 #include "kit/core/CoreLog.h"
 #include "kit/core/Plist.h"
 
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -161,7 +164,10 @@ QVariant Bundle::plist(const QString &name) const
     return value;
 }
 
-QPixmap Bundle::image(const QString &name) const
+namespace {
+
+// "name", "name.png", "name@2x.png": the image's base name and its type.
+std::pair<QString, QString> imageKey(const QString &name)
 {
     QString base = name;
     QString suffix = u"png"_s;
@@ -175,22 +181,84 @@ QPixmap Bundle::image(const QString &name) const
     }
     if (base.endsWith(u"@2x"_s))
         base.chop(3);
-    QMutexLocker lock(&m_mutex);
-    if (auto it = m_images.constFind(base + u'.' + suffix); it != m_images.cend())
-        return *it;
-    QPixmap pixmap;
+    return {base, suffix};
+}
+
+} // namespace
+
+// The files of an image, at the screen's density first.
+QList<std::pair<QString, double>> Bundle::imageFiles(const QString &base, const QString &suffix) const
+{
+    const bool denseScreen = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
     const std::pair<QString, double> dense{base + u"@2x."_s + suffix, 2.0};
     const std::pair<QString, double> plain{base + u'.' + suffix, 1.0};
-    const bool denseScreen = qGuiApp && qGuiApp->devicePixelRatio() > 1.0;
+    QList<std::pair<QString, double>> files;
+    QMutexLocker lock(&m_mutex);
     for (const auto &[fileName, ratio] : denseScreen ? std::array{dense, plain} : std::array{plain, dense}) {
         const QString path = findResource(u"images/"_s + fileName);
-        if (path.isEmpty() || !pixmap.load(path))
-            continue;
-        pixmap.setDevicePixelRatio(ratio);
-        break;
+        if (!path.isEmpty())
+            files.append({path, ratio});
     }
-    m_images.insert(base + u'.' + suffix, pixmap);
+    return files;
+}
+
+namespace {
+
+// Safe on any thread.
+QImage decodeImage(const QList<std::pair<QString, double>> &files, const QString &suffix)
+{
+    for (const auto &[path, ratio] : files) {
+        // Read as its name says: asked to detect the format, Qt loads every image plugin first to ask
+        // each whether it reads the file. A file whose name does not match its contents still reads.
+        QImageReader reader(path, suffix.toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (image.isNull())
+            image = QImage(path);
+        if (image.isNull())
+            continue;
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+    return {};
+}
+
+} // namespace
+
+QPixmap Bundle::image(const QString &name) const
+{
+    const auto [base, suffix] = imageKey(name);
+    const QString key = base + u'.' + suffix;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto it = m_images.constFind(key); it != m_images.cend())
+            return *it;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(decodeImage(imageFiles(base, suffix), suffix));
+    QMutexLocker lock(&m_mutex);
+    m_images.insert(key, pixmap);
     return pixmap;
+}
+
+void Bundle::imageAsync(const QString &name, QObject *context, std::function<void(const QPixmap &)> done) const
+{
+    const auto [base, suffix] = imageKey(name);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto it = m_images.constFind(base + u'.' + suffix); it != m_images.cend()) {
+            mainAsync(context, [done, pixmap = *it] { done(pixmap); });
+            return;
+        }
+    }
+    QPointer<QObject> guard(context);
+    globalAsync([files = imageFiles(base, suffix), suffix, guard, done = std::move(done)] {
+        QImage image = decodeImage(files, suffix);
+        // Pixmaps belong to the UI thread.
+        mainAsync([guard, done, image = std::move(image)] {
+            if (guard)
+                done(QPixmap::fromImage(image));
+        });
+    });
 }
 
 } // namespace kit

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QPixmap>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
+#include <utility>
+
+class QObject;
 
 namespace kit {
 
@@ -35,10 +41,14 @@ public:
     // taken when both are there: decoding four times the pixels of a 1x screen buys nothing.
     // Null when missing.
     QPixmap image(const QString &name) const;
+    // The same image, decoded off the UI thread; done runs on the main queue while context lives
+    // (a later image() decodes it again).
+    void imageAsync(const QString &name, QObject *context, std::function<void(const QPixmap &)> done) const;
 
 private:
     explicit Bundle(const QString &path);
     QString findResource(const QString &fileName) const;
+    QList<std::pair<QString, double>> imageFiles(const QString &base, const QString &suffix) const;
     void clearCaches();
 
     mutable QMutex m_mutex;

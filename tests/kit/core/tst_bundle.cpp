@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +119,40 @@ private Q_SLOTS:
         QCOMPARE(flat.devicePixelRatio(), 1.0);
         QCOMPARE(flat.size(), QSize(8, 8));
         QVERIFY(bundle.image(u"nothing"_s).isNull());
+    }
+
+    void imagesDecodeOffTheUiThread_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSizeF>("size"); // empty: no image
+        QTest::newRow("1x and 2x files") << u"logo@2x.png"_s << QSizeF(10, 10);
+        QTest::newRow("2x file only") << u"sharp"_s << QSizeF(8, 8);
+        QTest::newRow("missing") << u"nothing"_s << QSizeF();
+    }
+
+    void imagesDecodeOffTheUiThread()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSizeF, size);
+        QObject screen;
+        std::optional<QPixmap> delivered;
+        Bundle::mainBundle().imageAsync(name, &screen, [&](const QPixmap &pixmap) { delivered = pixmap; });
+        QVERIFY(!delivered);
+        QTRY_VERIFY(delivered.has_value());
+        QCOMPARE(delivered->isNull(), size.isEmpty());
+        if (!size.isEmpty())
+            QCOMPARE(delivered->deviceIndependentSize(), size);
+    }
+
+    void imageForAScreenThatWentAwayIsDropped()
+    {
+        auto *screen = new QObject;
+        bool delivered = false;
+        Bundle::mainBundle().imageAsync(u"logo"_s, screen, [&](const QPixmap &) { delivered = true; });
+        delete screen;
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!delivered);
     }
 
     void editionFolderShadowsFiles()
