@@ -43,10 +43,10 @@ QString dataDirectory()
         qCWarning(lcCore) << "cannot create the data directory" << path;
         return path;
     }
-    if (firstSight(path)) {
+    // A folder found open (left so by an earlier version, or copied in) is closed at once, and
+    // everything in it off the start path; nobody else can reach what is inside meanwhile.
+    if (firstSight(path) && (QFileInfo(path).permissions() & kOthers)) {
         makeOwnerOnly(path);
-        // Files left open by an earlier version or copied in are closed off the start path; nobody
-        // else can reach them meanwhile, the folder itself being closed already.
         globalAsync([path] { makeTreeOwnerOnly(path); });
     }
     return path;

@@ -13,7 +13,7 @@ constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnlyFile | QFileDevi
 // Where everything the app stores lives: $KAVEL_HOME when set (read at every call, so tests can
 // move it), else the platform's app-data folder. Created on demand, owner-only; the first call for
 // a folder in a process closes it again if it was found open, and then everything in it on a
-// worker (see makeTreeOwnerOnly).
+// worker (see makeTreeOwnerOnly). The stores close their own files as they read them.
 QString dataDirectory();
 
 // Writes through a temporary file that replaces path only once it is complete and synced, so a
