@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QList>
 #include <QStandardPaths>
@@ -63,6 +65,17 @@ inline void resetPeakMemory()
         clearRefs.write("5");
 }
 
+// Call from init(): whatever an earlier function left queued (posted events, deferred deletes) is
+// handled first, so that no function pays for another and the order of functions does not matter.
+inline void drainEvents()
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
 // Call from cleanup().
 inline void recordPeakMemory()
 {
@@ -93,6 +106,7 @@ int runBenchmark(int argc, char *argv[])
     // Qt's other media backend fails on these machines; it is chosen before the application exists.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;

@@ -6,6 +6,7 @@
 #include "kit/lists/TableView.h"
 #include "kit/lists/TableViewCell.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -83,16 +84,19 @@ void setUpGrid(kit::CollectionView &grid, int *cellsMade)
 }
 
 // Steps through the whole content from the top, as a finger or a wheel would; returns the most
-// cells that were ever on screen at once.
+// cells that were ever on screen at once. Painting renders the list into an image of the screen at
+// every step, so each step really draws what is on screen (a window that is not exposed draws
+// nothing on repaint()).
 template <class List, class Count>
 int scrollThrough(List &list, double step, bool paint, Count visibleCount)
 {
     int most = 0;
+    QImage frame(list.size(), QImage::Format_ARGB32_Premultiplied);
     const double bottom = list.maximumContentOffset().y();
     for (double y = 0; y <= bottom; y += step) {
         list.setContentOffset(QPointF(0, y));
         if (paint)
-            list.repaint();
+            list.render(&frame);
         most = std::max(most, visibleCount());
     }
     return most;
@@ -103,7 +107,11 @@ int scrollThrough(List &list, double step, bool paint, Count visibleCount)
 class ListsBenchmark : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bench::resetPeakMemory(); }
+    void init()
+    {
+        bench::drainEvents();
+        bench::resetPeakMemory();
+    }
     void cleanup() { bench::recordPeakMemory(); }
 
     void tableReloadData_data()

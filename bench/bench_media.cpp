@@ -44,7 +44,11 @@ class MediaBenchmark : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QLoggingCategory::setFilterRules(u"*.debug=false"_s); }
-    void init() { bench::resetPeakMemory(); }
+    void init()
+    {
+        bench::drainEvents();
+        bench::resetPeakMemory();
+    }
     void cleanup() { bench::recordPeakMemory(); }
 
     // From a new item for the clip's URL to its first decoded frame at a player view: open over

@@ -64,7 +64,11 @@ qint64 readRecords(const QVariant &reply)
 class ParsingBenchmark : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { bench::resetPeakMemory(); }
+    void init()
+    {
+        bench::drainEvents();
+        bench::resetPeakMemory();
+    }
     void cleanup() { bench::recordPeakMemory(); }
 
     void parseInitDocument()

@@ -12,16 +12,24 @@
 #include "kit/screens/Window.h"
 #include "shell/MMCustomViewController.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What runApplication does up to the run loop, then waits for the window's first frame.
+// Launches per measured function; KAVEL_BENCH_LAUNCHES sets another count.
+constexpr int kDefaultLaunches = 20;
+
+// What runApplication does up to the run loop.
 struct Launch {
     Launch()
     {
@@ -32,10 +40,8 @@ struct Launch {
         window.makeKeyAndVisible();
     }
 
-    bool firstFrame()
-    {
-        return QTest::qWaitForWindowExposed(&window) && !window.snapshotImage().isNull();
-    }
+    // The window's frame, painted now.
+    bool firstFrame() { return !window.snapshotImage().isNull(); }
 
     kit::Window window;
     AppDelegate delegate;
@@ -51,6 +57,58 @@ bool showsShell(const Launch &launch)
     return qobject_cast<MMCustomViewController *>(launch.window.rootViewController());
 }
 
+// Runs the event loop until done() holds, looking after every event rather than at a polling
+// interval, so the wait ends the moment it can; false after timeoutMs.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    struct Watcher : QObject {
+        std::function<bool()> done;
+        QEventLoop *loop = nullptr;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            if (loop->isRunning() && done())
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.done = done;
+    watcher.loop = &loop;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    return done();
+}
+
+int launchCount()
+{
+    const int asked = qEnvironmentVariableIntValue("KAVEL_BENCH_LAUNCHES");
+    return asked > 0 ? asked : kDefaultLaunches;
+}
+
+// Times each whole launch on its own and reports the median launch, with the spread beside it.
+// (QtTest runs a benchmark function once more first, to warm up, and reports the second run.)
+void measureLaunches(const std::function<void()> &launch)
+{
+    QList<double> ms;
+    for (int i = 0, n = launchCount(); i < n; ++i) {
+        bench::drainEvents();
+        QElapsedTimer timer;
+        timer.start();
+        launch();
+        ms << timer.nsecsElapsed() / 1e6;
+        if (QTest::currentTestFailed())
+            return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    qInfo("%lld launches: min %.2f ms, median %.2f ms, max %.2f ms", qlonglong(ms.size()), ms.first(), median, ms.last());
+    QTest::setBenchmarkResult(median * 1e6, QTest::WalltimeNanoseconds);
+}
+
 } // namespace
 
 class StartupBenchmark : public QObject {
@@ -61,6 +119,7 @@ private Q_SLOTS:
 
     void init()
     {
+        bench::drainEvents();
         bench::resetPeakMemory();
         // Nothing listens there: no launch here reaches a network, unless a function starts the site.
         kit::Settings::instance().pointHostsAt(u"http://127.0.0.1:1"_s);
@@ -74,23 +133,26 @@ private Q_SLOTS:
     }
 
     // The first launch of the process: fonts, bundle plists and images are read for the first time.
-    // Runs first, so nothing before it has warmed the caches.
+    // Runs first, so nothing before it has warmed the caches; one launch, timed whole.
     void coldLaunchToWelcome()
     {
-        QBENCHMARK_ONCE {
+        QElapsedTimer timer;
+        timer.start();
+        {
             Launch launch;
-            QVERIFY(launch.firstFrame());
             QVERIFY(showsWelcome(launch));
+            QVERIFY(launch.firstFrame());
         }
+        QTest::setBenchmarkResult(timer.nsecsElapsed(), QTest::WalltimeNanoseconds);
     }
 
     void launchToWelcome()
     {
-        QBENCHMARK {
+        measureLaunches([] {
             Launch launch;
-            QVERIFY(launch.firstFrame());
             QVERIFY(showsWelcome(launch));
-        }
+            QVERIFY(launch.firstFrame());
+        });
     }
 
     // Against the sample site in-process: the init document over HTTP on 127.0.0.1, then the drawer
@@ -99,11 +161,11 @@ private Q_SLOTS:
     {
         test::TestSite site;
         site.pointSettingsHere();
-        QBENCHMARK {
+        measureLaunches([] {
             Launch launch;
-            QTRY_VERIFY_WITH_TIMEOUT(showsShell(launch), 10000);
+            QVERIFY(waitUntil([&launch] { return showsShell(launch); }, 10000));
             QVERIFY(launch.firstFrame());
-        }
+        });
     }
 };
 

@@ -8,10 +8,52 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
 #include "kit/screens/Window.h"
+#include "kit/store/LocalNotifications.h"
+#include "kit/store/UserDefaults.h"
+#include "shell/MMCustomViewController.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QWindow>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// For whole-process start-up benchmarks only (KAVEL_BENCH_QUIT_AT_SHELL=1): the process ends right
+// after the window has painted its first frame with the shell as its root, once what the app
+// stores is written, so that timing the process from outside times the start.
+class StopAtShellFrame : public QObject {
+public:
+    explicit StopAtShellFrame(kit::Window *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
+            m_window->windowHandle()->installEventFilter(this);
+        const bool frame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
+        if (!frame || !qobject_cast<MMCustomViewController *>(m_window->rootViewController()))
+            return false;
+        m_window->removeEventFilter(this);
+        if (m_window->windowHandle())
+            m_window->windowHandle()->removeEventFilter(this);
+        watched->event(event); // paints the frame and hands it to the screen
+        kit::UserDefaults::standard().synchronize();
+        kit::LocalNotifications::shared().synchronize();
+        std::_Exit(0);
+    }
+
+private:
+    kit::Window *m_window;
+};
+
+} // namespace
 
 int runApplication(QApplication &app, const QVariantMap &launchOptions)
 {
@@ -34,6 +76,9 @@ int runApplication(QApplication &app, const QVariantMap &launchOptions)
     QObject::connect(&lifecycle, &kit::AppLifecycle::didBecomeActive, &delegate,
                      &AppDelegate::applicationDidBecomeActive);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
+
+    if (qEnvironmentVariableIntValue("KAVEL_BENCH_QUIT_AT_SHELL") == 1)
+        new StopAtShellFrame(&window);
 
     delegate.didFinishLaunchingWithOptions(launchOptions);
     window.setRootViewController(kit::Storyboard::main().instantiateInitialViewController());
