@@ -455,7 +455,7 @@ void VideoListViewController::openUserList(const QString &urlString, int focusTy
 void VideoListViewController::openWebPage(const QString &urlString, const QString &title)
 {
     kit::ViewController *page = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kWebPageScene);
-    page->setProperty("title", title);
+    SceneProperties::setTitle(page, title);
     SceneProperties::setUrlString(page, urlString);
     SceneProperties::setIsPresent(page, true);
     // From the grid, whose context is the drawer container in a tab and the list's own wrapper in
@@ -510,6 +510,6 @@ void VideoListViewController::playVideoInIPad(const QString &urlString)
         return;
     }
     kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kSystemPlayerScene);
-    player->setProperty("contentURL", urlString);
+    SceneProperties::setContentURL(player, QUrl(urlString, QUrl::StrictMode));
     presentViewController(player, true);
 }
