@@ -9,6 +9,8 @@ namespace kit {
 namespace {
 constexpr double kDot = 7;
 constexpr double kSpacing = 9;
+const QColor kTint(255, 255, 255, 90);
+const QColor kCurrentTint(Qt::white);
 } // namespace
 
 PageControl::PageControl(QWidget *parent) : View(parent)
@@ -37,27 +39,9 @@ void PageControl::setCurrentPage(int page)
     update();
 }
 
-void PageControl::setHidesForSinglePage(bool hides)
-{
-    m_hidesForSinglePage = hides;
-    updateVisibility();
-}
-
-void PageControl::setPageIndicatorTintColor(const QColor &color)
-{
-    m_tint = color;
-    update();
-}
-
-void PageControl::setCurrentPageIndicatorTintColor(const QColor &color)
-{
-    m_currentTint = color;
-    update();
-}
-
 void PageControl::updateVisibility()
 {
-    setVisible(!(m_hidesForSinglePage && m_pages <= 1) && m_pages > 0);
+    setVisible(m_pages > 1);
 }
 
 void PageControl::paintEvent(QPaintEvent *event)
@@ -69,7 +53,7 @@ void PageControl::paintEvent(QPaintEvent *event)
     double x = (width() - widthForPages(m_pages)) / 2;
     const double y = (height() - kDot) / 2;
     for (int i = 0; i < m_pages; ++i) {
-        painter.setBrush(i == m_current ? m_currentTint : m_tint);
+        painter.setBrush(i == m_current ? kCurrentTint : kTint);
         painter.drawEllipse(QRectF(x, y, kDot, kDot));
         x += kDot + kSpacing;
     }

@@ -4,7 +4,8 @@
 
 namespace kit {
 
-// A row of dots, one per page, the current one brighter. It only shows; it takes no touches.
+// A row of dots, one per page, the current one brighter; hidden for a single page. It only
+// shows; it takes no touches.
 class PageControl : public View {
     Q_OBJECT
 public:
@@ -14,12 +15,6 @@ public:
     void setNumberOfPages(int pages);
     int currentPage() const { return m_current; }
     void setCurrentPage(int page);
-    bool hidesForSinglePage() const { return m_hidesForSinglePage; }
-    void setHidesForSinglePage(bool hides);
-    QColor pageIndicatorTintColor() const { return m_tint; }
-    void setPageIndicatorTintColor(const QColor &color);
-    QColor currentPageIndicatorTintColor() const { return m_currentTint; }
-    void setCurrentPageIndicatorTintColor(const QColor &color);
 
     // The width the dots of that many pages take.
     static double widthForPages(int pages);
@@ -32,9 +27,6 @@ private:
 
     int m_pages = 0;
     int m_current = 0;
-    bool m_hidesForSinglePage = true;
-    QColor m_tint = QColor(255, 255, 255, 90);
-    QColor m_currentTint = Qt::white;
 };
 
 } // namespace kit

@@ -49,33 +49,14 @@ void ProgressView::setTrackTintColor(const QColor &color)
     update();
 }
 
-void ProgressView::setProgressImage(const QPixmap &image)
-{
-    m_progressImage = image;
-    update();
-}
-
-void ProgressView::setTrackImage(const QPixmap &image)
-{
-    m_trackImage = image;
-    update();
-}
-
 void ProgressView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintBackground(painter);
     const QRectF track(rect());
     const QRectF bar(track.x(), track.y(), track.width() * m_displayed, track.height());
-    if (!m_trackImage.isNull())
-        painter.drawPixmap(track, m_trackImage, QRectF(m_trackImage.rect()));
-    else
-        painter.fillRect(track, m_trackTint);
-    if (bar.width() <= 0)
-        return;
-    if (!m_progressImage.isNull())
-        painter.drawPixmap(bar, m_progressImage, QRectF(m_progressImage.rect()));
-    else
+    painter.fillRect(track, m_trackTint);
+    if (bar.width() > 0)
         painter.fillRect(bar, m_progressTint);
 }
 

@@ -21,13 +21,8 @@ public:
     // The share the bar shows now (behind progress() while animating).
     double displayedProgress() const { return m_displayed; }
 
-    QColor progressTintColor() const { return m_progressTint; }
     void setProgressTintColor(const QColor &color);
-    QColor trackTintColor() const { return m_trackTint; }
     void setTrackTintColor(const QColor &color);
-    // Images stretched over the bar and the track instead of the tints.
-    void setProgressImage(const QPixmap &image);
-    void setTrackImage(const QPixmap &image);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -37,8 +32,6 @@ private:
     double m_displayed = 0;
     QColor m_progressTint{0, 122, 255};
     QColor m_trackTint{183, 183, 183};
-    QPixmap m_progressImage;
-    QPixmap m_trackImage;
     Tween m_tween;
 };
 

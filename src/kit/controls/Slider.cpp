@@ -10,6 +10,7 @@ namespace {
 constexpr double kThumbSize = 24;
 constexpr double kTrackHeight = 2;
 constexpr double kGrabMargin = 8;
+const QColor kMaximumTint(183, 183, 183);
 } // namespace
 
 Slider::Slider(QWidget *parent) : Control(parent) {}
@@ -62,12 +63,6 @@ QPixmap Slider::thumbImage(ControlStates state) const
 void Slider::setMinimumTrackTintColor(const QColor &color)
 {
     m_minimumTint = color;
-    update();
-}
-
-void Slider::setMaximumTrackTintColor(const QColor &color)
-{
-    m_maximumTint = color;
     update();
 }
 
@@ -156,11 +151,8 @@ void Slider::paintEvent(QPaintEvent *)
     if (!m_maximumTrackImage.isNull())
         painter.drawPixmap(maximumPart, m_maximumTrackImage, QRectF(m_maximumTrackImage.rect()));
     else
-        painter.fillRect(maximumPart, m_maximumTint);
-    if (!m_minimumTrackImage.isNull())
-        painter.drawPixmap(minimumPart, m_minimumTrackImage, QRectF(m_minimumTrackImage.rect()));
-    else
-        painter.fillRect(minimumPart, m_minimumTint);
+        painter.fillRect(maximumPart, kMaximumTint);
+    painter.fillRect(minimumPart, m_minimumTint);
     const QPixmap image = currentThumbImage();
     if (!image.isNull()) {
         painter.drawPixmap(thumb, image, QRectF(image.rect()));

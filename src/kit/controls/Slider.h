@@ -30,19 +30,13 @@ public:
     double value() const { return m_value; }
     // Clamped to minimum…maximum.
     void setValue(double value);
-    bool isContinuous() const { return m_continuous; }
     void setContinuous(bool continuous) { m_continuous = continuous; }
 
     void setThumbImage(const QPixmap &image, ControlStates state = ControlState::Normal);
     QPixmap thumbImage(ControlStates state = ControlState::Normal) const;
     QPixmap currentThumbImage() const { return thumbImage(state()); }
-    void setMinimumTrackImage(const QPixmap &image) { m_minimumTrackImage = image; update(); }
     void setMaximumTrackImage(const QPixmap &image) { m_maximumTrackImage = image; update(); }
-    QColor minimumTrackTintColor() const { return m_minimumTint; }
     void setMinimumTrackTintColor(const QColor &color);
-    QColor maximumTrackTintColor() const { return m_maximumTint; }
-    void setMaximumTrackTintColor(const QColor &color);
-    QColor thumbTintColor() const { return m_thumbTint; }
     void setThumbTintColor(const QColor &color);
 
     // The track in bounds (2 points high, centred, full width), and the thumb for a value.
@@ -68,10 +62,8 @@ private:
     double m_grabOffset = 0;
     double m_valueAtPress = 0;
     QHash<int, QPixmap> m_thumbImages;
-    QPixmap m_minimumTrackImage;
     QPixmap m_maximumTrackImage;
     QColor m_minimumTint{0, 122, 255};
-    QColor m_maximumTint{183, 183, 183};
     QColor m_thumbTint{Qt::white};
 };
 

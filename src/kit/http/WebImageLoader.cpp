@@ -96,11 +96,6 @@ void WebImageLoader::clearMemory()
     m_memory.clear();
 }
 
-void WebImageLoader::clearDisk()
-{
-    QDir(diskCacheDirectory()).removeRecursively();
-}
-
 WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context, Completion completion)
 {
     auto state = std::make_shared<Handle::State>();

@@ -42,7 +42,6 @@ public:
     bool isOnDisk(const QString &url) const;
 
     void clearMemory();
-    void clearDisk();
     QString diskCacheDirectory() const;
 
 private:

@@ -55,7 +55,6 @@ public:
     PageControl *pageControl() const { return m_pageControl; }
     // Seconds between automatic moves to the next page; 0 (the default) turns it off. A drag in
     // progress skips a move.
-    double autoScrollInterval() const { return m_autoScrollInterval; }
     void setAutoScrollInterval(double seconds);
 
 Q_SIGNALS:

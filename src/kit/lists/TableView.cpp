@@ -99,23 +99,10 @@ void TableView::setSeparatorStyle(SeparatorStyle style)
         applySeparator(static_cast<TableViewCell *>(cell));
 }
 
-void TableView::setSeparatorColor(const QColor &color)
-{
-    m_separatorColor = color;
-    for (ReusableView *cell : m_engine.cells())
-        applySeparator(static_cast<TableViewCell *>(cell));
-}
-
-void TableView::setSeparatorInset(double inset)
-{
-    m_separatorInset = inset;
-    for (ReusableView *cell : m_engine.cells())
-        applySeparator(static_cast<TableViewCell *>(cell));
-}
-
 void TableView::applySeparator(TableViewCell *cell) const
 {
-    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine, m_separatorColor, m_separatorInset);
+    // The platform's grey line, 15 points in from the left.
+    cell->setSeparator(m_separatorStyle == SeparatorStyle::SingleLine, QColor(200, 199, 204), 15);
 }
 
 void TableView::setAllowsSelection(bool allows)
@@ -126,11 +113,6 @@ void TableView::setAllowsSelection(bool allows)
 void TableView::setTableHeaderView(QWidget *view)
 {
     replaceEndView(m_tableHeaderView, view);
-}
-
-void TableView::setTableFooterView(QWidget *view)
-{
-    replaceEndView(m_tableFooterView, view);
 }
 
 void TableView::replaceEndView(QPointer<QWidget> &slot, QWidget *view)
@@ -229,8 +211,6 @@ void TableView::recomputeGeometry()
         }
         y += section.headerHeight + rowY;
     }
-    if (m_tableFooterView)
-        y += frameOf(m_tableFooterView).height();
     setContentSize(QSizeF(width(), y));
 }
 
@@ -321,10 +301,6 @@ void TableView::layoutContent()
         setContentSize(QSizeF(w, contentSize().height()));
     if (m_tableHeaderView)
         kit::setFrame(m_tableHeaderView, QRectF(0, 0, w, frameOf(m_tableHeaderView).height()));
-    if (m_tableFooterView) {
-        const double h = frameOf(m_tableFooterView).height();
-        kit::setFrame(m_tableFooterView, QRectF(0, contentSize().height() - h, w, h));
-    }
 
     const QRectF visible = visibleContentRect();
     const QRectF live = m_engine.liveRect();

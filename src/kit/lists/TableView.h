@@ -71,21 +71,12 @@ public:
     void setRowHeight(double height) { m_rowHeight = height; }
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(SeparatorStyle style);
-    QColor separatorColor() const { return m_separatorColor; }
-    void setSeparatorColor(const QColor &color);
-    // The left inset of the separator lines.
-    double separatorInset() const { return m_separatorInset; }
-    void setSeparatorInset(double inset);
     bool allowsSelection() const { return m_engine.allowsSelection(); }
     void setAllowsSelection(bool allows);
 
-    // Above the first section and below the last, as wide as the table, as high as their frames
-    // are when set (set them again after changing their height). The table owns them; a replaced
-    // one is deleted.
-    QWidget *tableHeaderView() const { return m_tableHeaderView; }
+    // Above the first section, as wide as the table, as high as its frame is when set (set it
+    // again after changing its height). The table owns it; a replaced one is deleted.
     void setTableHeaderView(QWidget *view);
-    QWidget *tableFooterView() const { return m_tableFooterView; }
-    void setTableFooterView(QWidget *view);
 
     // A cell from the identifier's pool (prepared for reuse), else a new one from the registered
     // factory, else nullptr: then the data source makes one with that identifier itself.
@@ -159,10 +150,7 @@ private:
     std::vector<Section> m_sections;
     double m_rowHeight = 44;
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
-    QColor m_separatorColor = QColor(200, 199, 204);
-    double m_separatorInset = 15;
     QPointer<QWidget> m_tableHeaderView;
-    QPointer<QWidget> m_tableFooterView;
 
     QHash<int, QPointer<QWidget>> m_headers;
     ListEngine m_engine{this, engineHooks()};

@@ -5,61 +5,15 @@
 #include "kit/text/Label.h"
 #include "kit/view/OwnedView.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 using namespace Qt::StringLiterals;
 
 namespace kit {
 
 namespace {
 constexpr double kMargin = 15;
-constexpr double kAccessoryWidth = 33;
 const QColor kSelectedGrey(217, 217, 217);
 const QColor kSelectedBlue(0, 122, 255);
 constexpr double kDeselectFade = 0.25;
-
-// The accessory types' marks, drawn in the cell's accessory area.
-class AccessoryMark : public View {
-public:
-    AccessoryMark(TableViewCell::AccessoryType type, QWidget *parent) : View(parent), m_type(type)
-    {
-        setUserInteractionEnabled(false);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF c(width() / 2.0, height() / 2.0);
-        switch (m_type) {
-        case TableViewCell::AccessoryType::DisclosureIndicator: {
-            painter.setPen(QPen(QColor(199, 199, 204), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(QPolygonF({c + QPointF(-3, -6), c + QPointF(3, 0), c + QPointF(-3, 6)}));
-            break;
-        }
-        case TableViewCell::AccessoryType::Checkmark: {
-            painter.setPen(QPen(kSelectedBlue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(QPolygonF({c + QPointF(-6, 0), c + QPointF(-2, 4), c + QPointF(6, -5)}));
-            break;
-        }
-        case TableViewCell::AccessoryType::DetailDisclosureButton: {
-            painter.setPen(QPen(kSelectedBlue, 1.2));
-            painter.drawEllipse(c, 10, 10);
-            QFont f = boldSystemFont(13);
-            painter.setFont(f);
-            painter.drawText(QRectF(c - QPointF(10, 10), QSizeF(20, 20)), Qt::AlignCenter, u"i"_s);
-            break;
-        }
-        case TableViewCell::AccessoryType::None:
-            break;
-        }
-    }
-
-private:
-    TableViewCell::AccessoryType m_type;
-};
 } // namespace
 
 TableViewCell::TableViewCell(QWidget *parent) : ReusableView(parent)
@@ -163,26 +117,6 @@ void TableViewCell::setSelectionStyle(SelectionStyle style)
     updateSelectionBackground(false);
 }
 
-void TableViewCell::setAccessoryType(AccessoryType type)
-{
-    if (type == m_accessoryType)
-        return;
-    m_accessoryType = type;
-    delete m_accessoryMark;
-    m_accessoryMark = nullptr;
-    if (type != AccessoryType::None) {
-        m_accessoryMark = new AccessoryMark(type, this);
-        m_accessoryMark->show();
-    }
-    layoutSubviews();
-}
-
-void TableViewCell::setAccessoryView(QWidget *view)
-{
-    if (replaceOwnedView(m_accessoryView, view, this, true))
-        layoutSubviews();
-}
-
 void TableViewCell::setSelected(bool selected, bool animated)
 {
     if (selected == m_selected)
@@ -271,16 +205,7 @@ void TableViewCell::layoutSubviews()
     const double w = width();
     const double h = height();
     const double contentHeight = m_separatorShown ? std::max(0.0, h - 1) : h;
-    const bool hasAccessory = m_accessoryView || m_accessoryMark;
-    double contentWidth = w;
-    if (m_accessoryView) {
-        const QRectF f = frameOf(m_accessoryView);
-        kit::setFrame(m_accessoryView, QRectF(w - f.width() - kMargin, (contentHeight - f.height()) / 2, f.width(), f.height()));
-        contentWidth = w - f.width() - kMargin;
-    } else if (m_accessoryMark) {
-        m_accessoryMark->setFrame(QRectF(w - kAccessoryWidth, 0, kAccessoryWidth, contentHeight));
-        contentWidth = w - kAccessoryWidth;
-    }
+    const double contentWidth = w;
     m_contentView->setFrame(QRectF(0, 0, contentWidth, contentHeight));
     if (m_backgroundView)
         kit::setFrame(m_backgroundView, QRectF(0, 0, w, h));
@@ -293,7 +218,7 @@ void TableViewCell::layoutSubviews()
         m_imageView->setFrame(QRectF(kMargin, (contentHeight - side) / 2, side, side));
         textX = kMargin * 2 + side;
     }
-    const double textWidth = std::max(0.0, contentWidth - textX - (hasAccessory ? 0 : kMargin));
+    const double textWidth = std::max(0.0, contentWidth - textX - kMargin);
     if (m_style == Style::Subtitle && m_textLabel && m_detailTextLabel) {
         const double top = contentHeight / 2 - 20;
         m_textLabel->setFrame(QRectF(textX, top, textWidth, 22));

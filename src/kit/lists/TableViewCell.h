@@ -19,7 +19,6 @@ class TableViewCell : public ReusableView {
 public:
     enum class Style { Default, Value1, Value2, Subtitle };
     enum class SelectionStyle { None, Blue, Gray, Default };
-    enum class AccessoryType { None, DisclosureIndicator, DetailDisclosureButton, Checkmark };
 
     explicit TableViewCell(QWidget *parent = nullptr);
     TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent = nullptr);
@@ -43,11 +42,6 @@ public:
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
     void setSelectionStyle(SelectionStyle style);
 
-    AccessoryType accessoryType() const { return m_accessoryType; }
-    void setAccessoryType(AccessoryType type);
-    QWidget *accessoryView() const { return m_accessoryView; }
-    // Takes the place of the accessory type's mark, right of the content. The cell owns it.
-    void setAccessoryView(QWidget *view);
 
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected, bool animated = false);
@@ -58,7 +52,7 @@ public:
     void prepareForReuse() override;
 
 protected:
-    // Places the content view, the standard labels, image and accessory; runs on every resize.
+    // Places the content view, the standard labels and image; runs on every resize.
     virtual void layoutSubviews();
     void resizeEvent(QResizeEvent *event) override;
     void showSelected(bool selected, bool animated) override;
@@ -77,11 +71,8 @@ private:
     ImageView *m_imageView = nullptr;
     QPointer<QWidget> m_backgroundView;
     QPointer<QWidget> m_selectedBackgroundView;
-    QPointer<QWidget> m_accessoryView;
-    View *m_accessoryMark = nullptr;
     View *m_separator = nullptr;
     SelectionStyle m_selectionStyle = SelectionStyle::Default;
-    AccessoryType m_accessoryType = AccessoryType::None;
     bool m_selected = false;
     bool m_highlighted = false;
     bool m_separatorShown = false;

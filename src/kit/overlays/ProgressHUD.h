@@ -35,7 +35,6 @@ public:
     void setDetailsLabelText(const QString &text);
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
-    bool removeFromSuperViewOnHide() const { return m_removeOnHide; }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
 
     void show(bool animated);

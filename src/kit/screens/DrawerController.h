@@ -81,7 +81,6 @@ public:
     void setGestureShouldRecognizeTouch(std::function<bool(DrawerController *, QPointF)> decide);
 
     // The side open, or going to be open while it animates.
-    DrawerSide openSide() const { return m_openSide; }
     bool isOpen() const { return m_openSide != DrawerSide::None; }
     // How far the centre is moved right now.
     double visibleLeftDrawerWidth() const;

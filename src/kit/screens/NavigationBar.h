@@ -46,11 +46,8 @@ public:
     QFont titleFont() const { return m_titleFont; }
     QColor titleColor() const { return m_titleColor; }
     // A view kept at its own frame under the items, for a brand logo.
-    QWidget *logoView() const { return m_logoView; }
     void setLogoView(QWidget *view);
 
-    NavigationItem *topItem() const { return m_topItem; }
-    NavigationItem *backItem() const { return m_backItem; }
     // Set by the navigation controller whenever its top screen changes.
     void setItems(NavigationItem *top, NavigationItem *back);
     QAbstractButton *backButton() const;

@@ -117,13 +117,6 @@ void TabBarController::setSelectedIndex(int index)
     select(index);
 }
 
-void TabBarController::setSelectedViewController(ViewController *controller)
-{
-    for (int i = 0; i < m_controllers.size(); ++i)
-        if (m_controllers.at(i) == controller)
-            setSelectedIndex(i);
-}
-
 void TabBarController::setDelegate(TabBarControllerDelegate *delegate)
 {
     m_delegate = delegate;

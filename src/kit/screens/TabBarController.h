@@ -44,7 +44,6 @@ public:
     int selectedIndex() const { return m_selected; }
     void setSelectedIndex(int index);
     ViewController *selectedViewController() const;
-    void setSelectedViewController(ViewController *controller);
 
     // Loads the view. Add subviews to it freely (they stay under the tab buttons).
     TabBar *tabBar();

@@ -30,13 +30,11 @@ class StatusBar : public View {
 public:
     StatusBar(Window *window) : View(window), m_window(window) {}
 
-    Window::StatusBarStyle style = Window::StatusBarStyle::Default;
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(style == Window::StatusBarStyle::LightContent ? Qt::white : Qt::black);
+        painter.setPen(Qt::black);
         painter.setFont(boldSystemFont(12));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, Clock::instance().now().toString(u"HH:mm"_s));
     }
@@ -215,13 +213,6 @@ void Window::setStatusBarHidden(bool hidden, bool animated)
                 bar->setAlpha(1);
             }
         });
-}
-
-void Window::setStatusBarStyle(StatusBarStyle style)
-{
-    m_statusBarStyle = style;
-    static_cast<StatusBar *>(m_statusBar)->style = style;
-    m_statusBar->update();
 }
 
 QRectF Window::statusBarFrame() const

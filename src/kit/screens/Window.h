@@ -18,7 +18,6 @@ class Window : public QWidget {
     Q_OBJECT
 public:
     static constexpr double kStatusBarHeight = 20;
-    enum class StatusBarStyle { Default, LightContent };
 
     explicit Window(QWidget *parent = nullptr);
     explicit Window(const QSize &size, QWidget *parent = nullptr);
@@ -36,8 +35,6 @@ public:
 
     bool isStatusBarHidden() const { return m_statusBarHidden; }
     void setStatusBarHidden(bool hidden, bool animated = false);
-    StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
-    void setStatusBarStyle(StatusBarStyle style);
     // (0, 0, width, 20), or empty while hidden.
     QRectF statusBarFrame() const;
 
@@ -75,7 +72,6 @@ private:
     bool m_statusBarHidden = false;
     QSize m_screenSize;
     Qt::ScreenOrientation m_orientation = Qt::PortraitOrientation;
-    StatusBarStyle m_statusBarStyle = StatusBarStyle::Default;
 };
 
 } // namespace kit

@@ -9,14 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace kit {
 
-namespace {
-bool &openingEnabled()
-{
-    static bool enabled = true;
-    return enabled;
-}
-} // namespace
-
 bool SystemBrowser::canOpenURL(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -34,14 +26,9 @@ bool SystemBrowser::openURL(const QUrl &url)
     return true;
 }
 
-void SystemBrowser::setOpeningEnabled(bool enabled)
-{
-    openingEnabled() = enabled;
-}
-
 bool SystemBrowser::isOpeningEnabled()
 {
-    return openingEnabled() && QGuiApplication::platformName() != u"offscreen"_s;
+    return QGuiApplication::platformName() != u"offscreen"_s;
 }
 
 } // namespace kit

@@ -118,16 +118,6 @@ void ObjectCache::removeObjectForKey(const QString &key)
     QFile::remove(pathForKey(key));
 }
 
-void ObjectCache::removeAllObjects()
-{
-    QMutexLocker lock(&m_mutex);
-    m_memory.clear();
-    QDir dir(m_directory);
-    const auto files = dir.entryList({u"*.plist"_s}, QDir::Files);
-    for (const QString &file : files)
-        dir.remove(file);
-}
-
 void ObjectCache::clearMemory()
 {
     QMutexLocker lock(&m_mutex);

@@ -24,7 +24,6 @@ public:
     // An invalid QVariant removes the key; a null (std::nullptr_t) is stored as null.
     void setObject(const QVariant &value, const QString &key);
     void removeObjectForKey(const QString &key);
-    void removeAllObjects();
     // Drops the memory layer only (memory warning); the disk keeps everything.
     void clearMemory();
 

@@ -91,12 +91,6 @@ bool UserDefaults::hasKey(const QString &key) const
     return m_values.contains(key);
 }
 
-QVariantMap UserDefaults::dictionaryRepresentation() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_values;
-}
-
 void UserDefaults::setObject(const QVariant &value, const QString &key)
 {
     if (!value.isValid()) {

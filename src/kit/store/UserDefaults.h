@@ -29,7 +29,6 @@ public:
     QVariantList arrayForKey(const QString &key) const;
     QVariantMap dictionaryForKey(const QString &key) const;
     bool hasKey(const QString &key) const;
-    QVariantMap dictionaryRepresentation() const;
 
     // An invalid QVariant removes the key; a null (std::nullptr_t) is stored as null.
     void setObject(const QVariant &value, const QString &key);

@@ -70,12 +70,6 @@ void AttributedLabel::setNumberOfLines(int lines)
     update();
 }
 
-void AttributedLabel::setVerticalAlignment(Qt::Alignment alignment)
-{
-    m_verticalAlignment = alignment & Qt::AlignVertical_Mask;
-    update();
-}
-
 void AttributedLabel::setLinkColor(const QColor &color)
 {
     m_linkColor = color;
@@ -114,13 +108,9 @@ const QTextDocument &AttributedLabel::document() const
 
 QPointF AttributedLabel::documentOrigin() const
 {
+    // Centred vertically, as the platform's label.
     const double textHeight = document().size().height();
-    double y = 0;
-    if (m_verticalAlignment & Qt::AlignVCenter)
-        y = (height() - textHeight) / 2;
-    else if (m_verticalAlignment & Qt::AlignBottom)
-        y = height() - textHeight;
-    return {0, std::max(0.0, y)};
+    return {0, std::max(0.0, (height() - textHeight) / 2)};
 }
 
 double AttributedLabel::heightForWidth(double width) const

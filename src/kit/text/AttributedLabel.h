@@ -36,14 +36,10 @@ public:
     // 0: as many lines as the height shows.
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
-    // Qt::AlignTop, AlignVCenter (the default) or AlignBottom.
-    Qt::Alignment verticalAlignment() const { return m_verticalAlignment; }
-    void setVerticalAlignment(Qt::Alignment alignment);
 
     // An invalid colour leaves link text in its own colour.
     QColor linkColor() const { return m_linkColor; }
     void setLinkColor(const QColor &color);
-    bool linksUnderlined() const { return m_underlineLinks; }
     void setLinksUnderlined(bool underlined);
 
     void setShouldFollowLink(ShouldFollowLink fn) { m_shouldFollow = std::move(fn); }
@@ -82,7 +78,6 @@ private:
     bool m_plain = true;
     QColor m_textColor = Qt::black;
     Qt::Alignment m_alignment = Qt::AlignLeft;
-    Qt::Alignment m_verticalAlignment = Qt::AlignVCenter;
     int m_numberOfLines = 0;
     QColor m_linkColor;
     bool m_underlineLinks = false;

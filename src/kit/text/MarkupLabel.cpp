@@ -73,14 +73,6 @@ double MarkupLabel::heightForWidth(double width) const
     return height;
 }
 
-QSizeF MarkupLabel::optimumSize() const
-{
-    if (m_markup.isEmpty())
-        return {0, 0};
-    const QTextDocument &doc = document();
-    return {std::ceil(doc.idealWidth()), std::ceil(doc.size().height())};
-}
-
 void MarkupLabel::sizeToFitHeight()
 {
     const QRectF current = frame();

@@ -30,9 +30,8 @@ public:
     double lineSpacing() const { return m_lineSpacing; }
     void setLineSpacing(double spacing);
 
-    // The height the markup needs in the width, and the size it needs in the current width.
+    // The height the markup needs in the width.
     double heightForWidth(double width) const;
-    QSizeF optimumSize() const;
     // Keeps origin and width, takes the height the markup needs.
     void sizeToFitHeight();
 

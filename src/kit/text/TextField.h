@@ -30,13 +30,9 @@ public:
     void setTextAlignment(Qt::Alignment alignment);
     bool isSecureTextEntry() const;
     void setSecureTextEntry(bool secure);
-    KeyboardType keyboardType() const { return m_keyboardType; }
     void setKeyboardType(KeyboardType type);
-    ReturnKeyType returnKeyType() const { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
-    ClearButtonMode clearButtonMode() const { return m_clearButtonMode; }
     void setClearButtonMode(ClearButtonMode mode);
-    BorderStyle borderStyle() const { return m_borderStyle; }
     void setBorderStyle(BorderStyle style);
 
     void setShouldReturn(std::function<bool(TextField *)> fn) { m_shouldReturn = std::move(fn); }

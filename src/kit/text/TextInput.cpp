@@ -70,8 +70,6 @@ bool TextInput::becomeFirstResponder()
         m_focusPending = true;
         return false;
     }
-    if (m_shouldBegin && !m_shouldBegin(this))
-        return false;
     m_focusPending = false;
     QPointer<TextInput> previous = s_firstResponder;
     s_firstResponder = this;

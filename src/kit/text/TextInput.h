@@ -26,7 +26,6 @@ public:
     bool isEditing() const { return m_editing; }
 
     void setShouldChange(ShouldChange fn) { m_shouldChange = std::move(fn); }
-    void setShouldBeginEditing(std::function<bool(TextInput *)> fn) { m_shouldBegin = std::move(fn); }
 
     virtual QString text() const = 0;
     virtual void setText(const QString &text) = 0;
@@ -61,7 +60,6 @@ private:
     void endEditingState();
 
     ShouldChange m_shouldChange;
-    std::function<bool(TextInput *)> m_shouldBegin;
     QColor m_textColor = Qt::black;
     bool m_editing = false;
     bool m_focusPending = false;

@@ -481,12 +481,6 @@ void Animation::performWithoutAnimation(const std::function<void()> &changes)
     engine().blocks.pop_back();
 }
 
-bool Animation::isInBlock()
-{
-    const auto &blocks = engine().blocks;
-    return !blocks.empty() && !blocks.back().disabled;
-}
-
 bool Animation::isAnimating(const QWidget *view)
 {
     for (const auto &track : engine().running)

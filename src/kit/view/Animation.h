@@ -58,7 +58,6 @@ public:
     // Changes made here apply at once even inside an open block.
     static void performWithoutAnimation(const std::function<void()> &changes);
 
-    static bool isInBlock();
     static bool isAnimating(const QWidget *view);
     // Jumps the view's moving properties to their targets; their blocks end with finished = false.
     static void removeAllAnimations(QWidget *view);

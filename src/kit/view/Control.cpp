@@ -69,15 +69,6 @@ QList<QObject *> Control::allTargets() const
     return targets;
 }
 
-ControlEvents Control::allControlEvents() const
-{
-    ControlEvents events;
-    for (const Entry &entry : m_entries)
-        if (entry.alive())
-            events |= entry.events;
-    return events;
-}
-
 int Control::actionCount(ControlEvents events) const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(),

@@ -85,7 +85,6 @@ public:
     // null) for the events.
     void removeTarget(QObject *target, QByteArrayView action = {}, ControlEvents events = ControlEvent::AllEvents);
     QList<QObject *> allTargets() const;
-    ControlEvents allControlEvents() const;
     // The number of actions that the events would run.
     int actionCount(ControlEvents events) const;
 
@@ -101,7 +100,6 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     bool isTracking() const { return m_tracking; }
-    bool isTouchInside() const { return m_touchInside; }
     // Kept for screens that set it; a mouse gives one touch at a time anyway.
     bool isExclusiveTouch() const { return m_exclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { m_exclusiveTouch = exclusive; }
