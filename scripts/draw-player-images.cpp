@@ -1,6 +1,8 @@
 // Draws the player's control images into bundle/images (at 2x). Run once after a change:
 //   g++ -std=c++20 -fPIC scripts/draw-player-images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw bundle/images
+#include "draw-images.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,19 +19,9 @@ namespace {
 
 QString out;
 
-// size in points; the painter works in points on a 2x image.
 void draw(const QString &fileName, QSizeF size, const std::function<void(QPainter &)> &paint)
 {
-    QImage image((size * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(2, 2);
-    paint(p);
-    p.end();
-    const QString path = out + u'/' + fileName;
-    if (!image.save(path, "PNG"))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    drawing::drawImage(out + u'/' + fileName, size, paint);
 }
 
 QPen whitePen(double width)
