@@ -27,6 +27,7 @@ namespace site {
 namespace {
 
 constexpr int kCommentsPerPage = 10;
+constexpr qsizetype kMaximumCommentLength = 500;
 constexpr long kFlowerCookieSeconds = 30L * 24 * 3600;
 
 // What the routes add to the fixtures while the site runs.
@@ -100,6 +101,31 @@ void sendParameterError(httplib::Response &res)
     sendResult(res, 9002, "参数错误");
 }
 
+// A video of videos.json, else of the feeds' catalogue; empty when neither has it.
+QJsonObject findVideo(const Site &site, const httplib::Request &req, const std::string &id)
+{
+    const QJsonObject videos = loadJsonFixture(site, req, "video/videos.json").value(u"videos"_s).toObject();
+    const QJsonObject video = videos.value(QString::fromStdString(id)).toObject();
+    return video.isEmpty() ? feedVideoDetail(site, req, id, videos) : video;
+}
+
+// Whether data/video/flower-props.json lists the user's flowers as expired.
+bool flowerPropsExpired(const Site &site, const httplib::Request &req, const std::string &bid)
+{
+    return loadJsonFixture(site, req, "video/flower-props.json").value(u"expired"_s).toArray().contains(
+        QString::fromStdString(bid));
+}
+
+// The comments of a video as its pages list them: those posted since the start, newest first,
+// then the fixture's. Call with the state locked.
+QJsonArray allComments(const Site &site, const httplib::Request &req, VideoState &state, const std::string &id)
+{
+    QJsonArray all = state.newComments[id];
+    for (const QJsonValue &item : loadJsonFixture(site, req, "video/comments.json").value(QString::fromStdString(id)).toArray())
+        all.append(item);
+    return all;
+}
+
 void detail(const Site &site, const std::shared_ptr<VideoState> &state, const httplib::Request &req,
             httplib::Response &res)
 {
@@ -132,10 +158,8 @@ void comments(const Site &site, const std::shared_ptr<VideoState> &state, const 
     QJsonArray all;
     {
         std::lock_guard lock(state->mutex);
-        all = state->newComments[id];
+        all = allComments(site, req, *state, id);
     }
-    for (const QJsonValue &item : loadJsonFixture(site, req, "video/comments.json").value(QString::fromStdString(id)).toArray())
-        all.append(item);
     QJsonArray list;
     for (qsizetype i = qsizetype(page - 1) * kCommentsPerPage; i < all.size() && list.size() < kCommentsPerPage; ++i)
         list.append(all.at(i));
@@ -152,9 +176,7 @@ void report(const Site &site, const httplib::Request &req, httplib::Response &re
 {
     if (!keyHolds(match(req, 1)))
         return sendKeyFailure(res);
-    const bool known = loadJsonFixture(site, req, "video/videos.json").value(u"videos"_s).toObject().contains(
-        QString::fromStdString(match(req, 2)));
-    if (known)
+    if (!findVideo(site, req, match(req, 2)).isEmpty())
         sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"举报成功"_s}});
     else
         sendObject(res, {{u"code"_s, 0}, {u"msg"_s, u"视频不存在"_s}});
@@ -185,8 +207,7 @@ void flowers(const Site &site, const std::shared_ptr<VideoState> &state, const h
     if (!metadata || idText(metadata->value(u"bid"_s)) != *bid)
         return sendParameterError(res);
     const std::string id = idText(metadata->value(u"id"_s));
-    const QJsonObject video = loadJsonFixture(site, req, "video/videos.json").value(u"videos"_s).toObject().value(
-        QString::fromStdString(id)).toObject();
+    const QJsonObject video = findVideo(site, req, id);
     if (video.isEmpty())
         return sendResult(res, 7502, "视频不存在");
 
@@ -204,6 +225,8 @@ void flowers(const Site &site, const std::shared_ptr<VideoState> &state, const h
     const auto user = findUserByBid(site, req, *bid);
     if (!user)
         return sendResult(res, 17, "用户不存在");
+    if (flowerPropsExpired(site, req, *bid))
+        return sendResult(res, 7501, "鲜花道具已过期");
 
     AccountLedger &ledger = accountLedger(site);
     std::lock_guard ledgerLock(ledger.mutex);
@@ -255,27 +278,41 @@ void insertComment(const Site &site, const std::shared_ptr<VideoState> &state, c
     const auto metadata = parseMetadata(param(req, "metadata"));
     if (!metadata || idText(metadata->value(u"bid"_s)) != *bid || param(req, "mobile") != "1")
         return sendParameterError(res);
-    const QString text = metadata->value(u"comment"_s).toString().trimmed();
-    if (text.isEmpty())
+    QString comment = metadata->value(u"comment"_s).toString();
+    if (comment.trimmed().isEmpty())
         return sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"评论内容不能为空"_s}}, html);
+    if (comment.size() > kMaximumCommentLength)
+        return sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"评论内容太长了"_s}}, html);
     const std::string cid = idText(metadata->value(u"cid"_s));
-    if (!loadJsonFixture(site, req, "video/videos.json").value(u"videos"_s).toObject().contains(QString::fromStdString(cid)))
+    if (findVideo(site, req, cid).isEmpty())
         return sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"视频不存在"_s}}, html);
     const auto user = findUserByBid(site, req, *bid);
     if (!user)
         return sendResult(res, 17, "用户不存在");
 
     std::lock_guard lock(state->mutex);
+    const bool isReply = metadata->contains(u"replyID"_s);
+    if (isReply) {
+        // A reply names whom it answers, as the site's pages show it.
+        const std::string replied = idText(metadata->value(u"replyID"_s));
+        QJsonObject target;
+        for (const QJsonValue &item : allComments(site, req, *state, cid))
+            if (idText(item.toObject().value(u"id"_s)) == replied)
+                target = item.toObject();
+        if (target.isEmpty())
+            return sendObject(res, {{u"code"_s, 1}, {u"msg"_s, u"回复的评论不存在"_s}}, html);
+        if (!comment.startsWith(u"回复"_s))
+            comment = u"回复"_s + target.value(u"nick"_s).toString() + u"："_s + comment;
+    }
     const QJsonObject item{
         {u"id"_s, QString::number(state->nextCommentId++)},
         {u"bid"_s, user->value(u"bid"_s)},
         {u"nick"_s, user->value(u"nick"_s)},
         {u"big"_s, user->value(u"normal"_s)},
-        {u"comment"_s, metadata->value(u"comment"_s)},
+        {u"comment"_s, comment},
         {u"time"_s, qint64(std::time(nullptr))},
     };
     state->newComments[cid].prepend(item);
-    const bool isReply = metadata->contains(u"replyID"_s);
     sendObject(res, {{u"code"_s, 0}, {u"msg"_s, isReply ? u"回复成功"_s : u"评论成功"_s}, {u"data"_s, item}}, html);
 }
 

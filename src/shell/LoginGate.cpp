@@ -11,8 +11,13 @@ namespace LoginGate {
 kit::ViewController *presentLogin(kit::ViewController *from, std::function<void()> success,
                                   std::function<void()> back)
 {
-    kit::ViewController *login =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LoginViewController"_s);
+    return presentLogin(kit::Storyboard::main(), from, std::move(success), std::move(back));
+}
+
+kit::ViewController *presentLogin(const kit::Storyboard &storyboard, kit::ViewController *from,
+                                  std::function<void()> success, std::function<void()> back)
+{
+    kit::ViewController *login = storyboard.instantiateViewControllerWithIdentifier(u"LoginViewController"_s);
     if (auto *screen = dynamic_cast<LoginScreen *>(login)) {
         screen->setSuccessHandler(std::move(success));
         screen->setBackHandler(std::move(back));

@@ -3,6 +3,7 @@
 #include <functional>
 
 namespace kit {
+class Storyboard;
 class ViewController;
 }
 
@@ -24,6 +25,9 @@ namespace LoginGate {
 // `from`. Returns the login screen. The handlers are the caller's to guard against its own death.
 kit::ViewController *presentLogin(kit::ViewController *from, std::function<void()> success,
                                   std::function<void()> back = {});
+// The same with the login scene of a given storyboard (a screen that always takes the phone's).
+kit::ViewController *presentLogin(const kit::Storyboard &storyboard, kit::ViewController *from,
+                                  std::function<void()> success, std::function<void()> back = {});
 
 // Runs `action` at once when the user is signed in; otherwise presents the login screen first and
 // runs `action` after a successful login (`back` if the user leaves the login screen instead).

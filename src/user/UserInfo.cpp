@@ -131,6 +131,24 @@ void UserInfo::removeUserCookies()
     m_session = SessionFields{};
 }
 
+void UserInfo::flowersSpent(int count, const QString &flowerBefore)
+{
+    if (count <= 0 || flowerBefore.isNull())
+        return;
+    kit::CookieStore &store = kit::CookieStore::shared();
+    for (QNetworkCookie cookie : store.cookiesForUrl(mobileRootURL())) {
+        if (cookie.name() != "f")
+            continue;
+        if (QString::fromUtf8(cookie.value()) != flowerBefore)
+            return;
+        const qint64 left = std::max<qint64>(0, kit::intValue(flowerBefore) - count);
+        cookie.setValue(QByteArray::number(left));
+        store.setCookie(cookie);
+        updateUserCookies();
+        return;
+    }
+}
+
 UserInfo::Relogin UserInfo::reloginDecision(const QString &bid, const QString &account, const QString &passwordMD5)
 {
     if (!bid.isNull() && kit::intValue(bid) >= 1)

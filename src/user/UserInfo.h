@@ -48,6 +48,9 @@ public:
     void updateUserCookies();
     // Deletes every cookie of the mobile host's root URL and clears the six session fields.
     void removeUserCookies();
+    // After count flowers were sent: the flower count ("f" cookie) drops by count, unless the
+    // reply already set it (it no longer reads flowerBefore). Never below 0.
+    void flowersSpent(int count, const QString &flowerBefore);
 
     // The native login. success gets the parsed reply of any code (the caller reads the codes);
     // the record changes only on an explicit code 0, and countsDataSuccess then runs once the

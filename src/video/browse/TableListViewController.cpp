@@ -12,6 +12,7 @@
 #include "shell/LoginGate.h"
 #include "shell/SceneProperties.h"
 #include "user/UserInfo.h"
+#include "video/api/FollowReplyText.h"
 #include "video/api/RelativeTime.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/browse/DryCell.h"
@@ -96,18 +97,7 @@ double TableListViewController::descLabelHeight(const QString &summary)
 
 QString TableListViewController::followMessage(int code, const QString &msg, const QString &nickname)
 {
-    switch (code) {
-    case 0:
-        return u"加入粉丝成功"_s;
-    case -1:
-        return u"不能粉自己哦"_s;
-    case 8401:
-        return u"你已经是 %1 的粉丝"_s.arg(nickname);
-    case 17:
-        return u"用户不存在"_s;
-    default:
-        return msg;
-    }
+    return followReplyText(code, msg, nickname);
 }
 
 QString TableListViewController::stringFrom1970TimeInterval(const QVariant &seconds)

@@ -17,10 +17,13 @@
 #include "video/api/VideoPlayLogic.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
+#include "video/play/CommentTableViewCell.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayLog.h"
 #include "video/play/PlayRelatedTab.h"
+#include "video/play/RecommendUserCell.h"
 #include "video/play/SubtitleMatcher.h"
+#include "video/play/UserBadge.h"
 #include "video/player/VideoPlayerView.h"
 
 #include <QEvent>
@@ -69,16 +72,7 @@ QString MyVideoPlayController::countText(const QString &name, qint64 count)
 
 QString MyVideoPlayController::badgeImageName(qint64 userType)
 {
-    switch (userType) {
-    case 1:
-        return u"videoPlay_user_auth.png"_s;
-    case 2:
-        return u"videoPlay_user_red.png"_s;
-    case 3:
-        return u"videoPlay_user_redVip.png"_s;
-    default:
-        return {};
-    }
+    return userBadgeImageName(userType);
 }
 
 bool MyVideoPlayController::isWebURL(const QUrl &url)
@@ -108,6 +102,8 @@ MyVideoPlayController::~MyVideoPlayController()
     // Taken out of the view for the table, which owns it once it asked for it.
     if (m_headerView && !m_headerView->parentWidget())
         delete m_headerView;
+    if (m_maskViewForReplyComment && !m_maskViewForReplyComment->parentWidget())
+        delete m_maskViewForReplyComment;
 }
 
 // The scene: the player area on top, the table below it and the comment bar at the bottom.
@@ -166,7 +162,7 @@ void MyVideoPlayController::buildHeader()
 
     m_userTypeImage = new kit::ImageView(QRectF(58, 14, 12, 12), m_headerView);
     m_userTypeImage->setHidden(true);
-    m_userNameLabel = new kit::Label(QRectF(58, 10, 150, 20), m_headerView);
+    m_userNameLabel = new kit::Label(QRectF(58, 10, 118, 20), m_headerView);
     m_userNameLabel->setFont(kit::boldSystemFont(15));
     m_userNameLabel->setTextColor(QColor(0x33, 0x33, 0x33));
 
@@ -185,6 +181,8 @@ void MyVideoPlayController::buildHeader()
     m_videoDescribe->setTextColor(QColor(0x66, 0x66, 0x66));
     m_videoDescribe->setFont(kit::systemFont(13));
 
+    buildHeaderButtons();
+
     m_headerViewBg = new kit::ImageView(QRectF(0, kHeaderHeight - 36, width, 36), m_headerView);
     m_headerViewBg->setImageNamed(u"video_playback_tag_1"_s);
     const QString titles[] = {u"评论"_s, u"相关视频"_s};
@@ -196,6 +194,25 @@ void MyVideoPlayController::buildHeader()
         tab->setTitleFont(kit::boldSystemFont(14));
         tab->setTitleColor(QColor(0x44, 0x44, 0x44));
         tab->addTarget(this, &MyVideoPlayController::changeTableView);
+    }
+}
+
+// Flowers, follow and report, small outlined buttons right of the uploader's name.
+void MyVideoPlayController::buildHeaderButtons()
+{
+    const QColor accent(0xE8, 0x5A, 0x1E);
+    const QString titles[] = {u"送花"_s, u"加粉"_s, u"举报"_s};
+    QPointer<kit::Button> *outlets[] = {&m_sendFlowerButton, &m_addFansButton, &m_reportButton};
+    double x = playerFrame().width() - 10 - 3 * 36 - 2 * 4;
+    for (int i = 0; i < 3; ++i) {
+        auto *button = new kit::Button(QRectF(x, 8, 36, 22), m_headerView);
+        button->setTitle(titles[i]);
+        button->setTitleFont(kit::systemFont(12));
+        button->setTitleColor(i == 2 ? QColor(0x99, 0x99, 0x99) : accent);
+        button->setBorder(0.7, i == 2 ? QColor(0xCC, 0xCC, 0xCC) : accent);
+        button->setCornerRadius(3);
+        *outlets[i] = button;
+        x += 40;
     }
 }
 
@@ -271,7 +288,15 @@ void MyVideoPlayController::viewDidLoad()
     m_rootTableView->addSubview(m_noCommentTitle);
 
     m_replyCommentInputBGImageView->setBorder(0.7, QColor(0xD3, 0xD3, 0xD3));
+    m_replyCommentInputTextField->setShouldReturn([this](kit::TextField *field) { return textFieldShouldReturn(field); });
+    m_replyCommentSendButton->addTarget(this, &MyVideoPlayController::replyCommentSendButtonAction);
     m_videoPauseView->addTarget(this, &MyVideoPlayController::videoPauseViewTapAction);
+    m_userBtn->addTarget(this, &MyVideoPlayController::showUserList);
+    m_sendFlowerButton->addTarget(this, &MyVideoPlayController::sendFlowerButtonAction);
+    m_addFansButton->addTarget(this, &MyVideoPlayController::GOaddFans);
+    m_reportButton->addTarget(this, &MyVideoPlayController::reportVideoAction);
+    m_rootTableView->registerClass<CommentTableViewCell>(CommentTableViewCell::reuseIdentifier);
+    m_rootTableView->registerClass<RecommendUserCell>(RecommendUserCell::reuseIdentifier);
 
     auto *loadMore = new kit::LoadMoreControl(m_rootTableView);
     connect(loadMore, &kit::LoadMoreControl::triggered, this, [this] { loadDataSourceWithRefreshFlag(false); });
@@ -291,6 +316,7 @@ void MyVideoPlayController::viewWillAppear(bool animated)
     if (!m_videoTitleString.isEmpty())
         setnavLeftTitleLabel(m_videoTitleString);
     m_isQUIT = false;
+    observeKeyboard();
     if (m_isPlayingBeforeDisapear) {
         if (m_isPlayingFullScreenBack)
             m_isPlayingFullScreenBack = false; // back from full screen: it plays on
@@ -460,6 +486,9 @@ void MyVideoPlayController::loadSubtitlesAndLists()
 {
     getVideoSubtitles();
     sendVideoPlaybackInfo();
+    // A fill shows the comments tab, also when the related one was picked while the detail loaded.
+    if (!m_isCommentTableViewShow)
+        selectCommentsTab();
     m_relatedTab->load();
     m_commentsTab->load();
     m_isCommentTableViewShow = true;

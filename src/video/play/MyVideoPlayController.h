@@ -9,6 +9,7 @@
 #include "kit/http/Reachability.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/ProgressHUD.h"
+#include "kit/text/AttributedLabel.h"
 #include "kit/text/Label.h"
 #include "kit/text/TextField.h"
 #include "kit/text/TextView.h"
@@ -23,7 +24,12 @@
 #include <memory>
 #include <optional>
 
+namespace kit {
+class Storyboard;
+}
+
 class PlayTableTab;
+class SendFlowerAlertViewController;
 class SubtitleMatchQueue;
 struct SubtitleMatch;
 
@@ -39,6 +45,13 @@ struct SubtitleMatch;
 //
 // Playback stops whenever the screen goes away, unless the kit went full screen, and starts again
 // from the start when it comes back. Every delayed step does nothing once the screen is gone.
+//
+// The comments tab pages through the video's comments; the bar below posts a comment, or a reply
+// once a comment's text was tapped, behind the login. The header's buttons send flowers through
+// the picker and follow the uploader (both behind the login), report the video and open the
+// uploader's card page; a comment's avatar opens its author's. The related tab lists related
+// videos; a tap plays one in this same screen. A failed page or related list is asked for again
+// at most three times, waiting 1, 2 and 4 s.
 class MyVideoPlayController : public UserNavViewController,
                               public kit::TableViewDataSource,
                               public kit::TableViewDelegate,
@@ -60,6 +73,10 @@ public:
     static constexpr double kCloseDelay = 1.0;
     static constexpr int commentsTabTag = 1551;
     static constexpr int relatedTabTag = 1552;
+    static constexpr double kMinimumEmptyRowHeight = 48;
+    // How often a failed comment page or related list is asked for again, and the first wait.
+    static constexpr int kMaxListRetries = 3;
+    static constexpr double kFirstRetryDelay = 1.0;
 
     explicit MyVideoPlayController(QObject *parent = nullptr);
     ~MyVideoPlayController() override;
@@ -76,6 +93,13 @@ public:
     // The badge of a "userType": 1, 2, 3; empty for any other.
     static QString badgeImageName(qint64 userType);
     static bool isWebURL(const QUrl &url);
+    // The card page of a user on the mobile host; empty when the id is not digits.
+    static QString userCardURL(const QVariant &bid);
+    // The flowers a successful send adds to the video: "data"."useNum", doubled when "isTfans"
+    // reads 1, doubled again for the games 52350 and 853.
+    static qint64 flowerIncrement(const QVariant &reply, const QVariant &gameid);
+    // The banner text of a flower reply code that is not 0; empty for codes without their own.
+    static QString flowerFailureText(qint64 code);
 
     // State.
     QVariantMap videoInfoDict() const { return m_videoInfoDict; }
@@ -100,6 +124,13 @@ public:
     bool isHUDhidden() const { return m_isHUDhidden; }
     bool isWiFiNoGood() const { return m_isWiFiNoGood; }
     bool isPlayingBefore() const { return m_isPlayingBefore; }
+    int lastInputReplyRow() const { return m_lastInputReplyRow; }
+    QString lastInputString() const { return m_lastInputString; }
+    // A comment or reply is on its way.
+    bool isPostingComment() const { return m_isPostingComment; }
+    // A comment page is on its way or due again.
+    bool isLoadingComments() const;
+    SendFlowerAlertViewController *alertViewController() const;
     // The flower and fans counts the header shows.
     qint64 videoLocalFlower() const { return m_videoLocalFlower; }
     void setVideoLocalFlower(qint64 count) { m_videoLocalFlower = count; }
@@ -130,6 +161,10 @@ public:
     kit::TextField *replyCommentInputTextField() const { return m_replyCommentInputTextField; }
     kit::Button *replyCommentSendButton() const { return m_replyCommentSendButton; }
     kit::Label *noCommentTitle() const { return m_noCommentTitle; }
+    kit::View *maskViewForReplyComment() const { return m_maskViewForReplyComment; }
+    kit::Button *sendFlowerButton() const { return m_sendFlowerButton; }
+    kit::Button *addFansButton() const { return m_addFansButton; }
+    kit::Button *reportButton() const { return m_reportButton; }
     kit::ProgressHUD *HUD() const { return m_HUD; }
 
     // Detail, fill, playback.
@@ -156,6 +191,36 @@ public:
     // Tabs and the bar.
     void changeTableView(kit::Button *sender);
     void loadDataSourceWithRefreshFlag(bool refresh);
+
+    // Comments and replies.
+    void loadCommentRequest();
+    void replyCommentSendButtonAction(kit::Button *sender);
+    bool textFieldShouldReturn(kit::TextField *textField);
+    void requestForReplyComment(const QString &text);
+    // A tap on a comment's text starts a reply to it, or ends the reply when it is the one being
+    // answered. Never follows the link.
+    bool attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url);
+    void showCommentUserList(kit::Button *sender);
+    void inputKeyboardWillShow(const kit::Notification &notification);
+    void inputKeyboardWillChangeFrame(const kit::Notification &notification);
+    void inputKeyboardWillHide(const kit::Notification &notification);
+    void maskViewTapAction();
+    // Back to a plain comment: the bar says "评论", the keyboard goes, the table is drawn again.
+    void endReplyMode();
+
+    // Flowers, follow, report, the uploader's card, related videos.
+    void sendFlowerButtonAction(kit::Button *sender);
+    void showSendFlowerAlertView();
+    void requestForSendFlower(int count);
+    void GOaddFans(kit::Button *sender);
+    void requestForFansTA();
+    void reportVideoAction(kit::Button *sender);
+    void showUserList(kit::Button *sender);
+    void loadMoreRelateVideo();
+    // The related video of the row plays in this screen, on the comments tab.
+    void openRelatedVideo(int row);
+    // While a list is empty its rows are as tall as the table below the header, at least 48.
+    double emptyListRowHeight() const;
     void goBackNav(kit::Button *sender) override;
     void toPushNav(kit::Button *sender) override;
 
@@ -209,6 +274,19 @@ private:
     void moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden);
     double fullScreenViewHeight() const;
     PlayTableTab *shownTab() const;
+    void buildHeaderButtons();
+    void selectCommentsTab();
+    void requestCommentPage();
+    void commentPageArrived(int page, const QVariant &reply);
+    void commentPosted(const QVariant &reply, bool isReply, const QString &videoID);
+    void openCardPage(const QString &urlString, const QString &title);
+    void moveReplyBar(const kit::Notification &notification);
+    void observeKeyboard();
+    void presentLoginAround(const kit::Storyboard &storyboard, std::function<void()> action);
+    void requestRelated();
+    void flowersArrived(const QVariant &reply, int count, const QString &flowerBefore);
+    void showCount(kit::Label *label, const QString &name, qint64 count);
+    bool scheduleRetry(int &attempts, kit::TimerHandle &timer, std::function<void()> again);
 
     QString m_videoID;
     QVariantMap m_videoInfoDict;
@@ -227,6 +305,9 @@ private:
     bool m_isPlayingFullScreenBack = false;
     bool m_isPlayViewFullScreen = false;
     bool m_isPlayingBefore = false;
+    int m_lastInputReplyRow = -1;
+    QString m_lastInputString;
+    bool m_isPostingComment = false;
     bool m_isHUDhidden = true;
     bool m_isWiFiNoGood = false;
     qint64 m_videoLocalFlower = 0;
@@ -258,12 +339,24 @@ private:
     QPointer<kit::TextField> m_replyCommentInputTextField;
     QPointer<kit::Button> m_replyCommentSendButton;
     QPointer<kit::Label> m_noCommentTitle;
+    QPointer<kit::View> m_maskViewForReplyComment;
+    QPointer<kit::Button> m_sendFlowerButton;
+    QPointer<kit::Button> m_addFansButton;
+    QPointer<kit::Button> m_reportButton;
+    QPointer<SendFlowerAlertViewController> m_alertViewController;
     QPointer<kit::ProgressHUD> m_HUD;
     QPointer<kit::View> m_subViewForFullScreen;
     QPointer<kit::Label> m_subLabelForFullScreen;
 
     kit::http::RequestHandle m_detailRequest;
     kit::http::RequestHandle m_subtitleRequest;
+    kit::http::RequestHandle m_commentRequest;
+    kit::http::RequestHandle m_relatedRequest;
+    kit::http::RequestHandle m_postRequest;
+    kit::TimerHandle m_commentRetry;
+    kit::TimerHandle m_relatedRetry;
+    int m_commentRetries = 0;
+    int m_relatedRetries = 0;
     kit::TimerHandle m_close;
     kit::TimerHandle m_relayout;
 };

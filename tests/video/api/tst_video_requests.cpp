@@ -326,7 +326,7 @@ private Q_SLOTS:
         Reply related;
         Model::requestMoreRelatedVideoWithVideoId(u"50001"_s, u"1"_s, related.success(), related.failure());
         QVERIFY(related.wait());
-        QCOMPARE(kit::listValue(kit::valueAt(related.value, u"video"_s)).size(), 2);
+        QCOMPARE(kit::listValue(kit::valueAt(related.value, u"video"_s)).size(), 5);
 
         Reply report;
         Model::requestReportVideoWithVideoId(u"50001"_s, report.success(), report.failure());

@@ -555,7 +555,7 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         kit::TableView *table = screen->rootTableView();
         QCOMPARE(table->headerViewForSection(0), screen->headerView());
-        QCOMPARE(table->numberOfRowsInSection(0), 0);
+        QCOMPARE(table->numberOfRowsInSection(0), int(screen->commentArray().size()));
         QVERIFY(screen->isCommentTableViewShow());
         QCOMPARE(&screen->rootTableViewArray(), &screen->commentArray());
         auto *comments = qobject_cast<kit::Button *>(screen->headerView()->viewWithTag(1551));
@@ -592,7 +592,7 @@ private Q_SLOTS:
         QVERIFY(screen->noCommentTitle()->isHidden());
 
         // The rows are the shown list's, whichever tab asks.
-        screen->moreRelatedArray() << QVariantMap{{u"id"_s, u"1"_s}} << QVariantMap{{u"id"_s, u"2"_s}};
+        screen->moreRelatedArray() = {QVariantMap{{u"id"_s, u"1"_s}}, QVariantMap{{u"id"_s, u"2"_s}}};
         related->fireTouchUpInside();
         QCOMPARE(table->numberOfRowsInSection(0), 2);
     }

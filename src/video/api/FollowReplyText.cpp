@@ -1,0 +1,19 @@
+#include "video/api/FollowReplyText.h"
+
+using namespace Qt::StringLiterals;
+
+QString followReplyText(qint64 code, const QString &msg, const QString &nickname)
+{
+    switch (code) {
+    case 0:
+        return u"加入粉丝成功"_s;
+    case -1:
+        return u"不能粉自己哦"_s;
+    case 8401:
+        return u"你已经是 %1 的粉丝"_s.arg(nickname);
+    case 17:
+        return u"用户不存在"_s;
+    default:
+        return msg;
+    }
+}

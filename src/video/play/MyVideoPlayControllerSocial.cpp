@@ -1,0 +1,300 @@
+// The play screen's flowers, follow, report, the uploader's card and the related videos.
+#include "video/play/MyVideoPlayController.h"
+
+#include "kit/core/Value.h"
+#include "kit/lists/LoadMoreControl.h"
+#include "kit/overlays/Banner.h"
+#include "kit/overlays/Toast.h"
+#include "kit/screens/NavigationController.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/services/Analytics.h"
+#include "kit/text/Keyboard.h"
+#include "net/KXCommon.h"
+#include "user/UserInfo.h"
+#include "video/api/FollowReplyText.h"
+#include "video/api/VideoPlayerViewRequestModel.h"
+#include "video/play/NavigationBarHiddenSetting.h"
+#include "video/play/PlayLog.h"
+#include "video/play/SendFlowerAlertViewController.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More than any video gets; keeps a reply's number from overflowing the count.
+constexpr qint64 kMaximumFlowersAtOnce = 1000000000;
+
+} // namespace
+
+qint64 MyVideoPlayController::flowerIncrement(const QVariant &reply, const QVariant &gameid)
+{
+    qint64 count = std::clamp<qint64>(kit::intValue(kit::valueAtPath(reply, {u"data"_s, u"useNum"_s})), 0,
+                                      kMaximumFlowersAtOnce);
+    if (kit::intValue(kit::valueAt(reply, u"isTfans"_s)) == 1)
+        count *= 2;
+    const qint64 game = kit::intValue(gameid);
+    if (game == 52350 || game == 853)
+        count *= 2;
+    return count;
+}
+
+QString MyVideoPlayController::flowerFailureText(qint64 code)
+{
+    switch (code) {
+    case 7500:
+        return u"  你的鲜花数不足了哦"_s;
+    case 7501:
+        return u"你的鲜花道具已经过期了哦"_s;
+    case 7505:
+        return u"  你还没有鲜花道具呢"_s;
+    case 7506:
+        return u"不能给自己的作品送鲜花哦"_s;
+    default:
+        return {};
+    }
+}
+
+SendFlowerAlertViewController *MyVideoPlayController::alertViewController() const
+{
+    return m_alertViewController;
+}
+
+void MyVideoPlayController::showCount(kit::Label *label, const QString &name, qint64 count)
+{
+    label->setText(countText(name, count));
+    refreshClickFlowerFansFrame();
+}
+
+// Flowers.
+
+void MyVideoPlayController::sendFlowerButtonAction(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    if (UserInfo::sharedInfo().didLogin()) {
+        showSendFlowerAlertView();
+        return;
+    }
+    NavigationBarHiddenSetting::sharedHiddenSetting().setBarHidden(true);
+    presentLoginAround(kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone)),
+                       [this] { showSendFlowerAlertView(); });
+}
+
+void MyVideoPlayController::showSendFlowerAlertView()
+{
+    const QString flower = UserInfo::sharedInfo().flower();
+    if (!flower.isNull() && kit::intValue(flower) == 0) {
+        kit::Banner::show(view(), kit::Banner::Type::Warning, u"  你可用的鲜花为0哦"_s, {}, 2.0);
+        return;
+    }
+    kit::endEditing(view());
+    if (!m_alertViewController) {
+        kit::ViewController *scene = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
+                                         .instantiateViewControllerWithIdentifier(SendFlowerAlertViewController::sceneName);
+        auto *picker = qobject_cast<SendFlowerAlertViewController *>(scene);
+        if (!picker) {
+            delete scene;
+            qCWarning(lcPlay) << "the flower picker scene is missing";
+            return;
+        }
+        picker->setParent(this);
+        picker->confirmHandler = kit::guard(this, [this](int count) { requestForSendFlower(count); });
+        m_alertViewController = picker;
+    }
+    kit::ViewController *host = navigationController();
+    kit::View *over = host ? host->view() : view();
+    m_alertViewController->view()->setFrame(over->bounds());
+    over->addSubview(m_alertViewController->view());
+    m_alertViewController->view()->show();
+    m_alertViewController->showAlertView();
+}
+
+void MyVideoPlayController::requestForSendFlower(int count)
+{
+    const QString flowerBefore = UserInfo::sharedInfo().flower();
+    VideoPlayerViewRequestModel::requestSendFlower(
+        count, m_videoInfoDict,
+        [this, count, flowerBefore](const QVariant &reply) { flowersArrived(reply, count, flowerBefore); },
+        // The video stays: a lost connection is no reason to close it.
+        [this](const kit::http::Error &error) {
+            kit::Banner::show(view(), kit::Banner::Type::Error, KXCommon::errorBannerTitle(error.code, error.description),
+                              {}, 1.5);
+        },
+        this);
+}
+
+void MyVideoPlayController::flowersArrived(const QVariant &reply, int count, const QString &flowerBefore)
+{
+    const QVariant codeValue = kit::valueAt(reply, u"code"_s);
+    const qint64 code = kit::isNull(codeValue) ? -1 : kit::intValue(codeValue);
+    if (!kit::isNull(codeValue) && code == 0) {
+        kit::Analytics::event(u"user_send_flower"_s, {{u"bid"_s, UserInfo::sharedInfo().bid()}});
+        kit::Banner::show(view(), kit::Banner::Type::Success, u"  赠送鲜花成功"_s, {}, 1.5);
+        UserInfo::sharedInfo().flowersSpent(count, flowerBefore);
+        const qint64 increment = flowerIncrement(reply, m_videoInfoDict.value(u"gameid"_s));
+        kit::mainAsync(this, [this, increment] {
+            m_videoLocalFlower += increment;
+            showCount(m_flowerCountLabel, u"鲜花"_s, m_videoLocalFlower);
+        });
+        return;
+    }
+    QString text = kit::isNull(codeValue) ? QString() : flowerFailureText(code);
+    if (text.isEmpty())
+        text = kit::stringValue(kit::valueAt(reply, u"msg"_s));
+    if (text.isEmpty())
+        text = u"赠送鲜花失败"_s;
+    kit::Banner::show(view(), kit::Banner::Type::Error, text, {}, 1.5);
+}
+
+// Follow.
+
+void MyVideoPlayController::GOaddFans(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    if (UserInfo::sharedInfo().didLogin()) {
+        requestForFansTA();
+        return;
+    }
+    presentLoginAround(kit::Storyboard::main(), [this] { requestForFansTA(); });
+}
+
+void MyVideoPlayController::requestForFansTA()
+{
+    const QVariant bid = m_videoInfoDict.value(u"bid"_s);
+    if (!m_hasVideoInfo || !VideoPlayerViewRequestModel::isDigitsId(bid)) {
+        qCWarning(lcPlay) << "a follow without an uploader id was not sent";
+        return;
+    }
+    const QString nickname = kit::stringValue(m_videoInfoDict.value(u"nickname"_s));
+    VideoPlayerViewRequestModel::requestFollowTA(
+        bid,
+        [this, bid, nickname](const QVariant &reply) {
+            const QVariant codeValue = kit::valueAt(reply, u"code"_s);
+            const bool followed = !kit::isNull(codeValue) && kit::intValue(codeValue) == 0;
+            const QString msg = kit::stringValue(kit::valueAt(reply, u"msg"_s));
+            QString text = kit::isNull(codeValue) ? msg : followReplyText(kit::intValue(codeValue), msg, nickname);
+            // A refusal without words is still told.
+            if (text.isEmpty())
+                text = u"加入粉丝失败"_s;
+            kit::Toast::show(view(), text, 2.0, kit::Toast::Position::Center);
+            if (!followed)
+                return;
+            kit::Analytics::event(u"user_follow"_s,
+                                  {{u"bid"_s, UserInfo::sharedInfo().bid()}, {u"TA_bid"_s, kit::describe(bid)}});
+            kit::mainAsync(this, [this] {
+                ++m_userLocalFans;
+                showCount(m_fansCountLabel, u"粉丝"_s, m_userLocalFans);
+            });
+        },
+        [this](const kit::http::Error &error) {
+            kit::Toast::show(view(), KXCommon::errorBannerTitle(error.code, error.description), 2.0,
+                             kit::Toast::Position::Center);
+        },
+        this);
+}
+
+// Report, card.
+
+void MyVideoPlayController::reportVideoAction(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    VideoPlayerViewRequestModel::requestReportVideoWithVideoId(
+        m_videoID,
+        [this](const QVariant &reply) {
+            const QVariant code = kit::valueAt(reply, u"code"_s);
+            const bool reported = !kit::isNull(code) && kit::intValue(code) == 1;
+            kit::Toast::show(view(), reported ? u"举报成功"_s : u"举报失败"_s, 1.0, kit::Toast::Position::Center);
+        },
+        [this](const kit::http::Error &) {
+            kit::Toast::show(view(), u"举报失败"_s, 1.0, kit::Toast::Position::Center);
+        },
+        this);
+}
+
+void MyVideoPlayController::showUserList(kit::Button *sender)
+{
+    Q_UNUSED(sender)
+    if (!m_hasVideoInfo)
+        return;
+    openCardPage(userCardURL(m_videoInfoDict.value(u"bid"_s)), kit::stringValue(m_videoInfoDict.value(u"nickname"_s)));
+}
+
+// Related videos.
+
+void MyVideoPlayController::loadMoreRelateVideo()
+{
+    m_relatedRetries = 0;
+    requestRelated();
+}
+
+void MyVideoPlayController::requestRelated()
+{
+    m_relatedRetry.cancel();
+    m_relatedRequest.cancel();
+    m_relatedRequest = VideoPlayerViewRequestModel::requestMoreRelatedVideoWithVideoId(
+        m_videoID, m_gameID,
+        [this](const QVariant &reply) {
+            m_relatedRetries = 0;
+            m_HUD->hide(true);
+            const QVariantList videos = kit::listValue(kit::valueAt(reply, u"video"_s));
+            if (videos.isEmpty()) {
+                kit::Toast::show(view(), u"到底啦！"_s, 2.0, kit::Toast::Position::Bottom);
+                return;
+            }
+            m_moreRelatedArray = videos;
+            kit::mainAsync(this, [this] {
+                if (m_isCommentTableViewShow)
+                    return;
+                m_rootTableViewArray = &m_moreRelatedArray;
+                m_rootTableView->reloadData();
+            });
+        },
+        [this](const kit::http::Error &) {
+            m_HUD->hide(true);
+            kit::Toast::show(view(), u"加载失败"_s, 2.0, kit::Toast::Position::Bottom);
+            scheduleRetry(m_relatedRetries, m_relatedRetry, [this] { requestRelated(); });
+        },
+        this);
+}
+
+void MyVideoPlayController::openRelatedVideo(int row)
+{
+    if (row < 0 || row >= m_moreRelatedArray.size())
+        return;
+    const QVariant id = kit::valueAt(m_moreRelatedArray.at(row), u"id"_s);
+    if (!VideoPlayerViewRequestModel::isDigitsId(id))
+        return;
+    stopPlaybackVideo();
+    m_replyCommentView->setHidden(false);
+    m_rootTableView->setContentOffset(QPointF(0, 0), true);
+    m_videoID = kit::describe(id);
+    m_pageComment = 1;
+    const QPointer<MyVideoPlayController> self(this);
+    kit::globalAsync([self] {
+        kit::mainAsync([self] {
+            if (self)
+                self->loadRequest();
+        });
+    });
+    selectCommentsTab();
+}
+
+// The comments tab of the video being opened: empty until its first page arrives, so that neither
+// the last video's comments nor the related rows stand under it meanwhile.
+void MyVideoPlayController::selectCommentsTab()
+{
+    m_commentRequest.cancel();
+    m_commentRetry.cancel();
+    if (kit::LoadMoreControl *control = m_rootTableView->loadMoreControl())
+        control->stopAnimating();
+    if (auto *comments = qobject_cast<kit::Button *>(m_headerView->viewWithTag(commentsTabTag)))
+        m_selectBtn = comments;
+    m_headerViewBg->setImageNamed(u"video_playback_tag_1"_s);
+    m_replyCommentView->setHidden(false);
+    m_isCommentTableViewShow = true;
+    m_commentArray.clear();
+    m_rootTableViewArray = &m_commentArray;
+    m_noCommentTitle->setHidden(true);
+    endReplyMode();
+}

@@ -1,0 +1,417 @@
+#include "CommentsFixture.h"
+
+#include "kit/lists/LoadMoreControl.h"
+#include "kit/text/Keyboard.h"
+#include "kit/view/TextMetrics.h"
+#include "shell/SceneProperties.h"
+#include "video/api/VideoPlayerViewRequestModel.h"
+#include "video/play/PlayTableTab.h"
+
+using namespace playtest;
+
+namespace {
+
+const QString kFirstComment = u"小鱼的声音好好听"_s;
+
+QString commentOf(MyVideoPlayController *screen, int row)
+{
+    return kit::stringValue(kit::valueAt(screen->commentArray().value(row), u"comment"_s));
+}
+
+QVariantMap metadataOf(const test::SiteRequest &request)
+{
+    return kit::mapValue(kit::parseJson(request.formValue(u"metadata"_s).toUtf8()).value_or(QVariant()));
+}
+
+} // namespace
+
+class CommentsScreenTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commentsComePageByPage()
+    {
+        // Every character 14 points wide: row 4's 96 characters take seven lines of 215.
+        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(14, 20));
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        QCOMPARE(stage.rows(), 10);
+        QCOMPARE(commentOf(screen, 0), kFirstComment);
+        QCOMPARE(screen->pageComment(), 2);
+        QVERIFY(screen->noCommentTitle()->isHidden());
+        QCOMPARE(screen->rootTableView()->rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(), 195.0);
+        QCOMPARE(screen->rootTableView()->rectForRowAtIndexPath(kit::IndexPath{0, 3}).height(), 75.0);
+        QCOMPARE(stage.commentCell(4)->userName()->text(), u"阿狸不是狐狸"_s);
+
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.commentsArrived(20));
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.commentsArrived(23));
+        QCOMPARE(stage.rows(), 23);
+        QCOMPARE(screen->pageComment(), 4);
+
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.toasted(u"到底啦！"_s));
+        QCOMPARE(lastToast(screen->view())->duration(), 1.0);
+        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
+        QCOMPARE(stage.rows(), 23);
+        QCOMPARE(screen->pageComment(), 4);
+        QVERIFY(!screen->rootTableView()->loadMoreControl()->isAnimating());
+        for (int page = 1; page <= 4; ++page)
+            QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, page)), 1);
+    }
+
+    // Load-more while a page is on its way asks nothing more.
+    void oneLoadAtATime()
+    {
+        CommentsStage stage;
+        stage.site.hold(commentPath(u"50001"_s, 1));
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.asked(commentPath(u"50001"_s, 1)));
+        screen->loadDataSourceWithRefreshFlag(false);
+        screen->loadDataSourceWithRefreshFlag(false);
+        stage.site.releaseHeld();
+        QVERIFY(stage.commentsArrived(10));
+        QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, 1)), 1);
+        QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, 2)), 0);
+    }
+
+    void aVideoWithoutCommentsSaysSo()
+    {
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50003"_s);
+        QVERIFY(stage.asked(commentPath(u"50003"_s, 1)));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->noCommentTitle()->isHidden(); }, 5000));
+        QCOMPARE(screen->noCommentTitle()->text(), u"没有相关评论"_s);
+        QCOMPARE(stage.rows(), 0);
+    }
+
+    // A failed page is asked for again three times, 1, 2 and 4 s apart, then no more.
+    void aFailedPageIsAskedAgainAFewTimes()
+    {
+        CommentsStage stage;
+        const QString path = commentPath(u"50001"_s, 1);
+        stage.site.failWith(path, 500);
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.asked(path));
+        QVERIFY(stage.toasted(u"加载失败"_s));
+        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
+        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
+        const double waits[] = {1, 2, 4};
+        for (int i = 0; i < 3; ++i) {
+            stage.advance(waits[i] - 0.1);
+            QTest::qWait(30);
+            QCOMPARE(stage.site.requestCount(path), i + 1);
+            stage.advance(0.1);
+            QVERIFY(stage.asked(path, i + 2));
+            QVERIFY(QTest::qWaitFor([&] { return !screen->isLoadingComments() || i < 2; }, 5000));
+        }
+        stage.advance(60);
+        QTest::qWait(50);
+        QCOMPARE(stage.site.requestCount(path), 4);
+
+        // Load-more starts a fresh round, which finds the page back.
+        stage.site.clearOverrides();
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.commentsArrived(10));
+    }
+
+    void aClosedScreenAsksNoMore()
+    {
+        CommentsStage stage;
+        const QString path = commentPath(u"50001"_s, 1);
+        stage.site.failWith(path, 500);
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.asked(path));
+        QVERIFY(stage.toasted(u"加载失败"_s));
+        screen->goBackNav(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            stage.advance(1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(!stage.screen);
+        stage.advance(30);
+        QTest::qWait(50);
+        QCOMPARE(stage.site.requestCount(path), 1);
+    }
+
+    // Signed, stored by the site, shown on top; the next read of page 1 has it too.
+    void aCommentIsPostedAndShown()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        stage.type(u"讲得真好 & <谢谢>"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.toasted(u"评论成功"_s));
+        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
+        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Center);
+        stage.advance(0);
+        QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
+        QCOMPARE(commentOf(screen, 1), kFirstComment);
+        QCOMPARE(stage.commentCell(0)->userName()->text(), u"小明+战队"_s);
+        QCOMPARE(screen->replyCommentInputTextField()->text(), u""_s);
+        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+
+        const test::SiteRequest posted = stage.site.requests(kInsertPath).first();
+        QCOMPARE(posted.formValue(u"atoken"_s), VideoPlayerViewRequestModel::atoken());
+        QVERIFY(!metadataOf(posted).contains(u"replyID"_s));
+        QCOMPARE(metadataOf(posted).value(u"cid"_s).toString(), u"50001"_s);
+        const QList<kit::ServiceCall> events = stage.analytics(u"user_comment"_s);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().args.value(u"attributes"_s).toMap(), (QVariantMap{{u"bid"_s, u"10086"_s}}));
+
+        screen->setPageComment(1);
+        screen->loadCommentRequest();
+        QVERIFY(stage.asked(commentPath(u"50001"_s, 1), 2));
+        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 10; }, 5000));
+        QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
+    }
+
+    void aReplyNamesItsComment()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        kit::AttributedLabel *text = stage.commentCell(2)->userRemark();
+        QVERIFY(!screen->attributedLabelShouldFollowLink(text, QUrl(u"textClicked://"_s)));
+        QCOMPARE(screen->currnetInputReplyRow(), 2);
+        QCOMPARE(screen->replyCommentSendButton()->title(), u"回复"_s);
+        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"回复暴走萌新："_s);
+        QVERIFY(screen->replyCommentInputTextField()->isFirstResponder());
+        QCOMPARE(*stage.commentCell(2)->userRemark()->attributedText().colorAt(0), QColor(255, 153, 0));
+        QCOMPARE(*stage.commentCell(1)->userRemark()->attributedText().colorAt(2), QColor(123, 123, 123));
+
+        // The same text again leaves the reply.
+        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        QCOMPARE(screen->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        QCOMPARE(*stage.commentCell(2)->userRemark()->attributedText().colorAt(0), QColor(Qt::black));
+
+        // A tap on a row leaves it as well.
+        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        screen->didSelectRowAtIndexPath(screen->rootTableView(), kit::IndexPath{0, 5});
+        QCOMPARE(screen->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+
+        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        stage.type(u"同感"_s);
+        QVERIFY(screen->textFieldShouldReturn(screen->replyCommentInputTextField()));
+        QVERIFY(stage.toasted(u"回复成功"_s));
+        QCOMPARE(metadataOf(stage.site.requests(kInsertPath).first()).value(u"replyID"_s).toString(), u"700120"_s);
+        stage.advance(0);
+        QCOMPARE(commentOf(screen, 0), u"回复暴走萌新：同感"_s);
+        QCOMPARE(screen->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->lastInputReplyRow(), -1);
+        QCOMPARE(screen->lastInputString(), QString());
+        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+        // The name of the one answered is grey.
+        QCOMPARE(*stage.commentCell(0)->userRemark()->attributedText().colorAt(3), QColor(123, 123, 123));
+    }
+
+    // Signed out: the login comes first, playback pauses around it, and the text goes after it.
+    void theLoginGateAroundAPost()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        UserInfo::sharedInfo().setDidLogin(false);
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        stage.videoPlays();
+        QVERIFY(stage.commentsArrived(10));
+        stage.type(u"登录以后再发"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        stage.advance(1);
+        QVERIFY(FakeLogin::last);
+        QVERIFY(screen->isPlayingBefore());
+        QCOMPARE(stage.site.requestCount(kInsertPath), 0);
+        FakeLogin::last->succeed();
+        QVERIFY(stage.toasted(u"评论成功"_s));
+        QCOMPARE(metadataOf(stage.site.requests(kInsertPath).first()).value(u"comment"_s).toString(), u"登录以后再发"_s);
+        stage.drain();
+        stage.videoPlays();
+        QVERIFY(screen->videoPlayerViewController()->isPlaying());
+
+        // Leaving the login sends nothing.
+        UserInfo::sharedInfo().setDidLogin(false);
+        stage.type(u"又一条"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        stage.advance(1);
+        FakeLogin::last->leave();
+        stage.advance(1);
+        QTest::qWait(50);
+        QCOMPARE(stage.site.requestCount(kInsertPath), 1);
+        QVERIFY(!screen->isPlayingBefore());
+    }
+
+    void emptyAndBlankTexts()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.toasted(u"评论或回复的内容不能为空"_s));
+        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
+        QCOMPARE(stage.site.requestCount(kInsertPath), 0);
+
+        // Blanks go; the site refuses them without a comment to show.
+        stage.type(u"   "_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.toasted(u"评论失败，你被系统鄙视了！"_s));
+        QCOMPARE(stage.site.requestCount(kInsertPath), 1);
+    }
+
+    void aPostOnItsWayIsNotSentAgain()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        stage.site.hold(kInsertPath);
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        stage.type(u"一次就好"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.asked(kInsertPath));
+        QVERIFY(!screen->replyCommentSendButton()->isEnabled());
+        QVERIFY(screen->isPostingComment());
+        screen->textFieldShouldReturn(screen->replyCommentInputTextField());
+        screen->replyCommentSendButtonAction(screen->replyCommentSendButton());
+        stage.site.releaseHeld();
+        QVERIFY(stage.toasted(u"评论成功"_s));
+        QCOMPARE(stage.site.requestCount(kInsertPath), 1);
+        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+    }
+
+    void aPostThatFailsSaysSo_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<double>("duration");
+        QTest::newRow("refused") << 200 << QByteArray(R"({"code":3,"msg":"评论太频繁了","data":{}})")
+                                 << u"评论太频繁了"_s << 2.0;
+        QTest::newRow("no data") << 200 << QByteArray(R"({"code":0,"msg":"ok","data":null})")
+                                 << u"评论失败，你被系统鄙视了！"_s << 1.5;
+        QTest::newRow("no code") << 200 << QByteArray(R"({"msg":"稍后再试","data":{"id":"1"}})") << u"稍后再试"_s
+                                 << 2.0;
+        QTest::newRow("server error") << 502 << QByteArray() << u"请求失败：服务器返回状态码 502"_s << 2.0;
+    }
+
+    void aPostThatFailsSaysSo()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, toast);
+        QFETCH(double, duration);
+        CommentsStage stage;
+        stage.signIn();
+        if (status == 200)
+            stage.site.respond(kInsertPath, body);
+        else
+            stage.site.failWith(kInsertPath, status);
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        stage.type(u"试试"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.asked(kInsertPath));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->isPostingComment(); }, 5000));
+        QVERIFY(stage.toasted(toast));
+        QCOMPARE(lastToast(screen->view())->duration(), duration);
+        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+        QCOMPARE(commentOf(screen, 0), kFirstComment);
+        QCOMPARE(screen->replyCommentInputTextField()->text(), u"试试"_s);
+    }
+
+    void theAuthorsCard()
+    {
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        stage.commentCell(1)->userBtn()->fireTouchUpInside();
+        stage.advance(1);
+        kit::NavigationController *navigation = screen->navigationController();
+        kit::ViewController *page = navigation->topViewController();
+        QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
+        QCOMPARE(SceneProperties::urlString(page),
+                 stage.site.url(u"/mobile/home_action-card_bid-40001.html?from=ios"_s));
+        QCOMPARE(SceneProperties::title(page), u"路过的剑魂"_s);
+    }
+
+    void cardsOnlyForDigitIds_data()
+    {
+        QTest::addColumn<QVariant>("bid");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("text") << QVariant(u"40001"_s) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
+        QTest::newRow("number") << QVariant(40001) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
+        QTest::newRow("a path") << QVariant(u"1/../../admin"_s) << QString();
+        QTest::newRow("a query") << QVariant(u"1?x=2"_s) << QString();
+        QTest::newRow("none") << QVariant() << QString();
+    }
+
+    void cardsOnlyForDigitIds()
+    {
+        QFETCH(QVariant, bid);
+        QFETCH(QString, url);
+        CommentsStage stage;
+        QCOMPARE(MyVideoPlayController::userCardURL(bid), url.isEmpty() ? QString() : stage.site.url(url));
+    }
+
+    // A comment whose author cannot be named, or a tag beyond the list, opens nothing.
+    void noCardForAnOddComment()
+    {
+        CommentsStage stage;
+        stage.site.respond(commentPath(u"50001"_s, 1),
+                           R"({"list":[{"id":"1","bid":"1&x=2","nick":"坏","comment":"hi","time":1}]})");
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(1));
+        stage.commentCell(0)->userBtn()->fireTouchUpInside();
+        kit::Button stray;
+        stray.setTag(7);
+        screen->showCommentUserList(&stray);
+        stage.advance(1);
+        QCOMPARE(screen->navigationController()->topViewController(), screen);
+    }
+
+    // The bar rides on the keyboard; a tap beside it puts the keyboard away.
+    void theBarFollowsTheKeyboard()
+    {
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        const QRectF resting = screen->replyCommentView()->frame();
+        QCOMPARE(resting.bottom(), screen->view()->height());
+        screen->replyCommentInputTextField()->becomeFirstResponder();
+        stage.advance(kit::keyboard::kAnimationDuration);
+        const double keyboardTop = screen->view()->mapFrom(&stage.window, QPoint(0, 568 - 216)).y();
+        QCOMPARE(screen->replyCommentView()->frame().bottom(), keyboardTop);
+        kit::View *mask = screen->maskViewForReplyComment();
+        QVERIFY(mask);
+        QCOMPARE(mask->parentWidget(), screen->view());
+        QCOMPARE(mask->frame(), QRectF(screen->view()->bounds()));
+        const QObjectList siblings = screen->view()->children();
+        QCOMPARE(siblings.indexOf(mask) + 1, siblings.indexOf(screen->replyCommentView()));
+
+        screen->maskViewTapAction();
+        stage.advance(kit::keyboard::kAnimationDuration);
+        QVERIFY(!screen->replyCommentInputTextField()->isFirstResponder());
+        QCOMPARE(screen->replyCommentView()->frame(), resting);
+        QVERIFY(!mask->parentWidget());
+    }
+
+    void loadMoreOnTheRelatedTabFindsNothingMore()
+    {
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        stage.tab(MyVideoPlayController::relatedTabTag)->fireTouchUpInside();
+        screen->rootTableView()->loadMoreControl()->startAnimating();
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.toasted(u"到底啦！"_s));
+        QCOMPARE(lastToast(screen->view())->duration(), 1.0);
+        QVERIFY(!screen->rootTableView()->loadMoreControl()->isAnimating());
+        QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, 2)), 0);
+    }
+};
+
+KAVEL_TEST(CommentsScreenTest)
+#include "tst_comments_screen.moc"
