@@ -112,6 +112,9 @@ void MyVideoPlayController::showSendFlowerAlertView()
 
 void MyVideoPlayController::requestForSendFlower(int count)
 {
+    // Without a detail the flowers would name no video.
+    if (!m_hasVideoInfo)
+        return;
     const QString flowerBefore = UserInfo::sharedInfo().flower();
     VideoPlayerViewRequestModel::requestSendFlower(
         count, m_videoInfoDict,
