@@ -44,7 +44,6 @@ CommentTableViewCell::CommentTableViewCell(Style style, const QString &reuseIden
 
     m_userRemark = new kit::AttributedLabel(QRectF(kRemarkX, kRemarkY, kRemarkWidth, 0), contentView());
     m_userRemark->setNumberOfLines(0);
-    m_userRemark->setVerticalAlignment(Qt::AlignTop);
     m_userRemark->setFont(kit::systemFont(kRemarkFontSize));
     m_userRemark->setTextColor(Qt::black);
     layoutSubviews();
