@@ -130,6 +130,8 @@ public:
     bool isPostingComment() const { return m_isPostingComment; }
     // A comment page is on its way or due again.
     bool isLoadingComments() const;
+    // A failed comment page or related list waits to be asked again.
+    bool isWaitingToRetry() const { return m_commentRetry.isActive() || m_relatedRetry.isActive(); }
     SendFlowerAlertViewController *alertViewController() const;
     // The flower and fans counts the header shows.
     qint64 videoLocalFlower() const { return m_videoLocalFlower; }

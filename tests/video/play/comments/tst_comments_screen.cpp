@@ -95,6 +95,7 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.asked(path));
         QVERIFY(stage.toasted(u"加载失败"_s));
+        QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         QCOMPARE(lastToast(screen->view())->duration(), 2.0);
         QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
         const double waits[] = {1, 2, 4};
@@ -104,8 +105,10 @@ private Q_SLOTS:
             QCOMPARE(stage.site.requestCount(path), i + 1);
             stage.advance(0.1);
             QVERIFY(stage.asked(path, i + 2));
-            QVERIFY(QTest::qWaitFor([&] { return !screen->isLoadingComments() || i < 2; }, 5000));
+            if (i < 2)
+                QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         }
+        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoadingComments(); }, 5000));
         stage.advance(60);
         QTest::qWait(50);
         QCOMPARE(stage.site.requestCount(path), 4);

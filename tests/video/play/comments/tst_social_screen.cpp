@@ -414,17 +414,19 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.asked(path));
         QVERIFY(stage.toasted(u"加载失败"_s));
+        QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         stage.advance(1);
         QVERIFY(stage.asked(path, 2));
+        QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         stage.advance(2);
         QVERIFY(stage.asked(path, 3));
+        QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         stage.site.clearOverrides();
         stage.advance(4);
         QVERIFY(stage.relatedArrived(5));
         stage.advance(60);
         QTest::qWait(50);
         QCOMPARE(stage.site.requestCount(path), 4);
-        Q_UNUSED(screen)
     }
 
     // What a person sees on both tabs, saved next to the test for a look.
