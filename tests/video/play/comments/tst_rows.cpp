@@ -106,13 +106,17 @@ private Q_SLOTS:
                  qPrintable(u"%1 > %2"_s.arg(label.bottom()).arg(CommentTableViewCell::heightForComment(entry))));
     }
 
+    // A reused row shows no text of the comment before it, and its own time.
     void aRowWithoutCommentHasNoText()
     {
+        const qint64 now = kit::Clock::instance().now().toSecsSinceEpoch();
         CommentTableViewCell cell(kit::TableViewCell::Style::Default, CommentTableViewCell::reuseIdentifier);
-        cell.fillWithComment({{u"comment"_s, u"先有一条"_s}}, 0, -1);
-        cell.fillWithComment({{u"nick"_s, u"a"_s}}, 1, -1);
+        cell.fillWithComment({{u"comment"_s, u"先有一条"_s}, {u"time"_s, now - 2 * 86400}}, 0, -1);
+        QCOMPARE(cell.commentTime()->text(), u"2天前"_s);
+        cell.fillWithComment({{u"nick"_s, u"a"_s}, {u"time"_s, now - 3 * 3600}}, 1, -1);
         QCOMPARE(cell.userRemark()->frame(), QRectF(55, 30, 215, 0));
         QCOMPARE(cell.userRemark()->text(), u""_s);
+        QCOMPARE(cell.commentTime()->text(), u"3小时前"_s);
     }
 
     void commentColours_data()

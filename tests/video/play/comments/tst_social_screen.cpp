@@ -445,6 +445,7 @@ private Q_SLOTS:
         screen->attributedLabelShouldFollowLink(stage.commentCell(1)->userRemark(), QUrl());
         stage.snapshot(u"play-comments-reply"_s);
         screen->endReplyMode();
+        screen->rootTableView()->setContentOffset(QPointF(0, 0), false);
         stage.tab(MyVideoPlayController::relatedTabTag)->fireTouchUpInside();
         QTest::qWait(300);
         stage.snapshot(u"play-related"_s);
