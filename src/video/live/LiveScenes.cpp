@@ -1,5 +1,9 @@
 #include "video/live/LiveScenes.h"
 
+#include "kit/screens/Storyboard.h"
+#include "video/live/LiveVideoViewController.h"
+
 void registerLiveScenes()
 {
+    kit::Storyboard::registerScene<LiveVideoViewController>(LiveVideoViewController::sceneName);
 }

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/core/NotificationCenter.h"
+#include "kit/http/Client.h"
+#include "kit/http/Reachability.h"
+#include "kit/lists/TableView.h"
+#include "kit/overlays/ProgressHUD.h"
+#include "kit/text/AttributedLabel.h"
+#include "kit/text/Label.h"
+#include "kit/text/TextField.h"
+#include "shell/UserNavViewController.h"
+#include "video/player/FullScreenViewController.h"
+#include "video/player/VideoPlayerKit.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The live screen: the configured live stream (the setting "liveStreamURL") in the player area
+// whatever the row it came from, and below it the comments of the row's video id, with the bar to
+// comment or reply. The id's detail goes into the watch history and is what comments refer to.
+//
+// Playback starts as the screen loads, before the detail; it stops whenever the screen goes (but
+// for full screen) and starts again when it comes back. A start that comes due while the screen
+// is away starts nothing, and the kit holds the screen weakly, so a closed screen never keeps a
+// stream going.
+class LiveVideoViewController : public UserNavViewController,
+                                public kit::TableViewDataSource,
+                                public kit::TableViewDelegate,
+                                public VideoPlayerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString videoID READ videoID WRITE setVideoID)
+public:
+    static const QString sceneName; // "LiveVideoViewController"
+    static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
+    static constexpr double replyBarHeight = 44;
+    static constexpr double sectionHeaderHeight = 30;
+
+    // A comment row's height: 40 without a "comment", else 75 plus 20 for each further 215 points of
+    // its one-line width in the 14-point system font.
+    static double commentRowHeight(const QVariant &comment);
+
+    explicit LiveVideoViewController(QObject *parent = nullptr);
+    ~LiveVideoViewController() override;
+
+    QString videoID() const { return m_videoID; }
+    void setVideoID(const QString &videoID) { m_videoID = videoID; }
+
+    // The detail once it arrived.
+    QVariantMap videoInfoDict() const { return m_videoInfoDict; }
+    bool hasVideoInfo() const { return m_hasVideoInfo; }
+    // The comments loaded, those posted here on top; the table's rows.
+    QVariantList commentArray() const { return m_commentArray; }
+    int pageComment() const { return m_pageComment; }
+    int currnetInputReplyRow() const { return m_currnetInputReplyRow; }
+    bool isWiFiNoGood() const { return m_isWiFiNoGood; }
+    VideoPlayerKit *videoPlayerViewController() const { return m_videoPlayerViewController; }
+
+    kit::TableView *rootTableView() const { return m_rootTableView; }
+    kit::View *topView() const { return m_topView; }
+    kit::View *headerView() const { return m_headerView; }
+    kit::View *replyCommentView() const { return m_replyCommentView; }
+    kit::ImageView *replyCommentInputBGImageView() const { return m_replyCommentInputBGImageView; }
+    kit::TextField *replyCommentInputTextField() const { return m_replyCommentInputTextField; }
+    kit::Button *replyCommentSendButton() const { return m_replyCommentSendButton; }
+    kit::Button *videoPauseView() const { return m_videoPauseView; }
+    kit::ImageView *videoThumbImageView() const { return m_videoThumbImageView; }
+    kit::Label *noCommentTitle() const { return m_noCommentTitle; }
+    kit::ProgressHUD *HUD() const { return m_HUD; }
+    kit::View *maskViewForReplyComment() const { return m_maskViewForReplyComment; }
+    QWidget *subViewForFullScreen() const { return m_subViewForFullScreen; }
+
+    void loadRequest();
+    void loadCommentRequest();
+    void loadDataSourceWithRefreshFlag(bool refresh);
+    // The watch history write of the detail.
+    void reloadData();
+    void startPlayVideo();
+    // Plays the live stream; the argument (the detail's "flv") is not used.
+    void playbackVideo(const QString &url);
+    void stopPlaybackVideo();
+    void requestForReplyComment(const QString &text);
+    void showRequestError(const kit::http::Error &error);
+
+    void goBackNav(kit::Button *sender) override;
+    void toPushNav(kit::Button *sender) override;
+    void replyCommentSendButtonAction(kit::Button *sender);
+    bool textFieldShouldReturn(kit::TextField *textField);
+    void maskViewTapAction(kit::Button *sender);
+    void videoPauseViewTapAction(kit::Button *sender);
+    void showCommentUserList(kit::Button *sender);
+    bool attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url);
+    void checkNetWork(kit::Reachability::Status status);
+
+    void trackEvent(const QString &event, const QString &videoID, const QString &title) override;
+    void updateCurrentPlayingTime(double seconds) override;
+    QWidget *fullScreenSubTitleView() override;
+    void setFullScreenToggled(bool toggled) override;
+
+    int numberOfRowsInSection(kit::TableView *tableView, int section) override;
+    kit::TableViewCell *cellForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    double heightForRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    double heightForHeaderInSection(kit::TableView *tableView, int section) override;
+    QWidget *viewForHeaderInSection(kit::TableView *tableView, int section) override;
+    void didSelectRowAtIndexPath(kit::TableView *tableView, const kit::IndexPath &indexPath) override;
+    void scrollViewDidScroll(kit::ScrollView *scrollView) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+private:
+    void layoutScreen();
+    void detailArrived(const QVariant &reply);
+    void commentPageArrived(const QVariant &reply);
+    void commentPageFailed();
+    void commentPosted(const QVariant &reply, bool isReply);
+    void toPlainComment();
+    void toReplyTo(int row);
+    void resumeIfWasPlaying();
+    void observeKeyboard();
+    void keyboardMoves(const kit::Notification &notification, bool showing, bool hiding);
+    void videoPlayViewHideCotroller(const kit::Notification &notification);
+    void videoPlayViewShowCotroller(const kit::Notification &notification);
+    void moveFullScreenStrip(double fromBottom, bool statusBarHidden);
+    void fillComment(class LiveCommentCell *cell, int row);
+
+    QString m_videoID;
+    QVariantMap m_videoInfoDict;
+    bool m_hasVideoInfo = false;
+    QVariantList m_commentArray;
+    int m_pageComment = 1;
+    int m_currnetInputReplyRow = -1;
+    bool m_isWiFiNoGood = false;
+    bool m_isPlayingBeforeDisapear = false;
+    bool m_isPlayingFullScreenBack = false;
+    bool m_isPlayViewFullScreen = false;
+    bool m_isPlayingBefore = false;
+    // Between viewWillDisappear and the next viewWillAppear: no playback may start.
+    bool m_isQuit = false;
+    // The keyboard's top edge in the view while it is up; -1 while it is down.
+    double m_keyboardTop = -1;
+
+    QPointer<VideoPlayerKit> m_videoPlayerViewController;
+    QPointer<kit::View> m_maskViewForReplyComment;
+    QPointer<kit::View> m_subViewForFullScreen;
+    QPointer<kit::Label> m_subLabelForFullScreen;
+    QString m_subText;
+    QPointer<kit::ProgressHUD> m_HUD;
+
+    QPointer<kit::TableView> m_rootTableView;
+    QPointer<kit::View> m_topView;
+    QPointer<kit::View> m_headerView;
+    QPointer<kit::View> m_replyCommentView;
+    QPointer<kit::ImageView> m_replyCommentInputBGImageView;
+    QPointer<kit::TextField> m_replyCommentInputTextField;
+    QPointer<kit::Button> m_replyCommentSendButton;
+    QPointer<kit::Button> m_videoPauseView;
+    QPointer<kit::ImageView> m_videoThumbImageView;
+    QPointer<kit::Label> m_noCommentTitle;
+
+    kit::http::RequestHandle m_commentRequest;
+    kit::ObserverToken m_reachabilityObserver;
+};

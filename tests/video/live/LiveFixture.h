@@ -1,0 +1,172 @@
+#pragma once
+
+#include "support/TestSite.h"
+#include "support/TestSupport.h"
+
+#include "kit/core/Settings.h"
+#include "kit/core/Value.h"
+#include "kit/http/Reachability.h"
+#include "kit/media/ScriptedMedia.h"
+#include "kit/overlays/Toast.h"
+#include "kit/screens/Storyboard.h"
+#include "kit/screens/Window.h"
+#include "kit/store/CookieStore.h"
+#include "kit/store/ObjectCache.h"
+#include "kit/store/UserDefaults.h"
+#include "shell/CustomNavViewController.h"
+#include "shell/LoginGate.h"
+#include "user/UserInfo.h"
+#include "video/api/WatchHistory.h"
+#include "video/live/LiveScenes.h"
+#include "video/live/LiveVideoViewController.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace livetest {
+
+// The login scene as the gate sees it: the test signs in or leaves.
+class FakeLogin : public kit::ViewController, public LoginScreen {
+public:
+    static inline QPointer<FakeLogin> last;
+    FakeLogin() { last = this; }
+    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
+    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
+    void succeed()
+    {
+        UserInfo::sharedInfo().setDidLogin(true);
+        dismissViewController(false, m_success);
+    }
+    void leave() { dismissViewController(false, m_back); }
+
+private:
+    std::function<void()> m_success;
+    std::function<void()> m_back;
+};
+
+inline QStringList toastTexts(QWidget *root)
+{
+    QStringList texts;
+    for (kit::Toast *toast : root->findChildren<kit::Toast *>())
+        if (!toast->isHidden())
+            texts << toast->text();
+    return texts;
+}
+
+inline kit::Toast *lastToast(QWidget *root)
+{
+    const auto toasts = root->findChildren<kit::Toast *>();
+    return toasts.isEmpty() ? nullptr : toasts.last();
+}
+
+inline QStringList historyIds()
+{
+    QStringList ids;
+    for (const QVariant &entry : WatchHistory::entries())
+        ids << kit::describe(kit::valueAt(entry, u"id"_s));
+    return ids;
+}
+
+// The sample site in-process, fresh stores, virtual time, the scripted player, and a window whose
+// root screen presents the live screen as a live row does.
+struct World {
+    test::TempHome home;
+    test::VirtualTime time;
+    test::TestSite site;
+    // The scripted player unless the test plays through the real backend.
+    std::unique_ptr<kit::media::ScriptedMediaBackend> scripted;
+    kit::Window window;
+    kit::ViewController *root = new kit::ViewController;
+
+    explicit World(bool scriptedPlayer = true)
+    {
+        if (scriptedPlayer)
+            scripted = std::make_unique<kit::media::ScriptedMediaBackend>();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+        UserInfo::resetShared();
+        kit::UserDefaults::reset();
+        kit::ObjectCache::reset();
+        kit::CookieStore::reset();
+        site.pointSettingsHere();
+        kit::Storyboard::resetScenes();
+        registerLiveScenes();
+        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        time.advance(0);
+    }
+
+    ~World()
+    {
+        kit::Storyboard::resetScenes();
+        UserInfo::resetShared();
+        kit::Reachability::instance().resetForTesting();
+    }
+
+    QUrl streamURL() const { return QUrl(kit::Settings::instance().string(u"liveStreamURL"_s)); }
+    static QString detailPath(const QString &id)
+    {
+        return u"/api/kavelApp_action-getCardById_key-%1_cid-%2.html"_s.arg(
+            kit::Settings::instance().string(u"videoAPIKey"_s), id);
+    }
+    static QString commentPath(const QString &id, int page)
+    {
+        return u"/api/kavelApp_action-getComment_key-%1_cid-%2_page-%3.html"_s.arg(
+            kit::Settings::instance().string(u"videoAPIKey"_s), id).arg(page);
+    }
+
+    // The screen of a live row, presented and shown; its loads answered.
+    LiveVideoViewController *open(const QString &id, bool settle = true)
+    {
+        auto *live = qobject_cast<LiveVideoViewController *>(
+            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LiveVideoViewController"_s));
+        live->setVideoID(id);
+        root->presentViewController(new CustomNavViewController(live), false);
+        time.advance(0.5);
+        if (settle)
+            this->settle(id);
+        return live;
+    }
+
+    // Both first loads of a screen answered, and the queued turns after them run.
+    void settle(const QString &id)
+    {
+        QTest::qWaitFor([&] {
+            return site.requestCount(detailPath(id)) >= 1 && site.requestCount(commentPath(id, 1)) >= 1;
+        }, 5000);
+        drain();
+    }
+
+    // Lets the hops through the global queue come back and what they queue run.
+    void drain(double seconds = 0.1)
+    {
+        QTest::qWait(100);
+        time.advance(seconds);
+        QTest::qWait(20);
+        time.advance(0);
+    }
+
+    // The stream's item becomes ready and can keep up: the kit plays.
+    void streamPlays()
+    {
+        kit::media::ScriptedPlayerItem *item = scripted->lastItem();
+        QVERIFY(item);
+        item->becomeReady(kit::media::MediaTime::indefinite());
+        item->setPlaybackLikelyToKeepUp(true);
+        time.advance(0.1);
+    }
+
+    void signIn()
+    {
+        bool done = false;
+        UserInfo::sharedInfo().loginRequestWithAccount(u"xiaoming@kavel.test"_s, u"kavel2014"_s, {}, {},
+                                                       [&done] { done = true; });
+        QVERIFY(QTest::qWaitFor([&done] { return done; }, 5000));
+    }
+};
+
+} // namespace livetest
