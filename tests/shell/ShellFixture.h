@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
 #include "user/UserInfo.h"
@@ -24,37 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace shelltest {
 
-// The login scene as the gate sees it; the test signs in by calling succeed(), which closes it and
-// runs the success handler as the login screen does.
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    static inline int made = 0;
-    FakeLogin()
-    {
-        setObjectName(u"LoginViewController"_s);
-        last = this;
-        ++made;
-    }
-    void setSuccessHandler(std::function<void()> handler) override { success = std::move(handler); }
-    void setBackHandler(std::function<void()> handler) override { back = std::move(handler); }
-    void succeed()
-    {
-        UserInfo::sharedInfo().setDidLogin(true);
-        auto handler = success;
-        dismissViewController(false, handler);
-    }
-    // The back button: the screen closes, then the back handler runs.
-    void leave()
-    {
-        auto handler = back;
-        dismissViewController(false);
-        if (handler)
-            handler();
-    }
-    std::function<void()> success;
-    std::function<void()> back;
-};
+using test::FakeLogin;
 
 inline QVariantMap tab(int type, const QString &name, const QString &url)
 {

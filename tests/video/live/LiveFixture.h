@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSite.h"
+#include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
 #include "kit/core/Settings.h"
@@ -29,39 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace livetest {
 
-// The login scene as the gate sees it: the test signs in or leaves.
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    FakeLogin() { last = this; }
-    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
-    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
-    void succeed()
-    {
-        UserInfo::sharedInfo().setDidLogin(true);
-        dismissViewController(false, m_success);
-    }
-    void leave() { dismissViewController(false, m_back); }
-
-private:
-    std::function<void()> m_success;
-    std::function<void()> m_back;
-};
-
-inline QStringList toastTexts(QWidget *root)
-{
-    QStringList texts;
-    for (kit::Toast *toast : root->findChildren<kit::Toast *>())
-        if (!toast->isHidden())
-            texts << toast->text();
-    return texts;
-}
-
-inline kit::Toast *lastToast(QWidget *root)
-{
-    const auto toasts = root->findChildren<kit::Toast *>();
-    return toasts.isEmpty() ? nullptr : toasts.last();
-}
+using test::FakeLogin;
+using test::lastToast;
+using test::toastTexts;
 
 inline QStringList historyIds()
 {
@@ -125,11 +96,26 @@ struct World {
         auto *live = qobject_cast<LiveVideoViewController *>(
             kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LiveVideoViewController"_s));
         live->setVideoID(id);
+        const int before = scripted ? int(scripted->items().size()) : 0;
         root->presentViewController(new CustomNavViewController(live), false);
         time.advance(0.5);
+        // The stream starts through the global queue, in a turn of its own.
+        if (scripted)
+            waitForStreams(before + 1);
+        else
+            QTest::qWaitFor([&] { return live->videoPlayerViewController() != nullptr; }, 5000);
         if (settle)
             this->settle(id);
         return live;
+    }
+
+    // Waits until the scripted player has been handed that many streams in all.
+    bool waitForStreams(int count)
+    {
+        return QTest::qWaitFor([&] {
+            time.advance(0);
+            return scripted->items().size() >= count;
+        }, 5000);
     }
 
     // Both first loads of a screen answered, and the queued turns after them run.

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(!live->videoPlayerViewController());
 
         FakeLogin::last->leave();
-        world.drain(1);
+        QVERIFY(world.waitForStreams(2));
         QVERIFY(live->videoPlayerViewController());
         world.streamPlays();
         QVERIFY(live->videoPlayerViewController()->isPlaying());
@@ -250,7 +250,7 @@ private Q_SLOTS:
         world.signIn();
         FakeLogin::last->succeed();
         QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(kInsert) == 1; }, 5000));
-        world.drain(1);
+        QVERIFY(world.waitForStreams(3));
         QVERIFY(live->videoPlayerViewController());
         world.streamPlays();
         QVERIFY(live->videoPlayerViewController()->isPlaying());

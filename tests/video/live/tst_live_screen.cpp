@@ -27,6 +27,7 @@ private Q_SLOTS:
         QVERIFY(live->videoPlayerViewController()->videoPlayerView()->shareButton()->isHidden());
         QVERIFY(historyIds().isEmpty());
 
+        QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(World::detailPath(u"60001"_s)) == 1; }, 5000));
         world.site.releaseHeld();
         QVERIFY(QTest::qWaitFor([&] { return live->hasVideoInfo(); }, 5000));
         world.time.advance(0.1);
@@ -116,6 +117,8 @@ private Q_SLOTS:
         live->stopPlaybackVideo();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status(status));
         live->videoPauseView()->fireTouchUpInside();
+        if (plays)
+            QVERIFY(world.waitForStreams(2));
         world.drain(1);
         QCOMPARE(bool(live->videoPlayerViewController()), plays);
         QCOMPARE(world.scripted->items().size(), plays ? 2 : 1);
@@ -135,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(!player || player->calls().contains(u"pause"_s));
 
         live->navigationController()->popViewController(false);
-        world.drain(1);
+        QVERIFY(world.waitForStreams(2));
         QVERIFY(live->videoPlayerViewController());
         QCOMPARE(world.scripted->items().size(), 2);
         world.streamPlays();
@@ -151,6 +154,7 @@ private Q_SLOTS:
         live->goBackNav(live->buttonleft());
         world.time.advance(1);
         QVERIFY(!live);
+        QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(World::detailPath(u"60002"_s)) == 1; }, 5000));
         world.site.releaseHeld();
         QVERIFY(QTest::qWaitFor([] { return !historyIds().isEmpty(); }, 5000));
         QCOMPARE(historyIds(), QStringList{u"60002"_s});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSite.h"
+#include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
 #include "kit/core/Value.h"
@@ -26,24 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace tabstest {
 
-// The login scene as the gate sees it: the test signs in or leaves.
-class FakeLogin : public kit::ViewController, public LoginScreen {
-public:
-    static inline QPointer<FakeLogin> last;
-    FakeLogin() { last = this; }
-    void setSuccessHandler(std::function<void()> handler) override { m_success = std::move(handler); }
-    void setBackHandler(std::function<void()> handler) override { m_back = std::move(handler); }
-    void succeed()
-    {
-        UserInfo::sharedInfo().setDidLogin(true);
-        dismissViewController(false, m_success);
-    }
-    void leave() { dismissViewController(false, m_back); }
-
-private:
-    std::function<void()> m_success;
-    std::function<void()> m_back;
-};
+using test::FakeLogin;
+using test::toastTexts;
 
 struct Toasted {
     QString text;
@@ -55,18 +40,9 @@ struct Toasted {
 inline QList<Toasted> toastsUnder(QWidget *root)
 {
     QList<Toasted> out;
-    for (kit::Toast *toast : root->findChildren<kit::Toast *>())
-        if (!toast->isHidden())
-            out << Toasted{toast->text(), toast->duration(), toast->position()};
+    for (kit::Toast *toast : test::toastsUnder(root))
+        out << Toasted{toast->text(), toast->duration(), toast->position()};
     return out;
-}
-
-inline QStringList toastTexts(QWidget *root)
-{
-    QStringList texts;
-    for (const Toasted &toast : toastsUnder(root))
-        texts << toast.text;
-    return texts;
 }
 
 // The sample site in-process, fresh stores, virtual time, the browse scenes and a shown window.
