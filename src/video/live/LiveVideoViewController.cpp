@@ -325,9 +325,8 @@ void LiveVideoViewController::commentPageArrived(const QVariant &reply)
         m_commentArray.append(list);
         ++m_pageComment;
     } else if (m_pageComment == 1) {
+        // Comments posted here meanwhile stay listed.
         m_noCommentTitle->setHidden(false);
-        m_commentArray.clear();
-        m_rootTableView->reloadData();
     } else {
         kit::Toast::show(view(), u"到底啦！"_s, 1.0, kit::Toast::Position::Bottom);
     }

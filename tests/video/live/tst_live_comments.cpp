@@ -130,6 +130,15 @@ private Q_SLOTS:
         const test::SiteRequest post = world.site.requests(kInsert).last();
         QVERIFY(post.formValue(u"metadata"_s).contains(u"\"cid\":\"60003\""_s));
         QVERIFY(!post.formValue(u"metadata"_s).contains(u"replyID"_s));
+
+        // Page 1 asked again and still empty: the note is back, the posted comment stays listed.
+        world.site.respond(World::commentPath(u"60003"_s, 1), QByteArray("{\"list\":[]}"));
+        Q_EMIT live->rootTableView()->loadMoreControl()->triggered();
+        QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(World::commentPath(u"60003"_s, 1)) == 2; }, 5000));
+        world.drain();
+        QVERIFY(!live->noCommentTitle()->isHidden());
+        QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 1);
+        QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"第一！"_s);
     }
 
     // A tap on a comment's text answers it; a second tap, or a tap on a row, goes back.
