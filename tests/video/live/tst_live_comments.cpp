@@ -164,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(world.site.requests(kInsert).last().formValue(u"metadata"_s).contains(u"\"replyID\":\"760011\""_s));
         QCOMPARE(toastTexts(live->view()).last(), u"回复成功"_s);
         QCOMPARE(live->currnetInputReplyRow(), -1);
-        QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"同问"_s);
+        // The site keeps a reply under the name it answers.
+        QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"回复小明+战队：同问"_s);
     }
 
     void theAnsweredRowIsOrangeAndTheNameAfterReplyGrey()
