@@ -1,4 +1,4 @@
-# cmake -DRULES=<file> -DSOURCE_DIR=<src> -P CheckLayering.cmake
+# cmake -DRULES=<file> -DSOURCE_DIR=<src> [-DQUIET=ON] -P CheckLayering.cmake
 # Fails, naming each edge, when a file includes a module that its own module may not use, or
 # reaches outside its include roots with "..".
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
@@ -57,5 +57,7 @@ if(errors)
     list(JOIN errors "\n" text)
     message(FATAL_ERROR "Forbidden includes:\n${text}")
 endif()
-list(LENGTH files n)
-message(STATUS "layering: ${n} files follow the module order")
+if(NOT QUIET)
+    list(LENGTH files n)
+    message(STATUS "layering: ${n} files follow the module order")
+endif()
