@@ -114,10 +114,17 @@ struct Stage {
 
     ~Stage()
     {
-        while (kit::AlertView *alert = kit::AlertView::current())
+        // Bounded: a pop-up that does not close ends the run here instead of hanging it.
+        for (int i = 0; kit::AlertView *alert = kit::AlertView::current(); ++i) {
+            if (i == 8)
+                qFatal("an alert does not close");
             alert->dismissWithClickedButtonIndex(0, false);
-        while (kit::ActionSheet *sheet = kit::ActionSheet::current())
+        }
+        for (int i = 0; kit::ActionSheet *sheet = kit::ActionSheet::current(); ++i) {
+            if (i == 8)
+                qFatal("an action sheet does not close");
             sheet->dismissWithClickedButtonIndex(0, false);
+        }
         kit::Banner::reset();
         MallExchange::resetKeptLoginScreens();
         signOut();

@@ -237,7 +237,11 @@ private Q_SLOTS:
         QCOMPARE(stage.nav->viewControllers(), QList<kit::ViewController *>{stage.beneath.data()});
         QVERIFY(stage.beneath);
         QStringList shown;
-        while (kit::AlertView *alert = kit::AlertView::current()) {
+        // Bounded: an alert that never goes away fails the comparison below instead of hanging.
+        for (int i = 0; i < 8; ++i) {
+            kit::AlertView *alert = kit::AlertView::current();
+            if (!alert)
+                break;
             shown << alert->title() + u'/' + alert->message() + u'/' + alert->buttonTitleAtIndex(0);
             alert->dismissWithClickedButtonIndex(0, false);
             stage.time.advance(1);

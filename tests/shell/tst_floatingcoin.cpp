@@ -140,6 +140,7 @@ private Q_SLOTS:
         kit::Storyboard::registerScene<StandInLogin>(u"LoginViewController"_s);
         const auto forget = qScopeGuard([] { kit::Storyboard::resetScenes(); });
         shell.time.advance(4);
+        QVERIFY(shell.tabs->getKavelCoinController());
         QTest::mouseClick(shell.tabs->getKavelCoinController()->getKavelButton(), Qt::LeftButton);
         shell.time.advance(1);
         auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
