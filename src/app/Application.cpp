@@ -1,15 +1,12 @@
 #include "app/Application.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppScenes.h"
-#include "kit/services/SystemBrowser.h"
-#include "kit/screens/AppLifecycle.h"
-#include "kit/text/AttributedLabel.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
-#include "kit/screens/Window.h"
+#include "kit/services/SystemBrowser.h"
 #include "kit/store/LocalNotifications.h"
 #include "kit/store/UserDefaults.h"
+#include "kit/text/AttributedLabel.h"
 #include "shell/MMCustomViewController.h"
 
 #include <QApplication>
@@ -55,33 +52,36 @@ private:
 
 } // namespace
 
-int runApplication(QApplication &app, const QVariantMap &launchOptions)
+LaunchedApp::LaunchedApp(const QVariantMap &launchOptions) : m_lifecycle(&m_window)
 {
     registerAppScenes();
     kit::AttributedLabel::setLinkOpener([](const QUrl &url) { kit::SystemBrowser::openURL(url); });
 
-    kit::Window window;
-    window.setWindowTitle(u"Kavel"_s);
-    AppDelegate delegate;
-    delegate.setWindow(&window);
+    m_window.setWindowTitle(u"Kavel"_s);
+    m_delegate.setWindow(&m_window);
 
     // The lifecycle posts the foreground and background notifications to every observer itself.
-    kit::AppLifecycle lifecycle(&window);
-    QObject::connect(&lifecycle, &kit::AppLifecycle::willResignActive, &delegate,
+    QObject::connect(&m_lifecycle, &kit::AppLifecycle::willResignActive, &m_delegate,
                      &AppDelegate::applicationWillResignActive);
-    QObject::connect(&lifecycle, &kit::AppLifecycle::didEnterBackground, &delegate,
+    QObject::connect(&m_lifecycle, &kit::AppLifecycle::didEnterBackground, &m_delegate,
                      &AppDelegate::applicationDidEnterBackground);
-    QObject::connect(&lifecycle, &kit::AppLifecycle::willEnterForeground, &delegate,
+    QObject::connect(&m_lifecycle, &kit::AppLifecycle::willEnterForeground, &m_delegate,
                      &AppDelegate::applicationWillEnterForeground);
-    QObject::connect(&lifecycle, &kit::AppLifecycle::didBecomeActive, &delegate,
+    QObject::connect(&m_lifecycle, &kit::AppLifecycle::didBecomeActive, &m_delegate,
                      &AppDelegate::applicationDidBecomeActive);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
 
     if (qEnvironmentVariableIntValue("KAVEL_BENCH_QUIT_AT_SHELL") == 1)
-        new StopAtShellFrame(&window);
+        new StopAtShellFrame(&m_window);
 
-    delegate.didFinishLaunchingWithOptions(launchOptions);
-    window.setRootViewController(kit::Storyboard::main().instantiateInitialViewController());
-    window.makeKeyAndVisible();
+    m_delegate.didFinishLaunchingWithOptions(launchOptions);
+    m_window.setRootViewController(kit::Storyboard::main().instantiateInitialViewController());
+    m_window.makeKeyAndVisible();
+}
+
+int runApplication(QApplication &app, const QVariantMap &launchOptions)
+{
+    LaunchedApp launched(launchOptions);
+    AppDelegate &delegate = launched.delegate();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
     return app.exec();
 }

@@ -70,7 +70,7 @@ QString SiteRequest::formValue(const QString &key) const
 }
 
 struct Override {
-    enum Kind { Delay, Hold, Fail, Respond, ContentType, Custom };
+    enum Kind { Delay, Hold, Fail, Respond, ContentType, Custom, Wrap };
     explicit Override(Kind k = Respond) : kind(k) {}
     Kind kind;
     double seconds = 0;
@@ -79,6 +79,7 @@ struct Override {
     QByteArray body;
     QByteArray contentType;
     TestSite::Handler handler;
+    TestSite::Wrapper wrapper;
 };
 
 struct TestSite::Private {
@@ -154,6 +155,9 @@ void TestSite::Private::filter(const httplib::Request &req, httplib::Response &r
         break;
     case Override::Custom:
         o.handler(req, res);
+        break;
+    case Override::Wrap:
+        o.wrapper(req, res, next);
         break;
     }
 }
@@ -288,6 +292,13 @@ void TestSite::handle(const QString &path, Handler handler)
 {
     Override o(Override::Custom);
     o.handler = std::move(handler);
+    d->setOverride(path, o);
+}
+
+void TestSite::wrap(const QString &path, Wrapper wrapper)
+{
+    Override o(Override::Wrap);
+    o.wrapper = std::move(wrapper);
     d->setOverride(path, o);
 }
 

@@ -33,6 +33,7 @@ struct SiteRequest {
 class TestSite {
 public:
     using Handler = std::function<void(const httplib::Request &, httplib::Response &)>;
+    using Wrapper = std::function<void(const httplib::Request &, httplib::Response &, const std::function<void()> &next)>;
 
     TestSite();
     ~TestSite(); // releases held requests and stops the server; never waits for a client
@@ -64,6 +65,8 @@ public:
     // Answers normally but with another content type.
     void setContentType(const QString &path, const QByteArray &contentType);
     void handle(const QString &path, Handler handler);
+    // Runs in place of the route; calling next answers as the route would (runs on the site's thread).
+    void wrap(const QString &path, Wrapper wrapper);
     void clearOverrides();
 
 private:

@@ -1,0 +1,63 @@
+#include "JourneyFixture.h"
+
+using namespace journey;
+
+// A user opens the drawer, picks a site section, reads its page in the web view and follows the
+// page's links: the video link plays the video over the page; the link to the live tab does
+// nothing, because the page is presented over the whole shell, outside the tab bar (a page
+// outside the tab shell does nothing on "switchTab").
+class DrawerJourneyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aDrawerPageOpensItsVideoAndCannotSwitchTabs()
+    {
+        App app(u"6-drawer"_s);
+        app.launch();
+        QVERIFY(app.waitFor(u"深渊远征全流程解说：第一章 冰封王座"_s));
+
+        // The drawer and its site sections.
+        kit::Button *drawer = app.buttonWithImage(u"moreBtn"_s);
+        QVERIFY(drawer);
+        app.tap(drawer);
+        app.settle(1);
+        QVERIFY(app.sees(u"赛事快讯"_s));
+        QVERIFY(app.tap(u"活动中心"_s));
+        app.settle(1);
+
+        // The section's page, in the web view.
+        QVERIFY(app.sees(u"活动中心"_s));
+        kit::WebView *web = nullptr;
+        QVERIFY(app.waitUntil([&] { return (web = app.webView()) != nullptr; }));
+        QVERIFY2(app.waitUntil([&] { return app.pageShows(web, u"本周活动：深渊远征解说大赛"_s); }, 30000),
+                 "the section's page does not load");
+        QVERIFY(app.waitUntil([&] { return !app.linkInPage(web, u"看活动视频"_s).isNull(); }));
+
+        // Its video link plays the video over the page.
+        QVERIFY(app.tapInPage(web, u"看活动视频"_s));
+        app.settle(1);
+        QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the video link opens no play screen");
+        QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the video does not play");
+        app.tap(app.buttonWithImage(u"back"_s));
+        app.settle(1);
+        QVERIFY(!app.sees(u"星火解说·小鱼"_s));
+        QCOMPARE(app.webView(), web);
+
+        // Its link to the live tab reaches the app, which leaves the page and the tabs as they are.
+        app.countTapsInPage(web, u"去直播频道"_s);
+        QVERIFY(app.tapInPage(web, u"去直播频道"_s));
+        QVERIFY(app.waitUntil([&] { return app.tapsInPage(web) == 1; }));
+        app.settle(1);
+        QCOMPARE(app.webView(), web);
+        QVERIFY(app.sees(u"活动中心"_s));
+        QVERIFY(app.pageShows(web, u"本周活动：深渊远征解说大赛"_s));
+
+        app.tap(app.buttonWithImage(u"back"_s));
+        app.settle(1);
+        QVERIFY(!app.webView());
+        QVERIFY(app.sees(u"深渊远征全流程解说：第一章 冰封王座"_s));
+        QVERIFY(app.isSelectedTab(u"首页"_s));
+    }
+};
+
+KAVEL_TEST(DrawerJourneyTest)
+#include "tst_journey_drawer.moc"

@@ -1,0 +1,66 @@
+#include "JourneyFixture.h"
+
+using namespace journey;
+
+namespace {
+
+const QString kTitle = u"深渊远征全流程解说：第一章 冰封王座"_s;
+
+} // namespace
+
+// A user opens the app, picks a video from the home tab, watches it start with its subtitles,
+// goes back and finds it at the top of the watch history.
+class PlayJourneyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aHomeCardPlaysAndLandsInTheHistory()
+    {
+        App app(u"1-play"_s);
+        app.launch();
+
+        // The home tab: cards with the site's titles, their covers loaded.
+        QWidget *title = app.waitFor(kTitle);
+        QVERIFY2(title, "the home tab shows no card of the site's feed");
+        QWidget *card = app.cardOf(title);
+        QVERIFY(card);
+        QVERIFY(app.waitUntil([&] { return app.showsSitePicture(app.coverOf(card), u"static/thumb/50001.jpg"_s); }));
+        QVERIFY(app.sees(u"萌新也能上王者？暴走打野教学"_s));
+        QVERIFY(app.waitUntil([&] {
+            return app.showsSitePicture(app.coverOf(app.cardOf(app.showing(u"萌新也能上王者？暴走打野教学"_s))),
+                                        u"static/thumb/50002.jpg"_s);
+        }));
+
+        // The card opens the play screen: its header, then the clip playing.
+        app.tap(title);
+        app.settle(1);
+        QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
+        QVERIFY(app.sees(kTitle));
+        QVERIFY(app.sees(u"人气:12.8万"_s));
+        QVERIFY(app.sees(u"鲜花:5623"_s));
+        QVERIFY(app.sees(u"粉丝:8820"_s));
+        QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the clip does not play");
+        QVERIFY(app.showsAPicture());
+
+        // The first line of its subtitles while the clock is in the line's time (0.5 s to 2 s).
+        QVERIFY2(app.waitFor(u"大家好，我是小鱼"_s, 8000), "no subtitle shows");
+        QVERIFY2(app.playClock() <= 2, qPrintable(QString::number(app.playClock())));
+
+        // Back on the home tab, the history lists the video first.
+        app.tap(app.buttonWithImage(u"back"_s));
+        app.settle(1);
+        QVERIFY(app.waitFor(kTitle));
+        QVERIFY(!app.sees(u"人气:12.8万"_s));
+        kit::Button *history = app.buttonWithImage(u"history"_s);
+        QVERIFY(history);
+        app.tap(history);
+        app.settle(1);
+        QVERIFY(app.sees(u"观看历史"_s));
+        const QList<QWidget *> cards = app.cardsInReadingOrder();
+        QVERIFY(!cards.isEmpty());
+        QVERIFY(app.cardShows(cards.first(), kTitle));
+        QCOMPARE(cards.size(), 1);
+    }
+};
+
+KAVEL_TEST(PlayJourneyTest)
+#include "tst_journey_play.moc"

@@ -1,0 +1,77 @@
+#include "JourneyFixture.h"
+
+using namespace journey;
+
+// A new user's first minutes: the floating get-coins button asks for a login, the user registers
+// from the login screen, is logged in at once and lands in the offer-wall hub with the balance.
+class SignupJourneyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void getCoinsLeadsThroughSignupIntoTheHub()
+    {
+        App app(u"2-signup"_s);
+        app.answerSwitchBeforeInit();
+        app.launch();
+        QVERIFY(app.waitFor(u"深渊远征全流程解说：第一章 冰封王座"_s));
+
+        // The floating get-coins button, 2.5 s after the shell, titled with the points' name.
+        app.settle(4);
+        QWidget *getCoins = app.showing(u"卡豆"_s);
+        QVERIFY2(getCoins, "no floating get-coins button");
+        app.tap(getCoins);
+        app.settle(1);
+        QVERIFY(app.sees(u"登录"_s));
+        qDebug() << "root hidden" << app.window().rootViewController()->view()->isHidden() << app.window().rootViewController()->metaObject()->className() << app.sees(u"99876"_s);
+        for (QWidget *w = app.showing(u"99876"_s); w; w = w->parentWidget()) qDebug() << w->metaObject()->className() << w->isHidden();
+        QVERIFY(app.sees(u"邮箱/用户名"_s));
+
+        // Register.
+        qDebug() << "before reg" << app.window().rootViewController()->view()->isHidden();
+        QVERIFY(app.tap(u"注册新账号"_s));
+        qDebug() << "after reg tap" << app.window().rootViewController()->view()->isHidden();
+        app.settle(1);
+        QVERIFY(app.sees(u"Kavel注册"_s));
+        qDebug() << "after push" << app.window().rootViewController()->view()->isHidden();
+        app.type(app.showing(u"常用邮箱"_s), u"xiaoyan@kavel.test"_s);
+        qDebug() << "after email" << app.window().rootViewController()->view()->isHidden();
+        app.type(app.showing(u"密码（6-32位）"_s), u"huoyan2014"_s);
+        qDebug() << "after pw" << app.window().rootViewController()->view()->isHidden();
+        app.type(app.showing(u"昵称（最多8个字）"_s), u"小炎"_s);
+        qDebug() << "after nick" << app.window().rootViewController()->view()->isHidden();
+        // Leaving the address had the site check it.
+        QVERIFY(app.waitUntil([&] { return app.site.requestCount(u"/api/mobile.php"_s) >= 1; }));
+        app.settle(1);
+        qDebug() << "before signup" << app.window().rootViewController()->view()->isHidden();
+        QVERIFY(app.tap(u"注 册"_s));
+        qDebug() << "after signup" << app.window().rootViewController()->view()->isHidden();
+        QVERIFY2(app.waitFor(u"注册成功"_s), qPrintable(app.notes().join(u", "_s)));
+
+        // Back on the login screen, which logs the new account in by itself, and on into the hub.
+        app.settle(1);
+        QVERIFY(app.waitUntil([&] { QStringList t; for (QWidget *w : app.shownWidgets()) if (!textOf(w).isEmpty()) t << textOf(w); qDebug() << t; return app.sees(u"登录"_s) && app.sees(u"xiaoyan@kavel.test"_s); }));
+        QVERIFY2(app.waitFor(u"当前豆豆数:120"_s), "the hub shows no balance");
+        app.settle(1);
+        QVERIFY(app.sees(u"卡豆"_s));
+        // The first login of this install also asked for the points grant, once; nothing failed.
+        const auto grants = [&app] {
+            int count = 0;
+            for (const test::SiteRequest &request : app.site.requests(u"/mobile/apps/jifen.php"_s))
+                count += request.queryValue(u"action"_s) == u"buChang"_s;
+            return count;
+        };
+        QVERIFY(app.waitUntil([&] { return grants() == 1; }));
+        QCOMPARE(kit::Banner::shownRecords().size(), 1);
+
+        // The drawer greets the new user by name.
+        app.tap(app.buttonWithImage(u"back"_s));
+        app.settle(1);
+        kit::Button *drawer = app.buttonWithImage(u"moreBtn"_s);
+        QVERIFY(drawer);
+        app.tap(drawer);
+        app.settle(1);
+        QVERIFY(app.waitFor(u"小炎"_s));
+    }
+};
+
+KAVEL_TEST(SignupJourneyTest)
+#include "tst_journey_signup.moc"
