@@ -19,6 +19,7 @@
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/TabBar.h"
+#include "kit/screens/TabBarItem.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/store/CookieStore.h"
 #include "kit/store/LocalNotifications.h"
@@ -72,8 +73,14 @@ inline QString textOf(const QWidget *widget)
         return label->text();
     if (auto *button = qobject_cast<const kit::Button *>(widget))
         return button->currentTitle();
-    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        // A tab paints its item's title itself.
+        if (auto *bar = qobject_cast<const kit::TabBar *>(button->parentWidget()))
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->button(i) == button && bar->items().at(i))
+                    return bar->items().at(i)->title();
         return button->text();
+    }
     if (auto *field = qobject_cast<const kit::TextField *>(widget))
         return field->text().isEmpty() ? field->placeholder() : field->text();
     if (auto *view = qobject_cast<const kit::TextView *>(widget))

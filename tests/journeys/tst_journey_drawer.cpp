@@ -21,6 +21,11 @@ private Q_SLOTS:
         app.tap(drawer);
         app.settle(1);
         QVERIFY(app.sees(u"赛事快讯"_s));
+        // The last section sits below the menu's fold.
+        kit::ScrollView *menu = app.scrollViewAround(app.showing(u"赛事快讯"_s));
+        QVERIFY(menu);
+        for (int i = 0; i < 3 && !app.sees(u"活动中心"_s); ++i)
+            app.scrollUp(menu, 120);
         QVERIFY(app.tap(u"活动中心"_s));
         app.settle(1);
 

@@ -21,35 +21,28 @@ private Q_SLOTS:
         app.tap(getCoins);
         app.settle(1);
         QVERIFY(app.sees(u"登录"_s));
-        qDebug() << "root hidden" << app.window().rootViewController()->view()->isHidden() << app.window().rootViewController()->metaObject()->className() << app.sees(u"99876"_s);
-        for (QWidget *w = app.showing(u"99876"_s); w; w = w->parentWidget()) qDebug() << w->metaObject()->className() << w->isHidden();
         QVERIFY(app.sees(u"邮箱/用户名"_s));
 
         // Register.
-        qDebug() << "before reg" << app.window().rootViewController()->view()->isHidden();
         QVERIFY(app.tap(u"注册新账号"_s));
-        qDebug() << "after reg tap" << app.window().rootViewController()->view()->isHidden();
         app.settle(1);
         QVERIFY(app.sees(u"Kavel注册"_s));
-        qDebug() << "after push" << app.window().rootViewController()->view()->isHidden();
         app.type(app.showing(u"常用邮箱"_s), u"xiaoyan@kavel.test"_s);
-        qDebug() << "after email" << app.window().rootViewController()->view()->isHidden();
         app.type(app.showing(u"密码（6-32位）"_s), u"huoyan2014"_s);
-        qDebug() << "after pw" << app.window().rootViewController()->view()->isHidden();
         app.type(app.showing(u"昵称（最多8个字）"_s), u"小炎"_s);
-        qDebug() << "after nick" << app.window().rootViewController()->view()->isHidden();
         // Leaving the address had the site check it.
         QVERIFY(app.waitUntil([&] { return app.site.requestCount(u"/api/mobile.php"_s) >= 1; }));
         app.settle(1);
-        qDebug() << "before signup" << app.window().rootViewController()->view()->isHidden();
         QVERIFY(app.tap(u"注 册"_s));
-        qDebug() << "after signup" << app.window().rootViewController()->view()->isHidden();
         QVERIFY2(app.waitFor(u"注册成功"_s), qPrintable(app.notes().join(u", "_s)));
 
-        // Back on the login screen, which logs the new account in by itself, and on into the hub.
-        app.settle(1);
-        QVERIFY(app.waitUntil([&] { QStringList t; for (QWidget *w : app.shownWidgets()) if (!textOf(w).isEmpty()) t << textOf(w); qDebug() << t; return app.sees(u"登录"_s) && app.sees(u"xiaoyan@kavel.test"_s); }));
-        QVERIFY2(app.waitFor(u"当前豆豆数:120"_s), "the hub shows no balance");
+        // The login screen logs the new account in by itself, and goes on into the hub. The
+        // install's one-time grant (50) races the hub's own balance request.
+        QVERIFY2(app.waitUntil([&] { return app.site.requestCount(u"/login.php"_s) == 1; }),
+                 "the new account is not logged in");
+        QCOMPARE(app.site.requests(u"/login.php"_s).value(0).formValue(u"user"_s), u"xiaoyan@kavel.test"_s);
+        QVERIFY2(app.waitUntil([&] { return app.matching(QRegularExpression(u"^当前豆豆数:(120|170)$"_s)).size() == 1; }),
+                 "the hub shows no balance");
         app.settle(1);
         QVERIFY(app.sees(u"卡豆"_s));
         // The first login of this install also asked for the points grant, once; nothing failed.

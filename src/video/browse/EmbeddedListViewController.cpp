@@ -46,11 +46,16 @@ void EmbeddedListViewController::reloadData()
     kit::ScrollView *list = listView();
     if (!list)
         return;
-    if (kit::LoadMoreControl *loadMore = list->loadMoreControl())
-        loadMore->stopAnimating();
+    stopLoadingMore();
     if (m_refreshC)
         m_refreshC->endRefreshing();
     reloadList();
+}
+
+void EmbeddedListViewController::stopLoadingMore()
+{
+    if (kit::ScrollView *list = listView(); list && list->loadMoreControl())
+        list->loadMoreControl()->stopAnimating();
 }
 
 void EmbeddedListViewController::checkNetWork(kit::Reachability::Status status)

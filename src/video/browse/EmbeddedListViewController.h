@@ -30,6 +30,8 @@ public:
 
     // Stops the load-more spinner, ends refreshing and draws the rows again.
     void reloadData();
+    // Stops the load-more spinner only, so that the next drag to the end asks again.
+    void stopLoadingMore();
     void checkNetWork(kit::Reachability::Status status);
     // A change is told by one list only: the first on screen to hear of it.
     void changeNetwork(const kit::Notification &notification);

@@ -117,5 +117,8 @@ void PagedTabViewController::pageFailed()
 {
     if (m_HUD)
         m_HUD->hide(true);
+    // The page stays where it was; a spinner left running would keep load-more from asking again.
+    if (m_list)
+        m_list->stopLoadingMore();
     kit::Toast::show(view(), u"加载失败"_s, 1.0, kit::Toast::Position::Center);
 }
