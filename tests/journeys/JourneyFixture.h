@@ -65,6 +65,9 @@ using namespace Qt::StringLiterals;
 // the sample site in-process, through the widgets a user sees and touches, found by what they show.
 namespace journey {
 
+// The title of the first card of the home tab: the shell is up once it shows.
+inline const QString kFirstHomeCard = u"深渊远征全流程解说：第一章 冰封王座"_s;
+
 // What a widget shows as text: a label's text, a button's title, a field's text (or, while empty,
 // its placeholder), a toast's or a banner's words.
 inline QString textOf(const QWidget *widget)
@@ -276,6 +279,18 @@ public:
             if (auto *button = qobject_cast<kit::Button *>(widget); button && button->currentImage().toImage() == wanted)
                 found = button;
         return found;
+    }
+
+    // Taps the shown button with the bundle's image of this name and lets a second pass (a screen
+    // sliding in or out); false when no such button shows.
+    bool tapImage(const QString &imageName)
+    {
+        kit::Button *button = buttonWithImage(imageName);
+        if (!button)
+            return false;
+        tap(button);
+        settle(1);
+        return true;
     }
 
     // The toasts and banners on screen now.

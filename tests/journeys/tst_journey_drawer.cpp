@@ -13,13 +13,10 @@ private Q_SLOTS:
     {
         App app(u"6-drawer"_s);
         app.launch();
-        QVERIFY(app.waitFor(u"深渊远征全流程解说：第一章 冰封王座"_s));
+        QVERIFY(app.waitFor(kFirstHomeCard));
 
         // The drawer and its site sections.
-        kit::Button *drawer = app.buttonWithImage(u"moreBtn"_s);
-        QVERIFY(drawer);
-        app.tap(drawer);
-        app.settle(1);
+        QVERIFY(app.tapImage(u"moreBtn"_s));
         QVERIFY(app.sees(u"赛事快讯"_s));
         // The last section sits below the menu's fold.
         kit::ScrollView *menu = app.scrollViewAround(app.showing(u"赛事快讯"_s));
@@ -42,8 +39,7 @@ private Q_SLOTS:
         app.settle(1);
         QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the video link opens no play screen");
         QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the video does not play");
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(!app.sees(u"星火解说·小鱼"_s));
         QCOMPARE(app.webView(), web);
 
@@ -56,10 +52,9 @@ private Q_SLOTS:
         QVERIFY(app.sees(u"活动中心"_s));
         QVERIFY(app.pageShows(web, u"本周活动：深渊远征解说大赛"_s));
 
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(!app.webView());
-        QVERIFY(app.sees(u"深渊远征全流程解说：第一章 冰封王座"_s));
+        QVERIFY(app.sees(kFirstHomeCard));
         QVERIFY(app.isSelectedTab(u"首页"_s));
     }
 };

@@ -2,12 +2,6 @@
 
 using namespace journey;
 
-namespace {
-
-const QString kTitle = u"深渊远征全流程解说：第一章 冰封王座"_s;
-
-} // namespace
-
 // A user opens the app, picks a video from the home tab, watches it start with its subtitles,
 // goes back and finds it at the top of the watch history.
 class PlayJourneyTest : public QObject {
@@ -19,7 +13,7 @@ private Q_SLOTS:
         app.launch();
 
         // The home tab: cards with the site's titles, their covers loaded.
-        QWidget *title = app.waitFor(kTitle);
+        QWidget *title = app.waitFor(kFirstHomeCard);
         QVERIFY2(title, "the home tab shows no card of the site's feed");
         QWidget *card = app.cardOf(title);
         QVERIFY(card);
@@ -34,7 +28,7 @@ private Q_SLOTS:
         app.tap(title);
         app.settle(1);
         QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
-        QVERIFY(app.sees(kTitle));
+        QVERIFY(app.sees(kFirstHomeCard));
         QVERIFY(app.sees(u"人气:12.8万"_s));
         QVERIFY(app.sees(u"鲜花:5623"_s));
         QVERIFY(app.sees(u"粉丝:8820"_s));
@@ -46,18 +40,14 @@ private Q_SLOTS:
         QVERIFY2(app.playClock() <= 2, qPrintable(QString::number(app.playClock())));
 
         // Back on the home tab, the history lists the video first.
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
-        QVERIFY(app.waitFor(kTitle));
+        QVERIFY(app.tapImage(u"back"_s));
+        QVERIFY(app.waitFor(kFirstHomeCard));
         QVERIFY(!app.sees(u"人气:12.8万"_s));
-        kit::Button *history = app.buttonWithImage(u"history"_s);
-        QVERIFY(history);
-        app.tap(history);
-        app.settle(1);
+        QVERIFY(app.tapImage(u"history"_s));
         QVERIFY(app.sees(u"观看历史"_s));
         const QList<QWidget *> cards = app.cardsInReadingOrder();
         QVERIFY(!cards.isEmpty());
-        QVERIFY(app.cardShows(cards.first(), kTitle));
+        QVERIFY(app.cardShows(cards.first(), kFirstHomeCard));
         QCOMPARE(cards.size(), 1);
     }
 };

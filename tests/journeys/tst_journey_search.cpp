@@ -52,13 +52,10 @@ private Q_SLOTS:
     {
         App app(u"3-search"_s);
         app.launch();
-        QVERIFY(app.waitFor(u"深渊远征全流程解说：第一章 冰封王座"_s));
+        QVERIFY(app.waitFor(kFirstHomeCard));
 
         // A hot keyword.
-        kit::Button *search = app.buttonWithImage(u"search.png"_s);
-        QVERIFY(search);
-        app.tap(search);
-        app.settle(1);
+        QVERIFY(app.tapImage(u"search.png"_s));
         QVERIFY(app.sees(u"视频搜索"_s));
         QWidget *hot = app.waitFor(u"深渊远征"_s);
         QVERIFY2(hot, "no hot keywords");
@@ -78,16 +75,14 @@ private Q_SLOTS:
         QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
         QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the video does not play");
         const int queries = app.site.requestCount(u"/api/search_key-深渊远征_appver-i1.0_page-1.html"_s);
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
         // Back on the results, which ask the site again.
         QVERIFY(app.waitUntil(
             [&] { return app.site.requestCount(u"/api/search_key-深渊远征_appver-i1.0_page-1.html"_s) == queries + 1; }));
         QVERIFY(app.waitFor(u"共搜索到6个作品"_s));
 
         // The keyword is remembered, first.
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(app.sees(u"视频搜索"_s));
         QCOMPARE(rememberedKeywords(app).value(0), u"深渊远征"_s);
 
@@ -117,27 +112,22 @@ private Q_SLOTS:
         app.settle(1);
         QCOMPARE(app.cardsInReadingOrder().size(), 1);
 
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
         QCOMPARE(rememberedKeywords(app), (QStringList{u"R&B"_s, u"五杀"_s, u"深渊远征"_s}));
 
         // Home again: the history lists the video watched; clearing it asks first.
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
-        kit::Button *history = app.buttonWithImage(u"history"_s);
-        QVERIFY(history);
-        app.tap(history);
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
+        QVERIFY(app.tapImage(u"history"_s));
         QVERIFY(app.sees(u"观看历史"_s));
         QCOMPARE(app.cardsInReadingOrder().size(), 1);
         QVERIFY(app.sees(u"深渊远征终章预告解析"_s));
-        app.tap(app.buttonWithImage(u"remove"_s));
-        app.settle(1);
+        QVERIFY(app.tapImage(u"remove"_s));
         QVERIFY(app.sees(u"确定清空全部观看历史吗？"_s));
         QVERIFY(app.tap(u"清空"_s));
         app.settle(1);
         QVERIFY(app.cardsInReadingOrder().isEmpty());
-        QVERIFY(!app.buttonWithImage(u"remove"_s)->isEnabled());
+        kit::Button *remove = app.buttonWithImage(u"remove"_s);
+        QVERIFY(remove && !remove->isEnabled());
     }
 };
 

@@ -12,7 +12,7 @@ private Q_SLOTS:
         App app(u"2-signup"_s);
         app.answerSwitchBeforeInit();
         app.launch();
-        QVERIFY(app.waitFor(u"深渊远征全流程解说：第一章 冰封王座"_s));
+        QVERIFY(app.waitFor(kFirstHomeCard));
 
         // The floating get-coins button, 2.5 s after the shell, titled with the points' name.
         app.settle(4);
@@ -56,12 +56,8 @@ private Q_SLOTS:
         QCOMPARE(kit::Banner::shownRecords().size(), 1);
 
         // The drawer greets the new user by name.
-        app.tap(app.buttonWithImage(u"back"_s));
-        app.settle(1);
-        kit::Button *drawer = app.buttonWithImage(u"moreBtn"_s);
-        QVERIFY(drawer);
-        app.tap(drawer);
-        app.settle(1);
+        QVERIFY(app.tapImage(u"back"_s));
+        QVERIFY(app.tapImage(u"moreBtn"_s));
         QVERIFY(app.waitFor(u"小炎"_s));
     }
 };
