@@ -545,28 +545,32 @@ public:
         return web->engineView()->mapTo(web, QPoint(int(xy.at(0).toDouble()), int(xy.at(1).toDouble())));
     }
 
-    // A finger on the page's link that reads text. False when the page has no such link.
+    // A finger on the page's link that reads text, until the page has taken the tap: a page that
+    // has just loaded may not take input yet, and a user taps again. False when the page has no
+    // such link or never takes the tap.
     bool tapInPage(kit::WebView *web, const QString &text)
     {
-        const QPoint link = linkInPage(web, text);
-        if (link.isNull())
-            return false;
-        uitest::click(web, link);
-        settle(0);
-        return true;
-    }
-
-    // Counts, in the page, the taps its link that reads text gets (read back with tapsInPage).
-    void countTapsInPage(kit::WebView *web, const QString &text)
-    {
+        const QString link = quotedForScript(text);
         runInPage(web, uR"((function (text) {
-            window.journeyTaps = 0;
+            window.journeyTaps = window.journeyTaps || {};
+            if (text in window.journeyTaps) return;
+            window.journeyTaps[text] = 0;
             for (const a of document.querySelectorAll('a'))
-                if (a.innerText.trim() === text) a.addEventListener('click', () => ++window.journeyTaps);
-        })(%1))"_s.arg(quotedForScript(text)));
+                if (a.innerText.trim() === text) a.addEventListener('click', () => ++window.journeyTaps[text]);
+        })(%1))"_s.arg(link));
+        const auto taps = [&] { return runInPage(web, u"window.journeyTaps[%1]"_s.arg(link)).toInt(); };
+        const int before = taps();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QPoint place = linkInPage(web, text);
+            if (place.isNull())
+                return false;
+            uitest::click(web, place);
+            settle(0);
+            if (waitUntil([&] { return taps() > before; }, 3000))
+                return true;
+        }
+        return false;
     }
-
-    int tapsInPage(kit::WebView *web) { return runInPage(web, u"window.journeyTaps"_s).toInt(); }
 
     static QString quotedForScript(const QString &text)
     {

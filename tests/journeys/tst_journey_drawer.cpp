@@ -44,9 +44,7 @@ private Q_SLOTS:
         QCOMPARE(app.webView(), web);
 
         // Its link to the live tab reaches the app, which leaves the page and the tabs as they are.
-        app.countTapsInPage(web, u"去直播频道"_s);
         QVERIFY(app.tapInPage(web, u"去直播频道"_s));
-        QVERIFY(app.waitUntil([&] { return app.tapsInPage(web) == 1; }));
         app.settle(1);
         QCOMPARE(app.webView(), web);
         QVERIFY(app.sees(u"活动中心"_s));
