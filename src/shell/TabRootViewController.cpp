@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString TabRootViewController::historyScene = u"HistoryViewController"_s;
-const QString TabRootViewController::searchScene = u"SearchViewController"_s;
 
 TabRootViewController::TabRootViewController(QObject *parent) : UserNavViewController(parent) {}
 
@@ -87,19 +85,7 @@ void TabRootViewController::toPushNav(kit::Button *sender)
         return;
     QPointer<TabRootViewController> self(this);
     auto hideFloatingView = [self] { CustomTabViewController::setGetKavelCoinViewHidden(self, true); };
-    const kit::Storyboard &storyboard = kit::Storyboard::main();
-    switch (sender->tag()) {
-    case coinButtonTag:
-        pushHubBehindLogin(hideFloatingView);
-        break;
-    case moreButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene), hideFloatingView);
-        break;
-    case lastButtonTag:
+    if (sender->tag() == lastButtonTag)
         m_isSearchPush = true;
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene), hideFloatingView);
-        break;
-    default:
-        break;
-    }
+    pushForBarButton(sender->tag(), hideFloatingView);
 }

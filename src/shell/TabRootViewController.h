@@ -16,9 +16,6 @@ class TabRootViewController : public UserNavViewController {
     Q_PROPERTY(int cellType READ cellType WRITE setCellType)
     Q_PROPERTY(bool isNeedAd READ isNeedAd WRITE setIsNeedAd)
 public:
-    static const QString historyScene; // "HistoryViewController"
-    static const QString searchScene;  // "SearchViewController"
-
     explicit TabRootViewController(QObject *parent = nullptr);
 
     // The list address, a prefix ending in "_page-" (the tab shell rewrites it on every selection).

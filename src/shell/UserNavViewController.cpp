@@ -20,6 +20,8 @@
 using namespace Qt::StringLiterals;
 
 const QString UserNavViewController::clearKXMallBadgeNotification = u"CLEAR_KXMALL_BADGE"_s;
+const QString UserNavViewController::historyScene = u"HistoryViewController"_s;
+const QString UserNavViewController::searchScene = u"SearchViewController"_s;
 const QString UserNavViewController::willEnterForegroundNotification =
     u"UIApplicationWillEnterForegroundNotification"_s;
 
@@ -349,6 +351,24 @@ void UserNavViewController::pushHidingBottomBar(kit::ViewController *screen, std
         beforePush();
     nav->pushViewController(screen, true);
     setHidesBottomBarWhenPushed(false);
+}
+
+void UserNavViewController::pushForBarButton(int tag, std::function<void()> beforePush)
+{
+    const kit::Storyboard &storyboard = kit::Storyboard::main();
+    switch (tag) {
+    case coinButtonTag:
+        pushHubBehindLogin(std::move(beforePush));
+        break;
+    case moreButtonTag:
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene), std::move(beforePush));
+        break;
+    case lastButtonTag:
+        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene), std::move(beforePush));
+        break;
+    default:
+        break;
+    }
 }
 
 void UserNavViewController::pushHubBehindLogin(std::function<void()> beforePush)

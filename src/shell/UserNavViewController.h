@@ -27,6 +27,8 @@ public:
     static constexpr int lastButtonTag = 1050;
 
     static const QString clearKXMallBadgeNotification; // "CLEAR_KXMALL_BADGE"
+    static const QString historyScene; // "HistoryViewController"
+    static const QString searchScene;  // "SearchViewController"
     // The platform's will-enter-foreground notification.
     static const QString willEnterForegroundNotification;
 
@@ -100,6 +102,9 @@ protected:
     // pushed behind the login gate: at once, without the tab bar, when signed in; after a
     // successful login, keeping the tab bar, when not. beforePush runs right before the push.
     void pushHubBehindLogin(std::function<void()> beforePush = {});
+    // The bar's right buttons by tag: the coin's hub (as above), the watch history (more) and the
+    // search (last), each pushed without the tab bar; any other tag does nothing.
+    void pushForBarButton(int tag, std::function<void()> beforePush = {});
 
 private:
     void attachTitleLabel();

@@ -1,11 +1,8 @@
 #include "video/live/LiveVideoViewController.h"
 
-#include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
-#include "kit/core/DeviceProfile.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
-#include "kit/media/Player.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/Storyboard.h"
@@ -13,58 +10,23 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
-#include "kit/view/TextMetrics.h"
 #include "shell/LoginGate.h"
 #include "shell/NetworkNotice.h"
 #include "shell/SceneProperties.h"
 #include "user/UserInfo.h"
-#include "video/api/RelativeTime.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
-#include "video/live/LiveCommentCell.h"
-#include "video/player/FullScreenViewController.h"
+#include "video/play/CommentBar.h"
+#include "video/play/CommentTableViewCell.h"
+#include "video/play/FullScreenSubtitleStrip.h"
 #include "video/player/VideoPlayerView.h"
 
 #include <QEvent>
-#include <QRegularExpression>
 #include <QUrl>
-
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
 const QString LiveVideoViewController::sceneName = u"LiveVideoViewController"_s;
-
-namespace {
-
-const QString kTextClicked = u"textClicked://"_s;
-constexpr double kStripHeight = 38;
-
-bool hasComment(const QVariantMap &entry)
-{
-    return entry.contains(u"comment"_s) && !kit::isNull(entry.value(u"comment"_s));
-}
-
-double commentLines(const QString &comment)
-{
-    return std::ceil(kit::textWidth(comment, kit::systemFont(14)) / 215.0);
-}
-
-bool isDigits(const QString &text)
-{
-    static const QRegularExpression digits(u"^[0-9]{1,20}$"_s);
-    return digits.match(text).hasMatch();
-}
-
-} // namespace
-
-double LiveVideoViewController::commentRowHeight(const QVariant &comment)
-{
-    const QVariantMap entry = kit::mapValue(comment);
-    if (!hasComment(entry))
-        return 40;
-    return 75 + 20 * (commentLines(kit::stringValue(entry.value(u"comment"_s))) - 1);
-}
 
 LiveVideoViewController::LiveVideoViewController(QObject *parent) : UserNavViewController(parent) {}
 
@@ -97,7 +59,7 @@ void LiveVideoViewController::loadView()
     m_videoThumbImageView->setContentMode(kit::ImageView::ContentMode::ScaleAspectFill);
 
     m_rootTableView = new kit::TableView(QRectF(0, playerFrame().height(), width,
-                                                bounds.height() - playerFrame().height() - replyBarHeight));
+                                                bounds.height() - playerFrame().height() - CommentBar::height));
     m_rootTableView->setBackgroundColor(Qt::white);
     root->addSubview(m_rootTableView);
 
@@ -108,21 +70,11 @@ void LiveVideoViewController::loadView()
     headerTitle->setFont(kit::boldSystemFont(14));
     headerTitle->setTextColor(QColor(0x55, 0x55, 0x55));
 
-    m_replyCommentView = new kit::View(QRectF(0, bounds.height() - replyBarHeight, width, replyBarHeight));
-    m_replyCommentView->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
-    root->addSubview(m_replyCommentView);
-    m_replyCommentInputBGImageView = new kit::ImageView(QRectF(8, 7, width - 80, 30), m_replyCommentView);
-    m_replyCommentInputBGImageView->setBackgroundColor(Qt::white);
-    m_replyCommentInputBGImageView->setCornerRadius(4);
-    m_replyCommentInputTextField = new kit::TextField(QRectF(14, 7, width - 92, 30), m_replyCommentView);
-    m_replyCommentInputTextField->setFont(kit::systemFont(14));
-    m_replyCommentInputTextField->setPlaceholder(u"评论"_s);
-    m_replyCommentSendButton = new kit::Button(QRectF(width - 64, 7, 56, 30), m_replyCommentView);
-    m_replyCommentSendButton->setTitle(u"评论"_s);
-    m_replyCommentSendButton->setTitleFont(kit::boldSystemFont(14));
-    m_replyCommentSendButton->setTitleColor(Qt::white);
-    m_replyCommentSendButton->setBackgroundColor(QColor(0xE8, 0x5A, 0x1E));
-    m_replyCommentSendButton->setCornerRadius(4);
+    const CommentBar bar = CommentBar::make(root, width, bounds.height());
+    m_replyCommentView = bar.view;
+    m_replyCommentInputBGImageView = bar.inputBackground;
+    m_replyCommentInputTextField = bar.input;
+    m_replyCommentSendButton = bar.sendButton;
 
     root->installEventFilter(this);
 }
@@ -141,10 +93,10 @@ void LiveVideoViewController::layoutScreen()
         return;
     const QRectF bounds = view()->bounds();
     const double top = playerFrame().height();
-    const double barTop = m_keyboardTop >= 0 ? m_keyboardTop - replyBarHeight : bounds.height() - replyBarHeight;
+    const double barTop = m_keyboardTop >= 0 ? m_keyboardTop - CommentBar::height : bounds.height() - CommentBar::height;
     m_topView->setFrame(QRectF(0, 0, bounds.width(), top));
-    m_rootTableView->setFrame(QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top - replyBarHeight)));
-    m_replyCommentView->setFrame(QRectF(0, barTop, bounds.width(), replyBarHeight));
+    m_rootTableView->setFrame(QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top - CommentBar::height)));
+    m_replyCommentView->setFrame(QRectF(0, barTop, bounds.width(), CommentBar::height));
     if (m_noCommentTitle) {
         const QRectF table = m_rootTableView->bounds();
         m_noCommentTitle->setFrame(QRectF(table.center().x() - 75, table.center().y() - 10.5 + 50, 150, 21));
@@ -401,13 +353,7 @@ void LiveVideoViewController::stopPlaybackVideo()
     VideoPlayerKit *player = m_videoPlayerViewController;
     if (!player)
         return;
-    player->removeObserversFromVideoPlayerItem();
-    player->removePlayerTimeObservers();
-    if (kit::media::Player *media = player->videoPlayer()) {
-        media->pause();
-        media->replaceCurrentItemWithPlayerItem(nullptr);
-    }
-    player->setVideoPlayer(nullptr);
+    player->stopPlayback();
     auto &center = kit::NotificationCenter::defaultCenter();
     center.removeObserver(this, VideoPlayerKit::willHideControlsNotification);
     center.removeObserver(this, VideoPlayerKit::willShowControlsNotification);
@@ -434,22 +380,14 @@ void LiveVideoViewController::updateCurrentPlayingTime(double seconds)
     Q_UNUSED(seconds)
 }
 
+// Made on first use; the kit's full-screen view takes it. This screen never gives it text.
 QWidget *LiveVideoViewController::fullScreenSubTitleView()
 {
     if (!m_subViewForFullScreen) {
-        const QSizeF screen = kit::DeviceProfile::current().screenSize;
-        m_subViewForFullScreen = new kit::View(QRectF(0, screen.width() - kStripHeight, screen.height(), kStripHeight));
-        m_subViewForFullScreen->setBackgroundColor(QColor(0, 0, 0, 128));
-        kit::setAutoresizingMask(m_subViewForFullScreen, kit::FlexibleWidth | kit::FlexibleTopMargin);
-        m_subLabelForFullScreen = new kit::Label(QRectF(4, 0, screen.height() - 8, kStripHeight), m_subViewForFullScreen);
-        m_subLabelForFullScreen->setTextColor(Qt::white);
-        m_subLabelForFullScreen->setFont(kit::boldSystemFont(15));
-        m_subLabelForFullScreen->setTextAlignment(Qt::AlignHCenter);
-        m_subLabelForFullScreen->setNumberOfLines(2);
-        m_subLabelForFullScreen->setAdjustsFontSizeToFitWidth(true);
-        m_subLabelForFullScreen->setMinimumScaleFactor(0.5);
-        m_subLabelForFullScreen->setText(m_subText);
-        m_subViewForFullScreen->setHidden(m_subText.isEmpty());
+        const FullScreenSubtitleStrip strip = FullScreenSubtitleStrip::make(m_subText);
+        strip.view->setHidden(m_subText.isEmpty());
+        m_subViewForFullScreen = strip.view;
+        m_subLabelForFullScreen = strip.label;
     }
     return m_subViewForFullScreen;
 }
@@ -473,25 +411,24 @@ void LiveVideoViewController::setFullScreenToggled(bool toggled)
 
 void LiveVideoViewController::videoPlayViewHideCotroller(const kit::Notification &)
 {
-    moveFullScreenStrip(kStripHeight, true);
+    moveFullScreenStrip(FullScreenSubtitleStrip::height, true);
 }
 
 void LiveVideoViewController::videoPlayViewShowCotroller(const kit::Notification &)
 {
-    moveFullScreenStrip(40 + kStripHeight, false);
+    moveFullScreenStrip(FullScreenSubtitleStrip::controlBarHeight + FullScreenSubtitleStrip::height, false);
 }
 
 void LiveVideoViewController::moveFullScreenStrip(double fromBottom, bool statusBarHidden)
 {
-    VideoPlayerKit *player = m_videoPlayerViewController;
-    if (m_subViewForFullScreen && player && player->fullscreenViewController()) {
-        const double width = player->fullscreenViewController()->view()->frame().width();
+    if (m_subViewForFullScreen) {
+        const double top = FullScreenSubtitleStrip::topIn(m_videoPlayerViewController, fromBottom);
         QPointer<kit::View> strip = m_subViewForFullScreen;
-        kit::Animation::animate(this, 0.3, [strip, width, fromBottom] {
+        kit::Animation::animate(this, 0.3, [strip, top] {
             if (!strip)
                 return;
             QRectF frame = strip->frame();
-            frame.moveTop(width - fromBottom);
+            frame.moveTop(top);
             strip->setFrame(frame);
         });
     }
@@ -512,22 +449,8 @@ void LiveVideoViewController::goBackNav(kit::Button *sender)
 
 void LiveVideoViewController::toPushNav(kit::Button *sender)
 {
-    if (!sender)
-        return;
-    const kit::Storyboard &storyboard = kit::Storyboard::main();
-    switch (sender->tag()) {
-    case coinButtonTag:
-        pushHubBehindLogin();
-        break;
-    case moreButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(u"HistoryViewController"_s));
-        break;
-    case lastButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(u"SearchViewController"_s));
-        break;
-    default:
-        break;
-    }
+    if (sender)
+        pushForBarButton(sender->tag());
 }
 
 void LiveVideoViewController::videoPauseViewTapAction(kit::Button *sender)
@@ -548,7 +471,7 @@ int LiveVideoViewController::numberOfRowsInSection(kit::TableView *, int)
 
 double LiveVideoViewController::heightForRowAtIndexPath(kit::TableView *, const kit::IndexPath &indexPath)
 {
-    return commentRowHeight(m_commentArray.value(indexPath.row));
+    return CommentTableViewCell::heightForComment(kit::mapValue(m_commentArray.value(indexPath.row)));
 }
 
 double LiveVideoViewController::heightForHeaderInSection(kit::TableView *, int)
@@ -564,56 +487,17 @@ QWidget *LiveVideoViewController::viewForHeaderInSection(kit::TableView *, int)
 kit::TableViewCell *LiveVideoViewController::cellForRowAtIndexPath(kit::TableView *tableView,
                                                                    const kit::IndexPath &indexPath)
 {
-    auto *cell = tableView->dequeueReusableCell<LiveCommentCell>(LiveCommentCell::reuseIdentifier);
+    auto *cell = tableView->dequeueReusableCell<CommentTableViewCell>(CommentTableViewCell::reuseIdentifier);
     if (!cell)
-        cell = new LiveCommentCell(kit::TableViewCell::Style::Default, LiveCommentCell::reuseIdentifier);
-    fillComment(cell, indexPath.row);
-    return cell;
-}
-
-// The row as the play screen fills its comment rows: the text one link that picks the row as the
-// reply target; the answered row orange, else the name after "回复" and before "：" grey.
-void LiveVideoViewController::fillComment(LiveCommentCell *cell, int row)
-{
-    const QVariantMap entry = kit::mapValue(m_commentArray.value(row));
-    cell->userBtn()->setImageWithURL(QUrl(kit::stringValue(entry.value(u"big"_s))),
-                                     kit::Bundle::mainBundle().image(u"ios-touxiang.png"_s));
-    cell->userBtn()->setTag(row);
+        cell = new CommentTableViewCell(kit::TableViewCell::Style::Default, CommentTableViewCell::reuseIdentifier);
+    const int row = indexPath.row;
+    cell->fillWithComment(kit::mapValue(m_commentArray.value(row)), row, m_currnetInputReplyRow);
     cell->userBtn()->addTarget(this, &LiveVideoViewController::showCommentUserList);
-    cell->userName()->setText(kit::stringValue(entry.value(u"nick"_s)));
-
-    const QString comment = kit::stringValue(entry.value(u"comment"_s));
-    kit::AttributedLabel *remark = cell->userRemark();
-    remark->setText(comment);
-    remark->setFrame(QRectF(LiveCommentCell::remarkX, LiveCommentCell::remarkY, LiveCommentCell::remarkWidth,
-                            20 * (comment.isEmpty() ? 0 : commentLines(comment))));
-    if (hasComment(entry)) {
-        kit::AttributedString text(comment);
-        kit::ParagraphStyle paragraph;
-        paragraph.lineBreakMode = kit::LineBreakMode::WordWrap;
-        paragraph.paragraphSpacing = 8;
-        paragraph.lineSpacing = 3;
-        text.setParagraphStyle(paragraph);
-        text.addLink(0, text.length(), QUrl(kTextClicked), row);
-        if (row == m_currnetInputReplyRow) {
-            text.setColor(QColor(255, 153, 0));
-        } else {
-            text.setColor(Qt::black);
-            const qsizetype reply = comment.indexOf(u"回复"_s);
-            const qsizetype colon = comment.indexOf(u"："_s);
-            if (reply >= 0 && colon >= 0 && colon > reply + 2)
-                text.addColor(int(reply + 2), int(colon - reply - 2), QColor(123, 123, 123));
-        }
-        remark->setFont(kit::systemFont(14));
-        remark->setLinksUnderlined(false);
-        remark->setLinkColor(QColor());
-        remark->setAttributedText(text);
-        remark->setTag(row);
-        remark->setShouldFollowLink(
-            [this](kit::AttributedLabel *label, const QUrl &url) { return attributedLabelShouldFollowLink(label, url); });
-    }
-    cell->commentTime()->setText(stringFrom1970TimeInterval(entry.value(u"time"_s)));
-    cell->setBackgroundColor(Qt::white);
+    const QPointer<LiveVideoViewController> self(this);
+    cell->userRemark()->setShouldFollowLink([self](kit::AttributedLabel *label, const QUrl &url) {
+        return self && self->attributedLabelShouldFollowLink(label, url);
+    });
+    return cell;
 }
 
 bool LiveVideoViewController::attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url)
@@ -756,14 +640,14 @@ void LiveVideoViewController::showCommentUserList(kit::Button *sender)
     if (!sender || sender->tag() < 0 || sender->tag() >= m_commentArray.size() || !navigationController())
         return;
     const QVariantMap comment = kit::mapValue(m_commentArray.at(sender->tag()));
-    const QString bid = kit::stringValue(comment.value(u"bid"_s));
     // The id goes into the page's path.
-    if (!isDigits(bid))
+    const QVariant bid = comment.value(u"bid"_s);
+    if (!VideoPlayerViewRequestModel::isDigitsId(bid))
         return;
     kit::ViewController *page =
         kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"HomePageWebViewController"_s);
     SceneProperties::setUrlString(page, kit::Settings::instance().host(kit::Settings::HostRole::Mobile)
-                                            + u"/mobile/home_action-card_bid-%1.html?from=ios"_s.arg(bid));
+                                            + u"/mobile/home_action-card_bid-%1.html?from=ios"_s.arg(kit::describe(bid)));
     SceneProperties::setTitle(page, kit::stringValue(comment.value(u"nick"_s)));
     navigationController()->pushViewController(page, true);
 }
@@ -786,26 +670,23 @@ void LiveVideoViewController::observeKeyboard()
 
 void LiveVideoViewController::keyboardMoves(const kit::Notification &notification, bool showing, bool hiding)
 {
-    const QRectF end = notification.userInfo.value(kit::keyboard::frameEndKey()).toRectF();
-    const double duration = kit::doubleValue(notification.userInfo.value(kit::keyboard::animationDurationKey()));
-    QWidget *window = view()->window();
-    const double top = view()->mapFrom(window, end.topLeft().toPoint()).y();
-    m_keyboardTop = hiding ? -1 : std::min(top, view()->bounds().height());
-    const QRectF bar(0, (hiding ? view()->bounds().height() : m_keyboardTop) - replyBarHeight,
-                     view()->bounds().width(), replyBarHeight);
+    const CommentBar::Move move = CommentBar::onKeyboard(view(), notification);
+    m_keyboardTop = hiding ? -1 : move.frame.bottom();
+    QRectF bar = move.frame;
+    if (hiding)
+        bar.moveBottom(view()->bounds().height());
     QPointer<kit::View> replyBar = m_replyCommentView;
     kit::Animation::animate(
-        this, duration, [replyBar, bar] {
+        this, move.duration, [replyBar, bar] {
             if (replyBar)
                 replyBar->setFrame(bar);
         },
         [this, showing, hiding](bool) {
             if (showing) {
-                if (!m_maskViewForReplyComment) {
-                    auto *mask = new kit::Button(view()->bounds());
-                    mask->addTarget(this, &LiveVideoViewController::maskViewTapAction);
-                    m_maskViewForReplyComment = mask;
-                }
+                if (!m_maskViewForReplyComment)
+                    m_maskViewForReplyComment =
+                        CommentBar::makeMask(view()->bounds(), kit::guard(this, [this] { maskViewTapAction(); }));
+                m_maskViewForReplyComment->setFrame(view()->bounds());
                 view()->insertSubviewBelow(m_maskViewForReplyComment, m_replyCommentView);
                 m_maskViewForReplyComment->show();
             } else if (hiding && m_maskViewForReplyComment) {
@@ -814,8 +695,7 @@ void LiveVideoViewController::keyboardMoves(const kit::Notification &notificatio
         });
 }
 
-void LiveVideoViewController::maskViewTapAction(kit::Button *sender)
+void LiveVideoViewController::maskViewTapAction()
 {
-    Q_UNUSED(sender)
     kit::endEditing(view());
 }

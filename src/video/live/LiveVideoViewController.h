@@ -11,7 +11,6 @@
 #include "kit/text/Label.h"
 #include "kit/text/TextField.h"
 #include "shell/UserNavViewController.h"
-#include "video/player/FullScreenViewController.h"
 #include "video/player/VideoPlayerKit.h"
 
 #include <QPointer>
@@ -35,12 +34,7 @@ class LiveVideoViewController : public UserNavViewController,
 public:
     static const QString sceneName; // "LiveVideoViewController"
     static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
-    static constexpr double replyBarHeight = 44;
     static constexpr double sectionHeaderHeight = 30;
-
-    // A comment row's height: 40 without a "comment", else 75 plus 20 for each further 215 points of
-    // its one-line width in the 14-point system font.
-    static double commentRowHeight(const QVariant &comment);
 
     explicit LiveVideoViewController(QObject *parent = nullptr);
     ~LiveVideoViewController() override;
@@ -88,7 +82,7 @@ public:
     void toPushNav(kit::Button *sender) override;
     void replyCommentSendButtonAction(kit::Button *sender);
     bool textFieldShouldReturn(kit::TextField *textField);
-    void maskViewTapAction(kit::Button *sender);
+    void maskViewTapAction();
     void videoPauseViewTapAction(kit::Button *sender);
     void showCommentUserList(kit::Button *sender);
     bool attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url);
@@ -128,7 +122,6 @@ private:
     void videoPlayViewHideCotroller(const kit::Notification &notification);
     void videoPlayViewShowCotroller(const kit::Notification &notification);
     void moveFullScreenStrip(double fromBottom, bool statusBarHidden);
-    void fillComment(class LiveCommentCell *cell, int row);
 
     QString m_videoID;
     QVariantMap m_videoInfoDict;

@@ -4,9 +4,7 @@
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
-#include "kit/media/Player.h"
 #include "kit/overlays/Toast.h"
-#include "kit/screens/Storyboard.h"
 #include "kit/screens/Window.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/Fonts.h"
@@ -17,6 +15,7 @@
 #include "video/api/VideoPlayLogic.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
+#include "video/play/CommentBar.h"
 #include "video/play/CommentTableViewCell.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayLog.h"
@@ -218,21 +217,11 @@ void MyVideoPlayController::buildHeaderButtons()
 
 void MyVideoPlayController::buildReplyBar(double width, double height)
 {
-    m_replyCommentView = new kit::View(QRectF(0, height - kReplyBarHeight, width, kReplyBarHeight));
-    m_replyCommentView->setBackgroundColor(QColor(0xF7, 0xF7, 0xF7));
-    view()->addSubview(m_replyCommentView);
-    m_replyCommentInputBGImageView = new kit::ImageView(QRectF(8, 7, width - 80, 30), m_replyCommentView);
-    m_replyCommentInputBGImageView->setBackgroundColor(Qt::white);
-    m_replyCommentInputBGImageView->setCornerRadius(4);
-    m_replyCommentInputTextField = new kit::TextField(QRectF(14, 7, width - 92, 30), m_replyCommentView);
-    m_replyCommentInputTextField->setFont(kit::systemFont(14));
-    m_replyCommentInputTextField->setPlaceholder(u"评论"_s);
-    m_replyCommentSendButton = new kit::Button(QRectF(width - 64, 7, 56, 30), m_replyCommentView);
-    m_replyCommentSendButton->setTitle(u"评论"_s);
-    m_replyCommentSendButton->setTitleFont(kit::boldSystemFont(14));
-    m_replyCommentSendButton->setTitleColor(Qt::white);
-    m_replyCommentSendButton->setBackgroundColor(QColor(0xE8, 0x5A, 0x1E));
-    m_replyCommentSendButton->setCornerRadius(4);
+    const CommentBar bar = CommentBar::make(view(), width, height);
+    m_replyCommentView = bar.view;
+    m_replyCommentInputBGImageView = bar.inputBackground;
+    m_replyCommentInputTextField = bar.input;
+    m_replyCommentSendButton = bar.sendButton;
 }
 
 bool MyVideoPlayController::eventFilter(QObject *watched, QEvent *event)
@@ -567,13 +556,7 @@ void MyVideoPlayController::stopPlaybackVideo()
     VideoPlayerKit *kit = m_videoPlayerViewController;
     if (!kit)
         return;
-    kit->removeObserversFromVideoPlayerItem();
-    kit->removePlayerTimeObservers();
-    if (kit::media::Player *player = kit->videoPlayer()) {
-        player->pause();
-        player->replaceCurrentItemWithPlayerItem(nullptr);
-    }
-    kit->setVideoPlayer(nullptr);
+    kit->stopPlayback();
     auto &center = kit::NotificationCenter::defaultCenter();
     center.removeObserver(this, VideoPlayerKit::willHideControlsNotification);
     center.removeObserver(this, VideoPlayerKit::willShowControlsNotification);
@@ -744,20 +727,6 @@ void MyVideoPlayController::goBackNav(kit::Button *sender)
 
 void MyVideoPlayController::toPushNav(kit::Button *sender)
 {
-    if (!sender)
-        return;
-    const kit::Storyboard &storyboard = kit::Storyboard::main();
-    switch (sender->tag()) {
-    case coinButtonTag:
-        pushHubBehindLogin();
-        break;
-    case moreButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(u"HistoryViewController"_s));
-        break;
-    case lastButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(u"SearchViewController"_s));
-        break;
-    default:
-        break;
-    }
+    if (sender)
+        pushForBarButton(sender->tag());
 }

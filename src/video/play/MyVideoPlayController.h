@@ -14,6 +14,8 @@
 #include "kit/text/TextField.h"
 #include "kit/text/TextView.h"
 #include "shell/UserNavViewController.h"
+#include "video/play/CommentBar.h"
+#include "video/play/FullScreenSubtitleStrip.h"
 #include "video/play/SubtitleInfoFile.h"
 #include "video/player/VideoPlayerKit.h"
 
@@ -62,12 +64,12 @@ public:
     static const QString sceneName; // "MyVideoPlayController"
     static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
     static constexpr double kHeaderHeight = 140;
-    static constexpr double kReplyBarHeight = 44;
+    static constexpr double kReplyBarHeight = CommentBar::height;
     static constexpr double kSubTitleViewHeight = 30;
     // The full-screen strip's height, and how far above the bottom the control bar keeps a strip.
-    static constexpr double kFullScreenStripHeight = 38;
+    static constexpr double kFullScreenStripHeight = FullScreenSubtitleStrip::height;
     static constexpr double kControlBarClearance = 35;
-    static constexpr double kFullScreenControlBarHeight = 40;
+    static constexpr double kFullScreenControlBarHeight = FullScreenSubtitleStrip::controlBarHeight;
     static constexpr double kStripAnimationDuration = 0.3;
     static constexpr double kRelayoutDelay = 0.33;
     static constexpr double kCloseDelay = 1.0;
@@ -274,7 +276,6 @@ private:
     void applySubtitleMatch(const SubtitleMatch &match);
     void loadSubtitlesAndLists();
     void moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden);
-    double fullScreenViewHeight() const;
     PlayTableTab *shownTab() const;
     void buildHeaderButtons();
     void selectCommentsTab();

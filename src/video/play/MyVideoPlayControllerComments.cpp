@@ -11,12 +11,12 @@
 #include "kit/services/Analytics.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/Animation.h"
-#include "kit/view/GestureRecognizer.h"
 #include "net/KXCommon.h"
 #include "shell/LoginGate.h"
 #include "shell/SceneProperties.h"
 #include "user/UserInfo.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
+#include "video/play/CommentBar.h"
 #include "video/play/PlayLog.h"
 
 using namespace Qt::StringLiterals;
@@ -297,14 +297,10 @@ void MyVideoPlayController::observeKeyboard()
 // The bar's bottom edge meets the keyboard's top edge, over the keyboard's own duration.
 void MyVideoPlayController::moveReplyBar(const kit::Notification &notification)
 {
-    QWidget *root = view();
-    const QRectF end = notification.userInfo.value(kit::keyboard::frameEndKey()).toRectF();
-    const double duration = kit::doubleValue(notification.userInfo.value(kit::keyboard::animationDurationKey()));
-    const QPointF topLeft = root->mapFrom(root->window(), end.topLeft());
-    const double top = std::min(topLeft.y(), double(root->height()));
-    const QRectF bar(0, top - kReplyBarHeight, root->width(), kReplyBarHeight);
+    const CommentBar::Move move = CommentBar::onKeyboard(view(), notification);
+    const QRectF bar = move.frame;
     const QPointer<kit::View> replyBar = m_replyCommentView;
-    kit::Animation::animate(this, duration, [replyBar, bar] {
+    kit::Animation::animate(this, move.duration, [replyBar, bar] {
         if (replyBar)
             replyBar->setFrame(bar);
     });
@@ -314,10 +310,7 @@ void MyVideoPlayController::inputKeyboardWillShow(const kit::Notification &notif
 {
     moveReplyBar(notification);
     if (!m_maskViewForReplyComment) {
-        m_maskViewForReplyComment = new kit::View(view()->bounds());
-        m_maskViewForReplyComment->setBackgroundColor(Qt::transparent);
-        auto *tap = new kit::TapGestureRecognizer(kit::guard(this, [this](kit::GestureRecognizer *) { maskViewTapAction(); }));
-        tap->attach(m_maskViewForReplyComment);
+        m_maskViewForReplyComment = CommentBar::makeMask(view()->bounds(), kit::guard(this, [this] { maskViewTapAction(); }));
     }
     m_maskViewForReplyComment->setFrame(view()->bounds());
     view()->insertSubviewBelow(m_maskViewForReplyComment, m_replyCommentView);

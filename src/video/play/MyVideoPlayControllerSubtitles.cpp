@@ -6,10 +6,8 @@
 #include "kit/overlays/Toast.h"
 #include "kit/screens/Window.h"
 #include "kit/view/Animation.h"
-#include "kit/view/Fonts.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/SubtitleMatcher.h"
-#include "video/player/FullScreenViewController.h"
 
 using namespace Qt::StringLiterals;
 
@@ -87,28 +85,11 @@ QWidget *MyVideoPlayController::fullScreenSubTitleView()
 {
     if (m_subViewForFullScreen)
         return m_subViewForFullScreen;
-    // The portrait bounds give the landscape geometry.
-    const QSizeF bounds = kit::DeviceProfile::current().screenSize;
-    auto *strip = new kit::View(
-        QRectF(0, bounds.width() - kFullScreenStripHeight, bounds.height(), kFullScreenStripHeight));
-    strip->setBackgroundColor(QColor(0, 0, 0, 102));
-    strip->setUserInteractionEnabled(false);
-    kit::setAutoresizingMask(strip, kit::FlexibleLeftMargin | kit::FlexibleWidth | kit::FlexibleRightMargin);
-    auto *label = new kit::Label(QRectF(4, 0, bounds.height() - 8, kFullScreenStripHeight), strip);
-    kit::setAutoresizingMask(label, kit::FlexibleLeftMargin | kit::FlexibleWidth | kit::FlexibleRightMargin
-                                        | kit::FlexibleTopMargin | kit::FlexibleHeight | kit::FlexibleBottomMargin);
-    label->setTextColor(Qt::white);
-    label->setBackgroundColor(Qt::transparent);
-    label->setFont(kit::boldSystemFont(15));
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setNumberOfLines(2);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.5);
-    label->setText(m_subText);
-    strip->setHidden(m_subText.isNull());
-    m_subViewForFullScreen = strip;
-    m_subLabelForFullScreen = label;
-    return strip;
+    const FullScreenSubtitleStrip strip = FullScreenSubtitleStrip::make(m_subText);
+    strip.view->setHidden(m_subText.isNull());
+    m_subViewForFullScreen = strip.view;
+    m_subLabelForFullScreen = strip.label;
+    return strip.view;
 }
 
 void MyVideoPlayController::videoPlayViewHideCotroller(const kit::Notification &)
@@ -122,21 +103,11 @@ void MyVideoPlayController::videoPlayViewShowCotroller(const kit::Notification &
                kFullScreenControlBarHeight + kFullScreenStripHeight, false);
 }
 
-// The full-screen view lies on its side: its frame's height is the portrait window's width, which
-// it also has before the kit first makes it.
-double MyVideoPlayController::fullScreenViewHeight() const
-{
-    if (m_videoPlayerViewController)
-        if (FullScreenViewController *fullScreen = m_videoPlayerViewController->fullscreenViewController())
-            return fullScreen->view()->frame().height();
-    return kit::DeviceProfile::current().screenSize.width();
-}
-
 void MyVideoPlayController::moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden)
 {
     const QPointer<kit::View> below = m_subTitleView;
     const QPointer<kit::View> over = m_subViewForFullScreen;
-    const double overY = fullScreenViewHeight() - fromFullScreenBottom;
+    const double overY = FullScreenSubtitleStrip::topIn(m_videoPlayerViewController, fromFullScreenBottom);
     kit::Animation::animate(this, kStripAnimationDuration, [below, over, subTitleViewY, overY] {
         if (below)
             below->setFrame(QRectF(QPointF(below->frame().x(), subTitleViewY), below->frame().size()));

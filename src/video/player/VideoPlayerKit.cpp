@@ -257,6 +257,17 @@ void VideoPlayerKit::removeObserversFromVideoPlayerItem()
     m_endObservation.remove();
 }
 
+void VideoPlayerKit::stopPlayback()
+{
+    removeObserversFromVideoPlayerItem();
+    removePlayerTimeObservers();
+    if (m_videoPlayer) {
+        m_videoPlayer->pause();
+        m_videoPlayer->replaceCurrentItemWithPlayerItem(nullptr);
+    }
+    setVideoPlayer(nullptr);
+}
+
 void VideoPlayerKit::removePlayerTimeObservers()
 {
     m_scrubberTimeObserver.remove();

@@ -85,15 +85,8 @@ public:
 //   "VideoPlayerVideoChangedNotification"       when a video starts, with currentVideoInfo,
 // all with the kit as object.
 //
-// Stopping playback (the screen's part), in this order, each safe when the player is already gone:
-//     kit->removeObserversFromVideoPlayerItem();
-//     kit->removePlayerTimeObservers();
-//     if (auto *player = kit->videoPlayer()) {
-//         player->pause();
-//         player->replaceCurrentItemWithPlayerItem(nullptr);
-//     }
-//     kit->setVideoPlayer(nullptr); // also cancels a pending ready check
-//     delete kit;                    // or let it go otherwise; its view goes with it
+// Stopping playback (the screen's part): kit->stopPlayback(), then delete kit (or let it go
+// otherwise; its view goes with it).
 //
 // A failed item stops the spinner, and the title says "视频获取失败" until the next video.
 class VideoPlayerKit : public kit::ViewController, public VideoPlayer {
@@ -156,6 +149,10 @@ public:
     void setURL(const QUrl &url);
     void removeObserversFromVideoPlayerItem();
     void removePlayerTimeObservers();
+    // In this order, each safe when the player is already gone: the item and time observers
+    // removed, the player paused and emptied, the player dropped (which also cancels a pending
+    // ready check).
+    void stopPlayback();
     bool hasTimeObservers() const;
 
     // The controls' actions, for the view's controls and gestures (and for tests).

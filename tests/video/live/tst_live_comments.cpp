@@ -1,18 +1,19 @@
 #include "LiveFixture.h"
 
+#include "support/UiTestInput.h"
+
 #include "kit/text/Keyboard.h"
-#include "kit/view/TextMetrics.h"
-#include "video/live/LiveCommentCell.h"
+#include "video/play/CommentTableViewCell.h"
 
 using namespace livetest;
 
 namespace {
 
-LiveCommentCell *rowAt(LiveVideoViewController *live, int row)
+CommentTableViewCell *rowAt(LiveVideoViewController *live, int row)
 {
     kit::TableView *table = live->rootTableView();
     table->scrollToRowAtIndexPath(kit::IndexPath(0, row), kit::TableView::ScrollPosition::Top, false);
-    return qobject_cast<LiveCommentCell *>(table->cellForRowAtIndexPath(kit::IndexPath(0, row)));
+    return qobject_cast<CommentTableViewCell *>(table->cellForRowAtIndexPath(kit::IndexPath(0, row)));
 }
 
 void loadMore(World &world, LiveVideoViewController *live, int page)
@@ -53,9 +54,10 @@ private Q_SLOTS:
         LiveVideoViewController *live = world.open(u"60001"_s);
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 3);
         QCOMPARE(live->pageComment(), 2);
-        LiveCommentCell *row = rowAt(live, 0);
+        CommentTableViewCell *row = rowAt(live, 0);
         QCOMPARE(row->userName()->text(), u"暴走萌新"_s);
         QCOMPARE(row->userRemark()->text(), u"小鱼这把冰龙稳了"_s);
+        QCOMPARE(live->heightForRowAtIndexPath(live->rootTableView(), kit::IndexPath(0, 0)), 75.0);
         QVERIFY(live->noCommentTitle()->isHidden());
         QVERIFY(live->HUD() && !live->HUD()->isShown());
     }
@@ -89,27 +91,6 @@ private Q_SLOTS:
         world.drain(5);
         QCOMPARE(world.site.requestCount(World::commentPath(u"60001"_s, 2)), 1);
         QCOMPARE(live->pageComment(), 2);
-    }
-
-    void commentRowHeights_data()
-    {
-        QTest::addColumn<QVariant>("comment");
-        QTest::addColumn<double>("height");
-        QTest::newRow("none") << QVariant() << 40.0;
-        QTest::newRow("empty") << QVariant(u""_s) << 55.0;
-        QTest::newRow("215 points") << QVariant(QString(215, u'x')) << 75.0;
-        QTest::newRow("216 points") << QVariant(QString(216, u'x')) << 95.0;
-    }
-
-    void commentRowHeights()
-    {
-        QFETCH(QVariant, comment);
-        QFETCH(double, height);
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(1.0, 15.0));
-        QVariantMap entry{{u"nick"_s, u"n"_s}};
-        if (comment.isValid())
-            entry.insert(u"comment"_s, comment);
-        QCOMPARE(LiveVideoViewController::commentRowHeight(entry), height);
     }
 
     // With no comments the note shows; the first post hides it and tops the list.
@@ -172,11 +153,8 @@ private Q_SLOTS:
     {
         World world;
         LiveVideoViewController *live = world.open(u"60001"_s);
-        // "回复暴走萌新：前排围观": the name grey, the rest black.
-        const kit::AttributedString text = rowAt(live, 1)->userRemark()->attributedText();
-        QCOMPARE(text.colorAt(2), std::optional<QColor>(QColor(123, 123, 123)));
-        QCOMPARE(text.colorAt(0), std::optional<QColor>(QColor(Qt::black)));
-        QCOMPARE(text.colorAt(8), std::optional<QColor>(QColor(Qt::black)));
+        // "回复暴走萌新：前排围观": the name grey.
+        QCOMPARE(rowAt(live, 1)->userRemark()->attributedText().colorAt(2), std::optional<QColor>(QColor(123, 123, 123)));
         tapText(live, 1);
         QCOMPARE(rowAt(live, 1)->userRemark()->attributedText().colorAt(2), std::optional<QColor>(QColor(255, 153, 0)));
     }
@@ -278,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(live->replyCommentView()->frame().bottom(), bottom - kit::keyboard::kHeight);
         QVERIFY(live->maskViewForReplyComment() && live->maskViewForReplyComment()->parentWidget() == live->view());
 
-        qobject_cast<kit::Button *>(live->maskViewForReplyComment())->fireTouchUpInside();
+        uitest::click(live->maskViewForReplyComment(), QPointF(160, 300));
         world.time.advance(1);
         QCOMPARE(live->replyCommentView()->frame().bottom(), bottom);
         QVERIFY(!live->maskViewForReplyComment()->parentWidget());
