@@ -600,14 +600,19 @@ void LiveVideoViewController::requestForReplyComment(const QString &text)
 {
     if (!m_hasVideoInfo)
         return;
-    m_replyCommentSendButton->setEnabled(false);
     const int row = m_currnetInputReplyRow;
+    const bool isReply = row >= 0;
     QVariant replyId;
-    if (row >= 0 && row < m_commentArray.size())
+    if (isReply && row < m_commentArray.size())
         replyId = kit::valueAt(m_commentArray.at(row), u"id"_s);
-    const bool isReply = replyId.isValid();
+    // A reply to a comment without an id would go out as a plain comment.
+    if (isReply && kit::isNull(replyId)) {
+        kit::Toast::show(view(), u"回复失败，你被系统鄙视了！"_s, 1.5, kit::Toast::Position::Center);
+        return;
+    }
+    m_replyCommentSendButton->setEnabled(false);
     VideoPlayerViewRequestModel::requestReplyComment(
-        text, m_videoInfoDict, replyId, [this, isReply](const QVariant &reply) { commentPosted(reply, isReply); },
+        text, m_videoInfoDict, isReply ? replyId : QVariant(), [this, isReply](const QVariant &reply) { commentPosted(reply, isReply); },
         [this](const kit::http::Error &) { m_replyCommentSendButton->setEnabled(true); }, this);
 }
 

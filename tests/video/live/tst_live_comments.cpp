@@ -163,21 +163,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("detail");
+        QTest::addColumn<QByteArray>("comments");
+        QTest::addColumn<int>("replyTo");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("empty text") << QString() << QByteArray() << u"评论或回复的内容不能为空"_s;
-        QTest::newRow("no detail yet") << u"hi"_s << QByteArray("[]") << u"没有相关视频信息"_s;
+        QTest::newRow("empty text") << QString() << QByteArray() << QByteArray() << -1 << u"评论或回复的内容不能为空"_s;
+        QTest::newRow("no detail yet") << u"hi"_s << QByteArray("[]") << QByteArray() << -1 << u"没有相关视频信息"_s;
+        QTest::newRow("a reply to a comment without an id")
+            << u"hi"_s << QByteArray() << QByteArray("{\"list\":[{\"nick\":\"n\",\"comment\":\"c\"}]}") << 0
+            << u"回复失败，你被系统鄙视了！"_s;
     }
 
     void refusedPosts()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, detail);
+        QFETCH(QByteArray, comments);
+        QFETCH(int, replyTo);
         QFETCH(QString, toast);
         World world;
         world.signIn();
         if (!detail.isEmpty())
             world.site.respond(World::detailPath(u"60001"_s), detail);
+        if (!comments.isEmpty())
+            world.site.respond(World::commentPath(u"60001"_s, 1), comments);
         LiveVideoViewController *live = world.open(u"60001"_s);
+        if (replyTo >= 0)
+            tapText(live, replyTo);
         live->replyCommentInputTextField()->setText(text);
         live->replyCommentSendButton()->fireTouchUpInside();
         world.drain();
@@ -185,6 +196,7 @@ private Q_SLOTS:
         QCOMPARE(lastToast(live->view())->position(), kit::Toast::Position::Center);
         QCOMPARE(world.site.requestCount(kInsert), 0);
         QVERIFY(!FakeLogin::last);
+        QVERIFY(live->replyCommentSendButton()->isEnabled());
     }
 
     void postReplies_data()
