@@ -24,6 +24,8 @@ namespace site {
 namespace {
 
 constexpr long kKeepLoginSeconds = 30L * 24 * 3600;
+// A new account's welcome gift.
+constexpr int kNewAccountFlowers = 20;
 
 std::string atokenSecret()
 {
@@ -254,7 +256,7 @@ void signup(const Site &site, const httplib::Request &req, httplib::Response &re
             {u"bid"_s, bid},
             {u"nick"_s, nickname},
             {u"wvp"_s, u"v0p0"_s},
-            {u"flower"_s, 0},
+            {u"flower"_s, kNewAccountFlowers},
             {u"sid"_s, bid},
             {u"normal"_s, u""_s},
             {u"fans"_s, 0},

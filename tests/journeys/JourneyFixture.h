@@ -204,8 +204,8 @@ public:
         return false;
     }
 
-    // Everything a user can see now: shown, inside the window and every view around it, and not
-    // faded out. Toasts, banners and alerts over the screen come last.
+    // Everything a user can see now: shown, inside the window and every view around it, not faded
+    // out and not under another screen. Toasts, banners and alerts over the screen come last.
     QList<QWidget *> shownWidgets()
     {
         QList<QWidget *> shown;
@@ -228,7 +228,17 @@ public:
             if (auto *view = qobject_cast<kit::View *>(around); view && view->alpha() < 0.05)
                 return false;
         }
-        return window().rect().contains(middleOf(widget));
+        if (!window().rect().contains(middleOf(widget)))
+            return false;
+        // Under another screen or a floating view it is hidden: what a finger on it meets must be
+        // the widget, a part of it, or (for a text that lets touches through) its own holder.
+        QWidget *holder = widget;
+        while (holder && holder != &window() && holder->testAttribute(Qt::WA_TransparentForMouseEvents))
+            holder = holder->parentWidget();
+        if (!holder || holder == &window())
+            return true;
+        QWidget *top = window().childAt(middleOf(widget));
+        return top && (top == holder || holder->isAncestorOf(top) || top->isAncestorOf(holder));
     }
 
     // The shown widgets that show exactly this text, topmost last.
@@ -379,21 +389,21 @@ public:
         return colours.size() > 8;
     }
 
-    // A finger on the middle of the widget: whatever the window has there takes it.
-    void tap(QWidget *widget)
+    // A finger on the middle of the widget: whatever the window has there takes it. False for no
+    // widget.
+    bool tap(QWidget *widget)
     {
+        if (!widget)
+            return false;
         uitest::click(widget, QRectF(widget->rect()).center());
         settle(0);
+        return true;
     }
 
     // Taps what shows the text; false when nothing does.
     bool tap(const QString &text)
     {
-        QWidget *widget = showing(text);
-        if (!widget)
-            return false;
-        tap(widget);
-        return true;
+        return tap(showing(text));
     }
 
     // Taps into a field and types: Latin text key by key, other text (Chinese) as an input method
@@ -439,6 +449,18 @@ public:
         for (QWidget *shown : shownWidgets())
             if (auto *field = qobject_cast<kit::TextField *>(shown); field && std::abs(middleOf(field).y() - row) < 10)
                 return field;
+        return nullptr;
+    }
+
+    // The shown widget in the same row as the widget that shows the text (a field's send button).
+    QWidget *besideOf(QWidget *widget, const QString &text)
+    {
+        if (!widget)
+            return nullptr;
+        const int row = middleOf(widget).y();
+        for (QWidget *shown : allShowing(text))
+            if (shown != widget && std::abs(middleOf(shown).y() - row) < 10)
+                return shown;
         return nullptr;
     }
 

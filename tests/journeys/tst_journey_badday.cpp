@@ -64,8 +64,14 @@ private Q_SLOTS:
         // The site is fine again: the next drag brings the second page.
         app.site.clearOverrides();
         app.answerSwitchBeforeInit();
+        const int asked = app.site.requestCount(secondPage);
         app.scrollUp(list, 400);
-        QVERIFY2(app.waitFor(kLastSpecial), "the second page never comes");
+        QVERIFY2(app.waitUntil([&] { return app.site.requestCount(secondPage) == asked + 1; }),
+                 "the list does not ask for the page again");
+        QVERIFY2(app.waitUntil([&] {
+            app.scrollUp(list, 200);
+            return app.sees(kLastSpecial);
+        }), "the second page never shows");
 
         // Signed in, through the floating get-coins button.
         QVERIFY(app.tap(u"首页"_s));

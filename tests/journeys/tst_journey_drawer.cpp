@@ -52,7 +52,7 @@ private Q_SLOTS:
 
         QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(!app.webView());
-        QVERIFY(app.sees(kFirstHomeCard));
+        QVERIFY(app.sees(u"萌新也能上王者？暴走打野教学"_s));
         QVERIFY(app.isSelectedTab(u"首页"_s));
     }
 };

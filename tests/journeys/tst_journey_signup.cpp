@@ -3,7 +3,8 @@
 using namespace journey;
 
 // A new user's first minutes: the floating get-coins button asks for a login, the user registers
-// from the login screen, is logged in at once and lands in the offer-wall hub with the balance.
+// from the login screen, is logged in at once and lands in the offer-wall hub with the balance;
+// then, on a video, comments and gives flowers.
 class SignupJourneyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -54,6 +55,42 @@ private Q_SLOTS:
         };
         QVERIFY(app.waitUntil([&] { return grants() == 1; }));
         QCOMPARE(kit::Banner::shownRecords().size(), 1);
+
+        // On a video, the new user comments: the comment heads the list, under the new name.
+        QVERIFY(app.tapImage(u"back"_s));
+        QVERIFY(app.tap(app.waitFor(kFirstHomeCard)));
+        app.settle(1);
+        QVERIFY2(app.waitFor(u"小鱼的声音好好听"_s), "the play screen lists no comments");
+        kit::TextField *box = nullptr;
+        for (QWidget *widget : app.allShowing(u"评论"_s))
+            if (auto *field = qobject_cast<kit::TextField *>(widget))
+                box = field;
+        QVERIFY(box);
+        app.type(box, u"新人报到，讲得真好"_s);
+        QVERIFY(app.tap(app.besideOf(box, u"评论"_s)));
+        QVERIFY2(app.waitFor(u"评论成功"_s), qPrintable(app.notes().join(u", "_s)));
+        app.settle(1);
+        const QList<QWidget *> comments = app.cardsInReadingOrder();
+        QVERIFY(!comments.isEmpty());
+        QVERIFY(app.cardShows(comments.first(), u"新人报到，讲得真好"_s));
+        QVERIFY(app.cardShows(comments.first(), u"小炎"_s));
+
+        // Flowers: the welcome gift's 20, ten of them given; the video has ten more, the user ten
+        // fewer.
+        QVERIFY(app.sees(u"鲜花:5623"_s));
+        QVERIFY(app.tap(u"送花"_s));
+        app.settle(1);
+        QVERIFY(app.sees(u"你拥有 20 朵鲜花"_s));
+        QVERIFY(app.tap(u"10"_s));
+        QVERIFY(app.tap(u"赠送"_s));
+        QVERIFY2(app.waitFor(u"  赠送鲜花成功"_s), qPrintable(app.notes().join(u", "_s)));
+        QVERIFY(app.waitFor(u"鲜花:5633"_s));
+        app.settle(1);
+        QVERIFY(app.tap(u"送花"_s));
+        app.settle(1);
+        QVERIFY2(app.sees(u"你拥有 10 朵鲜花"_s), "the user's flowers do not drop");
+        QVERIFY(app.tap(u"取消"_s));
+        app.settle(1);
 
         // The drawer greets the new user by name.
         QVERIFY(app.tapImage(u"back"_s));
