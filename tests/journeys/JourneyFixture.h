@@ -65,8 +65,10 @@ using namespace Qt::StringLiterals;
 // the sample site in-process, through the widgets a user sees and touches, found by what they show.
 namespace journey {
 
-// The title of the first card of the home tab: the shell is up once it shows.
+// The titles of the first two cards of the home tab. The first sits where the floating get-coins
+// view may cover it; the shell is up once the second shows.
 inline const QString kFirstHomeCard = u"深渊远征全流程解说：第一章 冰封王座"_s;
+inline const QString kSecondHomeCard = u"萌新也能上王者？暴走打野教学"_s;
 
 // What a widget shows as text: a label's text, a button's title, a field's text (or, while empty,
 // its placeholder), a toast's or a banner's words.

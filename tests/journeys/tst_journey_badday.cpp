@@ -33,7 +33,7 @@ private Q_SLOTS:
         // Once it is back, the next try builds the shell.
         app.siteBack();
         app.settle(2);
-        QVERIFY2(app.waitFor(kFirstHomeCard), "the shell does not come once the site is back");
+        QVERIFY2(app.waitFor(kSecondHomeCard), "the shell does not come once the site is back");
         QVERIFY(app.isSelectedTab(u"首页"_s));
 
         // A list fails its second page mid-scroll: a note, and the first page stays.
@@ -95,7 +95,7 @@ private Q_SLOTS:
                          "text/html");
         const int logins = app.site.requestCount(u"/login.php"_s);
         app.launch();
-        QVERIFY(app.waitFor(kFirstHomeCard));
+        QVERIFY(app.waitFor(kSecondHomeCard));
         QVERIFY(app.waitUntil([&] { return app.site.requestCount(u"/login.php"_s) == logins + 1; }));
         app.settle(4);
 

@@ -13,7 +13,7 @@ private Q_SLOTS:
     {
         App app(u"6-drawer"_s);
         app.launch();
-        QVERIFY(app.waitFor(kFirstHomeCard));
+        QVERIFY(app.waitFor(kSecondHomeCard));
 
         // The drawer and its site sections.
         QVERIFY(app.tapImage(u"moreBtn"_s));
@@ -52,7 +52,7 @@ private Q_SLOTS:
 
         QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(!app.webView());
-        QVERIFY(app.sees(u"萌新也能上王者？暴走打野教学"_s));
+        QVERIFY(app.sees(kSecondHomeCard));
         QVERIFY(app.isSelectedTab(u"首页"_s));
     }
 };

@@ -18,14 +18,14 @@ private Q_SLOTS:
         QWidget *card = app.cardOf(title);
         QVERIFY(card);
         QVERIFY(app.waitUntil([&] { return app.showsSitePicture(app.coverOf(card), u"static/thumb/50001.jpg"_s); }));
-        QVERIFY(app.sees(u"萌新也能上王者？暴走打野教学"_s));
+        QVERIFY(app.sees(kSecondHomeCard));
         QVERIFY(app.waitUntil([&] {
-            return app.showsSitePicture(app.coverOf(app.cardOf(app.showing(u"萌新也能上王者？暴走打野教学"_s))),
+            return app.showsSitePicture(app.coverOf(app.cardOf(app.showing(kSecondHomeCard))),
                                         u"static/thumb/50002.jpg"_s);
         }));
 
-        // The card opens the play screen: its header, then the clip playing.
-        app.tap(title);
+        // The card's cover opens the play screen: its header, then the clip playing.
+        QVERIFY(app.tap(app.coverOf(card)));
         app.settle(1);
         QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
         QVERIFY(app.sees(kFirstHomeCard));
@@ -41,7 +41,7 @@ private Q_SLOTS:
 
         // Back on the home tab, the history lists the video first.
         QVERIFY(app.tapImage(u"back"_s));
-        QVERIFY(app.waitFor(kFirstHomeCard));
+        QVERIFY(app.waitFor(kSecondHomeCard));
         QVERIFY(!app.sees(u"人气:12.8万"_s));
         QVERIFY(app.tapImage(u"history"_s));
         QVERIFY(app.sees(u"观看历史"_s));

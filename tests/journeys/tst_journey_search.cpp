@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         App app(u"3-search"_s);
         app.launch();
-        QVERIFY(app.waitFor(kFirstHomeCard));
+        QVERIFY(app.waitFor(kSecondHomeCard));
 
         // A hot keyword.
         QVERIFY(app.tapImage(u"search.png"_s));

@@ -13,7 +13,7 @@ private Q_SLOTS:
         App app(u"2-signup"_s);
         app.answerSwitchBeforeInit();
         app.launch();
-        QVERIFY(app.waitFor(kFirstHomeCard));
+        QVERIFY(app.waitFor(kSecondHomeCard));
 
         // The floating get-coins button, 2.5 s after the shell, titled with the points' name.
         app.settle(4);
@@ -58,6 +58,10 @@ private Q_SLOTS:
 
         // On a video, the new user comments: the comment heads the list, under the new name.
         QVERIFY(app.tapImage(u"back"_s));
+        // The first card, clear of the floating view.
+        QWidget *grid = app.scrollViewAround(app.waitFor(kSecondHomeCard));
+        QVERIFY(grid);
+        app.scrollUp(grid, 120);
         QVERIFY(app.tap(app.waitFor(kFirstHomeCard)));
         app.settle(1);
         QVERIFY2(app.waitFor(u"小鱼的声音好好听"_s), "the play screen lists no comments");
