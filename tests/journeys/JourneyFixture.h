@@ -339,12 +339,26 @@ public:
         return cards;
     }
 
-    bool cardShows(QWidget *card, const QString &text)
+    bool cardShows(QWidget *card, const QString &text) { return inCard(card, text) != nullptr; }
+
+    // The shown widget of the card that shows the text (a card's own button).
+    QWidget *inCard(QWidget *card, const QString &text)
     {
+        if (!card)
+            return nullptr;
         for (QWidget *widget : card->findChildren<QWidget *>())
             if (textOf(widget) == text && isShown(widget))
-                return true;
-        return false;
+                return widget;
+        return nullptr;
+    }
+
+    // The card on screen whose cover shows the site's picture (a path under its data folder).
+    QWidget *cardWithPicture(const QString &file)
+    {
+        for (QWidget *card : cardsInReadingOrder())
+            if (showsSitePicture(coverOf(card), file))
+                return card;
+        return nullptr;
     }
 
     // The biggest picture of a card: its cover.
@@ -380,13 +394,16 @@ public:
         return match.captured(1).toInt() * 60 + match.captured(2).toInt();
     }
 
-    // The player area under the navigation bar shows a picture, not one flat colour.
+    // What the player area under the navigation bar shows now.
+    QImage playerPicture() { return window().snapshotImage().copy(20, 80, 280, 160); }
+
+    // The player area shows a picture, not one flat colour.
     bool showsAPicture()
     {
-        const QImage shown = window().snapshotImage();
+        const QImage shown = playerPicture();
         QSet<QRgb> colours;
-        for (int y = 80; y < 240; y += 16)
-            for (int x = 20; x < 300; x += 20)
+        for (int y = 0; y < shown.height(); y += 16)
+            for (int x = 0; x < shown.width(); x += 20)
                 colours.insert(shown.pixel(x, y));
         return colours.size() > 8;
     }
