@@ -357,8 +357,25 @@ void Button::paintEvent(QPaintEvent *)
     if (!titleRect.isEmpty()) {
         painter.setFont(m_titleFont);
         painter.setPen(currentTitleColor());
-        const QString text = elidedText(currentTitle(), m_titleFont, titleRect.width() + 0.5, m_titleLineBreakMode);
-        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        // The title was shaped when its size was measured; it is shaped again only when cut.
+        QString title = currentTitle();
+        title.remove(u'\n');
+        std::shared_ptr<const ShapedLine> line = shapedLine(boundedText(title), m_titleFont);
+        const double room = titleRect.width() + 0.5;
+        if (line->width() > room) {
+            const QString elided = elidedText(line->text(), m_titleFont, room, m_titleLineBreakMode);
+            if (elided != line->text())
+                line = shapedLine(elided, m_titleFont);
+        }
+        const bool clip = line->width() > titleRect.width();
+        if (clip) {
+            painter.save();
+            painter.setClipRect(titleRect, Qt::IntersectClip);
+        }
+        const double top = titleRect.top() + (titleRect.height() - line->ascent() - line->descent()) / 2;
+        line->draw(painter, QPointF(titleRect.left(), top + line->ascent()));
+        if (clip)
+            painter.restore();
     }
 
     if (m_showsTouch && current.testFlag(ControlState::Highlighted)) {

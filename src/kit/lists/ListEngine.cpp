@@ -4,7 +4,10 @@
 #include "kit/lists/ListsLog.h"
 #include "kit/lists/ScrollView.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,7 @@ ReusableView *ListEngine::dequeue(const QString &kind, const QString &identifier
     auto pool = m_pools.find(key);
     if (pool != m_pools.end() && !pool->isEmpty()) {
         ReusableView *view = pool->takeLast();
+        m_toHide.removeAll(view);
         view->prepareForReuse();
         return view;
     }
@@ -57,11 +61,17 @@ void ListEngine::recycle(ReusableView *view)
         return;
     if (m_highlighted == view)
         clearHighlight();
-    view->hide();
     if (view->m_reuseIdentifier.isEmpty()) {
+        view->hide();
         view->deleteLater();
         return;
     }
+    // Inside a layout the view is likely taken again at once for a path coming into sight;
+    // what is still pooled when the layout ends is hidden then.
+    if (m_deferHiding)
+        m_toHide.append(view);
+    else
+        view->hide();
     const QString kind = view->m_kind.isEmpty() ? cellKind() : view->m_kind;
     QList<ReusableView *> &pool = m_pools[poolKey(kind, view->m_reuseIdentifier)];
     if (!pool.contains(view))
@@ -138,9 +148,24 @@ QRectF ListEngine::liveRect() const
     return m_list->visibleContentRect().adjusted(0, -margin, 0, margin);
 }
 
+void ListEngine::hidePooled()
+{
+    const QList<QPointer<ReusableView>> views = std::exchange(m_toHide, {});
+    for (const QPointer<ReusableView> &view : views)
+        if (view)
+            view->hide();
+}
+
 bool ListEngine::layCells(const QList<IndexPath> &wanted)
 {
     QPointer<ScrollView> alive(m_list);
+    m_deferHiding = true;
+    const auto hideAtEnd = qScopeGuard([this, alive] {
+        if (!alive)
+            return;
+        m_deferHiding = false;
+        hidePooled();
+    });
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (!wanted.contains(it.key())) {
             recycle(it.value());

@@ -68,6 +68,7 @@ public:
     bool layCells(const QList<IndexPath> &wanted);
     // Pools every cell (the layout changes).
     void recycleCells();
+    void hidePooled();
 
     // The cells the list holds, on screen or in the margin.
     ReusableView *cell(const IndexPath &indexPath) const { return m_cells.value(indexPath); }
@@ -102,6 +103,9 @@ private:
     bool m_inLayout = false;
     bool m_reloadDeferred = false;
     bool m_loaded = false;
+    // Recycled during a layout, hidden when it ends unless taken again.
+    bool m_deferHiding = false;
+    QList<QPointer<ReusableView>> m_toHide;
 };
 
 } // namespace kit

@@ -38,6 +38,7 @@ void Label::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    invalidateLayout();
     updateGeometry();
     update();
 }
@@ -57,6 +58,7 @@ void Label::setTextAlignment(Qt::Alignment alignment)
 void Label::setNumberOfLines(int lines)
 {
     m_numberOfLines = std::max(0, lines);
+    invalidateLayout();
     updateGeometry();
     update();
 }
@@ -64,6 +66,7 @@ void Label::setNumberOfLines(int lines)
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_lineBreakMode = mode;
+    invalidateLayout();
     update();
 }
 
@@ -144,53 +147,107 @@ QSize Label::sizeHint() const
     return sizeThatFits(QSizeF(width(), 0)).toSize();
 }
 
-QStringList Label::layoutLines(const QFont &f, double width, double height) const
-{
-    if (m_text.isEmpty())
-        return {};
-    const QFontMetricsF metrics(f);
-    if (m_numberOfLines == 1)
-        return {elidedText(oneLine(m_text), f, width, m_lineBreakMode)};
+struct Label::LaidOutText {
+    struct Line {
+        QString text;
+        // Drawn from the layout of the whole text; without one, from its own shaped line.
+        int layoutLine = -1;
+        std::shared_ptr<const ShapedLine> shaped;
+        double width = 0;
+    };
+    QFont font;
+    QSizeF size;
+    std::unique_ptr<QTextLayout> layout;
+    QList<Line> lines;
+};
 
+std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double width, double height) const
+{
+    const QSizeF size(width, height);
+    if (m_laidOut && m_laidOut->size == size && m_laidOut->font == f)
+        return m_laidOut;
+    auto result = std::make_shared<LaidOutText>();
+    result->font = f;
+    result->size = size;
+    m_laidOut = result;
+    if (m_text.isEmpty())
+        return result;
+
+    auto shapedEntry = [&](std::shared_ptr<const ShapedLine> line) {
+        LaidOutText::Line entry;
+        entry.text = line->text();
+        entry.width = line->width();
+        entry.shaped = std::move(line);
+        return entry;
+    };
+    const bool truncating = m_lineBreakMode == LineBreakMode::TruncatingHead
+                            || m_lineBreakMode == LineBreakMode::TruncatingTail
+                            || m_lineBreakMode == LineBreakMode::TruncatingMiddle;
+    if (m_numberOfLines == 1) {
+        // Measured first: a text that fits (most do) is shaped once, and not again to elide it.
+        const QString whole = boundedText(oneLine(m_text));
+        std::shared_ptr<const ShapedLine> line = shapedLine(whole, f);
+        if (truncating && line->width() > width) {
+            const QString elided = elidedText(whole, f, width, m_lineBreakMode);
+            if (elided != whole)
+                line = shapedLine(elided, f);
+        }
+        result->lines << shapedEntry(std::move(line));
+        return result;
+    }
+
+    const QFontMetricsF metrics(f);
     const double lineSpacing = metrics.lineSpacing();
     int maxLines = std::max(1, int(std::floor((height + 0.5) / lineSpacing)));
     if (m_numberOfLines > 0)
         maxLines = std::min(maxLines, m_numberOfLines);
 
-    QString laidOut = boundedText(m_text);
-    laidOut.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(laidOut, f);
+    QString laidOutText = boundedText(m_text);
+    laidOutText.replace(u'\n', QChar::LineSeparator);
+    result->layout = std::make_unique<QTextLayout>(laidOutText, f);
+    QTextLayout &layout = *result->layout;
     QTextOption option;
     option.setWrapMode(m_lineBreakMode == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
                                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each line from its left end, left to right, as a line drawn on its own would be.
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     layout.setTextOption(option);
-    QStringList lines;
+    layout.setCacheEnabled(true);
     bool truncated = false;
     int lastStart = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        if (lines.size() == maxLines) {
+        if (result->lines.size() == maxLines) {
             truncated = true;
             break;
         }
+        line.setPosition(QPointF(0, 0));
         lastStart = line.textStart();
-        lines << laidOut.mid(line.textStart(), line.textLength());
+        LaidOutText::Line entry;
+        entry.text = laidOutText.mid(line.textStart(), line.textLength());
+        while (!entry.text.isEmpty() && (entry.text.back().isSpace() || entry.text.back() == QChar::LineSeparator))
+            entry.text.chop(1);
+        entry.layoutLine = line.lineNumber();
+        entry.width = line.naturalTextWidth();
+        result->lines << entry;
     }
     layout.endLayout();
-    for (QString &line : lines) {
-        while (!line.isEmpty() && (line.back().isSpace() || line.back() == QChar::LineSeparator))
-            line.chop(1);
-    }
-    const bool truncating = m_lineBreakMode == LineBreakMode::TruncatingHead
-                            || m_lineBreakMode == LineBreakMode::TruncatingTail
-                            || m_lineBreakMode == LineBreakMode::TruncatingMiddle;
-    if (truncated && truncating && !lines.isEmpty()) {
+    if (truncated && truncating && !result->lines.isEmpty()) {
         // Only the last visible line is cut; it takes the rest of the text, ending in an ellipsis.
-        QString rest = laidOut.mid(lastStart);
+        QString rest = laidOutText.mid(lastStart);
         rest.replace(QChar::LineSeparator, u' ');
-        lines.back() = elidedText(rest, f, width, LineBreakMode::TruncatingTail);
+        result->lines.back() = shapedEntry(shapedLine(elidedText(rest, f, width, LineBreakMode::TruncatingTail), f));
     }
+    return result;
+}
+
+QStringList Label::layoutLines(const QFont &f, double width, double height) const
+{
+    QStringList lines;
+    for (const LaidOutText::Line &line : laidOut(f, width, height)->lines)
+        lines << line.text;
     return lines;
 }
 
@@ -201,35 +258,54 @@ QStringList Label::visibleLines() const
 
 void Label::drawLine(QPainter &painter, const QString &line, const QPointF &baseline) const
 {
+    const std::shared_ptr<const ShapedLine> shaped = shapedLine(line, painter.font());
     QColor color = m_textColor;
     if (!isEnabled())
         color.setAlphaF(color.alphaF() * 0.45f);
     if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0) {
         painter.setPen(m_shadowColor);
-        painter.drawText(baseline + m_shadowOffset, line);
+        shaped->draw(painter, baseline + m_shadowOffset);
     }
     painter.setPen(color);
-    painter.drawText(baseline, line);
+    shaped->draw(painter, baseline);
 }
 
 void Label::drawText(QPainter &painter, const QRectF &rect, const QFont &f) const
 {
-    const QStringList lines = layoutLines(f, rect.width(), rect.height());
-    if (lines.isEmpty())
+    const std::shared_ptr<const LaidOutText> laid = laidOut(f, rect.width(), rect.height());
+    const LaidOutText &text = *laid;
+    if (text.lines.isEmpty())
         return;
     painter.setFont(f);
     const QFontMetricsF metrics(f);
     const double lineSpacing = metrics.lineSpacing();
-    const double blockHeight = lines.size() * lineSpacing;
+    const double blockHeight = text.lines.size() * lineSpacing;
     double y = rect.top() + (rect.height() - blockHeight) / 2;
-    for (const QString &line : lines) {
-        const double lineWidth = metrics.horizontalAdvance(line);
+    QColor color = m_textColor;
+    if (!isEnabled())
+        color.setAlphaF(color.alphaF() * 0.45f);
+    const bool shadow = m_shadowColor.isValid() && m_shadowColor.alpha() > 0;
+    for (const LaidOutText::Line &line : text.lines) {
         double x = rect.left();
         if (m_alignment & Qt::AlignHCenter)
-            x += (rect.width() - lineWidth) / 2;
+            x += (rect.width() - line.width) / 2;
         else if (m_alignment & Qt::AlignRight)
-            x += rect.width() - lineWidth;
-        drawLine(painter, line, QPointF(x, y + metrics.ascent()));
+            x += rect.width() - line.width;
+        const QPointF baseline(x, y + metrics.ascent());
+        auto draw = [&](const QPointF &at) {
+            if (line.shaped) {
+                line.shaped->draw(painter, at);
+            } else {
+                const QTextLine laid = text.layout->lineAt(line.layoutLine);
+                laid.draw(&painter, QPointF(at.x() - laid.x(), at.y() - laid.ascent() - laid.y()));
+            }
+        };
+        if (shadow) {
+            painter.setPen(m_shadowColor);
+            draw(baseline + m_shadowOffset);
+        }
+        painter.setPen(color);
+        draw(baseline);
         y += lineSpacing;
     }
 }
@@ -239,7 +315,8 @@ void Label::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintBackground(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(rect());
+    // No clip of its own: a widget's painting is clipped to it already, and glyphs drawn under
+    // an extra clip are blended a good deal slower.
     drawText(painter, QRectF(rect()), effectiveFont());
 }
 
@@ -247,6 +324,7 @@ void Label::changeEvent(QEvent *event)
 {
     View::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        invalidateLayout();
         updateGeometry();
         update();
     }

@@ -3,6 +3,8 @@
 #include "kit/view/TextMetrics.h"
 #include "kit/view/View.h"
 
+#include <memory>
+
 namespace kit {
 
 // A read-only text view. The font is the widget's own font (setFont), the system font of 17 at
@@ -58,7 +60,14 @@ protected:
     void drawLine(QPainter &painter, const QString &line, const QPointF &baseline) const;
 
 private:
+    struct LaidOutText;
+    // The lines for the font in a rect of the size, shaped once and kept until the text, the
+    // font, the size or the line settings change.
+    std::shared_ptr<const LaidOutText> laidOut(const QFont &font, double width, double height) const;
+    void invalidateLayout() { m_laidOut.reset(); }
     bool fits(const QFont &font) const;
+
+    mutable std::shared_ptr<const LaidOutText> m_laidOut;
 
     QString m_text;
     QColor m_textColor = Qt::black;

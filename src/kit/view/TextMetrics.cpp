@@ -1,9 +1,14 @@
 #include "kit/view/TextMetrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <cmath>
+#include <list>
 
 using namespace Qt::StringLiterals;
 
@@ -11,13 +16,71 @@ namespace kit {
 
 namespace {
 
+bool onUiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The latest shaped lines, newest first; emptied with the application, whose fonts they hold.
+class ShapedLineCache {
+public:
+    static constexpr qsizetype capacity = 256;
+
+    static ShapedLineCache &instance()
+    {
+        static ShapedLineCache cache;
+        static const bool cleared = [] {
+            qAddPostRoutine([] { ShapedLineCache::instance().clear(); });
+            return true;
+        }();
+        Q_UNUSED(cleared)
+        return cache;
+    }
+
+    std::shared_ptr<const ShapedLine> get(const QString &text, const QFont &font)
+    {
+        const Key key{text, font};
+        if (const auto found = m_index.constFind(key); found != m_index.cend()) {
+            m_order.splice(m_order.begin(), m_order, found.value());
+            return found.value()->second;
+        }
+        auto line = std::make_shared<const ShapedLine>(text, font);
+        m_order.emplace_front(key, line);
+        m_index.insert(key, m_order.begin());
+        if (m_order.size() > capacity) {
+            m_index.remove(m_order.back().first);
+            m_order.pop_back();
+        }
+        return line;
+    }
+
+    void clear()
+    {
+        m_index.clear();
+        m_order.clear();
+    }
+
+private:
+    struct Key {
+        QString text;
+        QFont font;
+        bool operator==(const Key &other) const { return text == other.text && font == other.font; }
+    };
+    friend size_t qHash(const Key &key, size_t seed) noexcept { return qHashMulti(seed, key.text, key.font); }
+
+    using Entry = std::pair<Key, std::shared_ptr<const ShapedLine>>;
+    std::list<Entry> m_order;
+    QHash<Key, std::list<Entry>::iterator> m_index;
+};
+
 class FontMetricsMeasurer : public TextMeasurer {
 public:
     double width(const QString &text, const QFont &font) const override
     {
         QString line = text;
         line.remove(u'\n');
-        return QFontMetricsF(font).horizontalAdvance(line);
+        return shapedLine(line, font)->width();
     }
 
     QSizeF size(const QString &text, const QFont &font, double maxWidth) const override
@@ -44,7 +107,21 @@ public:
     }
 
     // The height a laid-out line takes, so that n lines of size() are n line heights.
-    double lineHeight(const QFont &font) const override { return size(u"M"_s, font, kUnlimited).height(); }
+    double lineHeight(const QFont &font) const override
+    {
+        if (!onUiThread())
+            return size(u"M"_s, font, kUnlimited).height();
+        // Asked at every layout and paint of a button; a handful of fonts are in use.
+        if (m_lineHeights.size() > 64)
+            m_lineHeights.clear();
+        auto it = m_lineHeights.constFind(font);
+        if (it == m_lineHeights.cend())
+            it = m_lineHeights.insert(font, size(u"M"_s, font, kUnlimited).height());
+        return it.value();
+    }
+
+private:
+    mutable QHash<QFont, double> m_lineHeights;
 };
 
 std::shared_ptr<const TextMeasurer> &current()
@@ -137,6 +214,47 @@ double textHeight(const QString &text, const QFont &font, double width)
 double lineHeight(const QFont &font)
 {
     return textMeasurer().lineHeight(font);
+}
+
+ShapedLine::ShapedLine(const QString &text, const QFont &font) : m_text(text), m_layout(text, font)
+{
+    QString laidOut = text;
+    for (QChar &c : laidOut) {
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    m_layout.setText(laidOut);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    // As QPainter::drawText at a point: left to right from the origin, whatever the script.
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(true);
+    m_layout.beginLayout();
+    QTextLine line = m_layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+        m_width = line.horizontalAdvance();
+        m_ascent = line.ascent();
+        m_descent = line.descent();
+    }
+    m_layout.endLayout();
+}
+
+void ShapedLine::draw(QPainter &painter, const QPointF &baseline) const
+{
+    if (m_layout.lineCount() == 0)
+        return;
+    m_layout.lineAt(0).draw(&painter, QPointF(baseline.x(), baseline.y() - m_ascent));
+}
+
+std::shared_ptr<const ShapedLine> shapedLine(const QString &text, const QFont &font)
+{
+    if (!onUiThread())
+        return std::make_shared<const ShapedLine>(text, font);
+    return ShapedLineCache::instance().get(text, font);
 }
 
 } // namespace kit

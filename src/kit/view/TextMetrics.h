@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QFont>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QTextLayout>
 
 #include <limits>
 #include <memory>
+
+class QPainter;
 
 namespace kit {
 
@@ -70,5 +74,34 @@ double textWidth(const QString &text, const QFont &font);
 QSizeF textSize(const QString &text, const QFont &font, double maxWidth = kUnlimited);
 double textHeight(const QString &text, const QFont &font, double width);
 double lineHeight(const QFont &font);
+
+// One line of text shaped once: its width and its drawing use the same glyphs, so a view that
+// measures a text and then draws it shapes it once. Line breaks in the text draw as spaces.
+class ShapedLine {
+public:
+    ShapedLine(const QString &text, const QFont &font);
+    ShapedLine(const ShapedLine &) = delete;
+    ShapedLine &operator=(const ShapedLine &) = delete;
+
+    const QString &text() const { return m_text; }
+    // The advance of the whole line, trailing spaces included (as QFontMetricsF measures it).
+    double width() const { return m_width; }
+    // The line's own ascent and descent, fallback fonts included.
+    double ascent() const { return m_ascent; }
+    double descent() const { return m_descent; }
+    // Draws the line in the painter's pen, its baseline starting at baseline.
+    void draw(QPainter &painter, const QPointF &baseline) const;
+
+private:
+    QString m_text;
+    QTextLayout m_layout;
+    double m_width = 0;
+    double m_ascent = 0;
+    double m_descent = 0;
+};
+
+// The text shaped as one line in the font. On the UI thread the latest few hundred lines are
+// kept, so measuring a text while a view is filled and drawing it afterwards shape it once.
+std::shared_ptr<const ShapedLine> shapedLine(const QString &text, const QFont &font);
 
 } // namespace kit

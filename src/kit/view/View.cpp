@@ -18,12 +18,17 @@ constexpr const char *kFrame = "kitFrame";
 
 int tagOf(const QWidget *view)
 {
+    if (const auto *own = qobject_cast<const View *>(view))
+        return own->m_tag;
     return view ? view->property(kTag).toInt() : 0;
 }
 
 void setTag(QWidget *view, int tag)
 {
-    view->setProperty(kTag, tag);
+    if (auto *own = qobject_cast<View *>(view))
+        own->m_tag = tag;
+    else
+        view->setProperty(kTag, tag);
 }
 
 QWidget *viewWithTag(QWidget *root, int tag)
@@ -42,11 +47,16 @@ QWidget *viewWithTag(QWidget *root, int tag)
 
 void setAutoresizingMask(QWidget *view, Autoresizing mask)
 {
-    view->setProperty(kMask, int(mask));
+    if (auto *own = qobject_cast<View *>(view))
+        own->m_autoresizing = int(mask);
+    else
+        view->setProperty(kMask, int(mask));
 }
 
 Autoresizing autoresizingMask(const QWidget *view)
 {
+    if (const auto *own = qobject_cast<const View *>(view))
+        return Autoresizing(own->m_autoresizing);
     return Autoresizing(view->property(kMask).toInt());
 }
 
@@ -54,7 +64,10 @@ void setFrame(QWidget *view, const QRectF &frame)
 {
     const bool animated =
         detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
-    view->setProperty(kFrame, frame);
+    if (auto *own = qobject_cast<View *>(view))
+        own->m_frame = frame;
+    else
+        view->setProperty(kFrame, frame);
     if (animated)
         return;
     const QSize before = view->size();
@@ -68,13 +81,20 @@ void setFrame(QWidget *view, const QRectF &frame)
 
 QRectF frameOf(const QWidget *view)
 {
-    const QVariant stored = view->property(kFrame);
+    std::optional<QRectF> stored;
+    if (const auto *own = qobject_cast<const View *>(view)) {
+        stored = own->m_frame;
+    } else {
+        const QVariant property = view->property(kFrame);
+        if (property.isValid())
+            stored = property.toRectF();
+    }
     // While a frame animates, the widget shows the moving frame and the frame reads as the target.
-    if (stored.isValid() && detail::isAnimating(view, detail::AnimatedProperty::Frame))
-        return stored.toRectF();
+    if (stored && detail::isAnimating(view, detail::AnimatedProperty::Frame))
+        return *stored;
     // A frame set through Qt (a layout, a plain setGeometry) wins over a stale stored one.
-    if (stored.isValid() && stored.toRectF().toRect() == view->geometry())
-        return stored.toRectF();
+    if (stored && stored->toRect() == view->geometry())
+        return *stored;
     return QRectF(view->geometry());
 }
 

@@ -5,6 +5,8 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <optional>
+
 namespace kit {
 
 // What the phone's views have that a QWidget has not, for any widget: a tag, lookup by tag,
@@ -90,7 +92,20 @@ protected:
     bool paintsBackground() const { return m_backgroundColor.alpha() != 0 || m_borderWidth > 0; }
 
 private:
+    friend int tagOf(const QWidget *view);
+    friend void setTag(QWidget *view, int tag);
+    friend void setAutoresizingMask(QWidget *view, Autoresizing mask);
+    friend Autoresizing autoresizingMask(const QWidget *view);
+    friend void setFrame(QWidget *view, const QRectF &frame);
+    friend QRectF frameOf(const QWidget *view);
+
     void updateMask();
+
+    // What other widgets keep as dynamic properties, which are slow to look up (every static
+    // property name of QWidget is compared first) and are read on every layout.
+    int m_tag = 0;
+    int m_autoresizing = 0;
+    std::optional<QRectF> m_frame;
 
     QColor m_backgroundColor = Qt::transparent;
     double m_alpha = 1.0;

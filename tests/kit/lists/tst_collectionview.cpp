@@ -152,6 +152,11 @@ private Q_SLOTS:
         QCOMPARE(cell->shows, 21);
         QCOMPARE(screen.grid->indexPathForCell(cell), IndexPath(0, 21));
         QVERIFY2(screen.data.cellsMade <= madeAtStart + 4, qPrintable(QString::number(screen.data.cellsMade)));
+        // After each step the cells in the pool are hidden and those showing an item are not.
+        const QList<CardCell *> made = screen.grid->findChildren<CardCell *>();
+        QCOMPARE(made.size(), screen.data.cellsMade);
+        for (CardCell *card : made)
+            QCOMPARE(card->isHidden(), !screen.grid->indexPathForCell(card).isValid());
     }
 
     void reusedCellKeepsNoActionOfItsEarlierItem()

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -41,6 +44,42 @@ QList<Run> runsOf(const QTextDocument &document)
         }
     }
     return runs;
+}
+
+// What the label shows, painted on white.
+QImage shot(QWidget &view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    view.render(&image);
+    return image;
+}
+
+// One change of what a label shows or how, by name.
+void change(kit::Label &label, const QString &what)
+{
+    if (what == u"text"_s)
+        label.setText(u"深渊远征第二章"_s);
+    else if (what == u"font"_s)
+        label.setFont(kit::boldSystemFont(16));
+    else if (what == u"size"_s)
+        label.setFrame(QRectF(0, 0, 70, 60));
+    else if (what == u"lines"_s)
+        label.setNumberOfLines(1);
+    else if (what == u"line break"_s)
+        label.setLineBreakMode(kit::LineBreakMode::Clip);
+    else if (what == u"alignment"_s)
+        label.setTextAlignment(Qt::AlignRight);
+    else if (what == u"colour"_s)
+        label.setTextColor(Qt::red);
+}
+
+void setUpTitle(kit::Label &label)
+{
+    label.setFrame(QRectF(0, 0, 136, 60));
+    label.setFont(kit::systemFont(14));
+    label.setNumberOfLines(2);
+    label.setText(u"深渊远征全流程解说：第一章 冰封王座全BOSS打法"_s);
 }
 
 } // namespace
@@ -144,6 +183,66 @@ private Q_SLOTS:
         label.setNumberOfLines(0);
         label.sizeToFit();
         QCOMPARE(label.frame(), QRectF(5, 6, 50, 60));
+    }
+
+    void aLabelDrawsWhatItHoldsNow_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"text", "font", "size", "lines", "line break", "alignment", "colour"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+
+    // A label keeps its laid-out lines between paints; after any change it draws as a label
+    // made with the new settings does.
+    void aLabelDrawsWhatItHoldsNow()
+    {
+        QFETCH(QString, what);
+        kit::Label label;
+        setUpTitle(label);
+        const QImage before = shot(label);
+        change(label, what);
+        const QImage after = shot(label);
+
+        kit::Label fresh;
+        setUpTitle(fresh);
+        change(fresh, what);
+        QCOMPARE(after, shot(fresh));
+        QVERIFY(after != before);
+    }
+
+    void aShapedLineMeasuresAndDrawsAsQtDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Latin") << u"Top 10 plays, week 3"_s << false;
+        QTest::newRow("Chinese, bold") << u"冰封王座全BOSS打法"_s << true;
+        QTest::newRow("a trailing space") << u"粉丝:8820 "_s << false;
+        QTest::newRow("digits and 万") << u"12.8万"_s << false;
+        QTest::newRow("Arabic in Latin") << u"map \u0645\u0631\u062D\u0628\u0627 now"_s << false;
+    }
+
+    // Measured and drawn from one shaping, a line is as wide and looks as QPainter draws it.
+    void aShapedLineMeasuresAndDrawsAsQtDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        const QFont font = bold ? kit::boldSystemFont(14) : kit::systemFont(14);
+        const auto line = kit::shapedLine(text, font);
+        QCOMPARE(line->width(), QFontMetricsF(font).horizontalAdvance(text));
+        QCOMPARE(kit::textWidth(text, font), QFontMetricsF(font).horizontalAdvance(text));
+
+        auto draw = [&](auto &&paint) {
+            QImage image(260, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            paint(painter);
+            return image;
+        };
+        const QImage shaped = draw([&](QPainter &p) { line->draw(p, QPointF(6.5, 20)); });
+        const QImage qt = draw([&](QPainter &p) { p.drawText(QPointF(6.5, 20), text); });
+        QCOMPARE(shaped, qt);
     }
 };
 
