@@ -191,12 +191,15 @@ bool ListEngine::layCells(const QList<IndexPath> &wanted)
                 break;
             }
         }
+        const bool newHere = cell->parentWidget() != m_list->contentView();
         adopt(cell, cellKind());
         cell->setFrame(m_hooks.frame(path));
         cell->showSelected(path == m_selected, false);
         cell->show();
-        // Cells lie under whatever a screen added to the list itself (an empty-list label).
-        cell->lower();
+        // Cells lie under whatever a screen added to the list itself (an empty-list label); a
+        // cell taken from the pool is there already.
+        if (newHere)
+            cell->lower();
         m_cells.insert(path, cell);
         m_hooks.willDisplay(cell, path);
         if (!alive)

@@ -69,7 +69,8 @@ void VideoCollectionCell::setPlayCountText(const QString &text)
         return;
     const QRectF frame = m_playCountLabel->frame();
     // Whole points: a label a fraction narrower than its text would cut it.
-    const double textWidth = text.isEmpty() ? 0 : std::ceil(kit::textWidth(text, kit::systemFont(13)));
+    // The label's font is the system font of 13 the count is measured in.
+    const double textWidth = text.isEmpty() ? 0 : std::ceil(kit::textWidth(text, m_playCountLabel->font()));
     m_playCountLabel->setText(text);
     m_playCountLabel->setFrame(QRectF(frame.x() + frame.width() - textWidth, frame.y(), textWidth, frame.height()));
     if (m_clickImage) {
@@ -84,7 +85,8 @@ void VideoCollectionCell::setTitleText(const QString &title)
     if (!m_titleLable)
         return;
     const QRectF frame = m_titleLable->frame();
-    const bool oneLine = kit::textWidth(title, kit::boldSystemFont(14)) <= m_titleLable->bounds().width();
+    // The label's font is the bold system font of 14 the title is measured in.
+    const bool oneLine = kit::textWidth(title, m_titleLable->font()) <= m_titleLable->bounds().width();
     m_titleLable->setNumberOfLines(oneLine ? 1 : 2);
     m_titleLable->setFrame(QRectF(frame.topLeft(),
                                   QSizeF(frame.width(), oneLine ? oneLineTitleHeight : twoLineTitleHeight)));

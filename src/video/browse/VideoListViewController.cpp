@@ -96,6 +96,9 @@ void VideoListViewController::viewDidLoad()
 {
     kit::View *root = view();
     root->setBackgroundColor(QColor(0xEE, 0xEE, 0xEE));
+    const kit::Bundle &bundle = kit::Bundle::mainBundle();
+    m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
+    m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);
 
     auto *grid = new kit::CollectionView(root->bounds());
     m_collectionView = grid;
@@ -140,9 +143,7 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
         return nullptr;
     const int row = indexPath.item();
     const QVariant item = m_dataArray.value(row);
-    const kit::Bundle &bundle = kit::Bundle::mainBundle();
-
-    cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), bundle.image(u"videoBackImage.png"_s), true,
+    cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), m_coverPlaceholder, true,
                                        kit::ActivityIndicator::Style::Gray);
 
     kit::Button *typeButton = cell->typeButton();
@@ -157,7 +158,7 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
     cell->setTitleText(kit::stringValue(kit::valueAt(item, u"title"_s)));
 
     if (kit::Button *icon = cell->userIconButton()) {
-        icon->setImageWithURL(imageURL(item, u"userPic"_s), bundle.image(u"ios-touxiang.png"_s));
+        icon->setImageWithURL(imageURL(item, u"userPic"_s), m_avatarPlaceholder);
         icon->setTag(row);
         icon->addTarget(this, &VideoListViewController::cellUserIconButtonAction);
     }

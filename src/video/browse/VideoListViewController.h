@@ -112,6 +112,10 @@ private:
     int m_focusTypes = 0;
     bool m_hiddenTypeButton = false;
 
+    // Looked up once: every card filled shows them until its pictures arrive.
+    QPixmap m_coverPlaceholder;
+    QPixmap m_avatarPlaceholder;
+
     QPointer<kit::CollectionView> m_collectionView;
     QPointer<kit::Carousel> m_csView;
     QList<QPointer<QWidget>> m_deleteTitleLabel;
