@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 #include <list>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +23,8 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// The latest shaped lines, newest first; emptied with the application, whose fonts they hold.
+// The latest shaped lines, newest first, and line heights by font; emptied with the application,
+// whose fonts they hold.
 class ShapedLineCache {
 public:
     static constexpr qsizetype capacity = 256;
@@ -55,10 +57,23 @@ public:
         return line;
     }
 
+    // The height of a laid-out line in the font: asked at every layout and paint of a button, in
+    // a handful of fonts.
+    double lineHeight(const QFont &font, const std::function<double()> &measure)
+    {
+        if (m_lineHeights.size() > 64)
+            m_lineHeights.clear();
+        auto it = m_lineHeights.constFind(font);
+        if (it == m_lineHeights.cend())
+            it = m_lineHeights.insert(font, measure());
+        return it.value();
+    }
+
     void clear()
     {
         m_index.clear();
         m_order.clear();
+        m_lineHeights.clear();
     }
 
 private:
@@ -72,6 +87,7 @@ private:
     using Entry = std::pair<Key, std::shared_ptr<const ShapedLine>>;
     std::list<Entry> m_order;
     QHash<Key, std::list<Entry>::iterator> m_index;
+    QHash<QFont, double> m_lineHeights;
 };
 
 class FontMetricsMeasurer : public TextMeasurer {
@@ -109,19 +125,11 @@ public:
     // The height a laid-out line takes, so that n lines of size() are n line heights.
     double lineHeight(const QFont &font) const override
     {
+        const auto measure = [&] { return size(u"M"_s, font, kUnlimited).height(); };
         if (!onUiThread())
-            return size(u"M"_s, font, kUnlimited).height();
-        // Asked at every layout and paint of a button; a handful of fonts are in use.
-        if (m_lineHeights.size() > 64)
-            m_lineHeights.clear();
-        auto it = m_lineHeights.constFind(font);
-        if (it == m_lineHeights.cend())
-            it = m_lineHeights.insert(font, size(u"M"_s, font, kUnlimited).height());
-        return it.value();
+            return measure();
+        return ShapedLineCache::instance().lineHeight(font, measure);
     }
-
-private:
-    mutable QHash<QFont, double> m_lineHeights;
 };
 
 std::shared_ptr<const TextMeasurer> &current()
