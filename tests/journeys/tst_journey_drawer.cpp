@@ -37,7 +37,9 @@ private Q_SLOTS:
         // Its video link plays the video over the page.
         QVERIFY(app.tapInPage(web, u"看活动视频"_s));
         app.settle(1);
-        QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the video link opens no play screen");
+        QVERIFY2(app.waitUntil([&] { return app.matching(QRegularExpression(u"^人气:"_s)).size() == 1; }),
+                 "the video link opens no play screen");
+        QVERIFY(app.sees(u"星火解说·小鱼"_s));
         QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the video does not play");
         QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(!app.sees(u"星火解说·小鱼"_s));

@@ -27,9 +27,9 @@ private Q_SLOTS:
         // The card's cover opens the play screen: its header, then the clip playing.
         QVERIFY(app.tap(app.coverOf(card)));
         app.settle(1);
-        QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
+        QVERIFY2(app.waitFor(u"人气:12.8万"_s), "the card opens no play screen");
+        QVERIFY(app.sees(u"星火解说·小鱼"_s));
         QVERIFY(app.sees(kFirstHomeCard));
-        QVERIFY(app.sees(u"人气:12.8万"_s));
         QVERIFY(app.sees(u"鲜花:5623"_s));
         QVERIFY(app.sees(u"粉丝:8820"_s));
         QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the clip does not play");

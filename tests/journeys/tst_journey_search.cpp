@@ -72,7 +72,9 @@ private Q_SLOTS:
         // One of them plays.
         QVERIFY(app.tap(u"深渊远征终章预告解析"_s));
         app.settle(1);
-        QVERIFY2(app.waitFor(u"星火解说·小鱼"_s), "the play screen shows no uploader");
+        QVERIFY2(app.waitUntil([&] { return app.matching(QRegularExpression(u"^人气:"_s)).size() == 1; }),
+                 "the hit opens no play screen");
+        QVERIFY(app.sees(u"星火解说·小鱼"_s));
         QVERIFY2(app.waitUntil([&] { return app.playClock() >= 1; }), "the video does not play");
         const int queries = app.site.requestCount(u"/api/search_key-深渊远征_appver-i1.0_page-1.html"_s);
         QVERIFY(app.tapImage(u"back"_s));
