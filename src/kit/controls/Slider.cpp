@@ -45,21 +45,6 @@ void Slider::setValue(double value)
     update();
 }
 
-void Slider::setThumbImage(const QPixmap &image, ControlStates state)
-{
-    if (image.isNull())
-        m_thumbImages.remove(state.toInt());
-    else
-        m_thumbImages.insert(state.toInt(), image);
-    update();
-}
-
-QPixmap Slider::thumbImage(ControlStates state) const
-{
-    auto it = m_thumbImages.constFind(state.toInt());
-    return it != m_thumbImages.constEnd() ? *it : m_thumbImages.value(int(ControlState::Normal));
-}
-
 void Slider::setMinimumTrackTintColor(const QColor &color)
 {
     m_minimumTint = color;
@@ -74,8 +59,7 @@ void Slider::setThumbTintColor(const QColor &color)
 
 QSizeF Slider::thumbSize() const
 {
-    const QPixmap image = currentThumbImage();
-    return image.isNull() ? QSizeF(kThumbSize, kThumbSize) : image.deviceIndependentSize();
+    return QSizeF(kThumbSize, kThumbSize);
 }
 
 QRectF Slider::trackRectForBounds(const QRectF &bounds) const
@@ -153,14 +137,9 @@ void Slider::paintEvent(QPaintEvent *)
     else
         painter.fillRect(maximumPart, kMaximumTint);
     painter.fillRect(minimumPart, m_minimumTint);
-    const QPixmap image = currentThumbImage();
-    if (!image.isNull()) {
-        painter.drawPixmap(thumb, image, QRectF(image.rect()));
-    } else {
-        painter.setPen(QColor(0, 0, 0, 40));
-        painter.setBrush(m_thumbTint);
-        painter.drawEllipse(thumb.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    painter.setPen(QColor(0, 0, 0, 40));
+    painter.setBrush(m_thumbTint);
+    painter.drawEllipse(thumb.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 } // namespace kit

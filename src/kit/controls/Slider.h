@@ -2,7 +2,6 @@
 
 #include "kit/view/Control.h"
 
-#include <QHash>
 #include <QPixmap>
 
 namespace kit {
@@ -32,9 +31,6 @@ public:
     void setValue(double value);
     void setContinuous(bool continuous) { m_continuous = continuous; }
 
-    void setThumbImage(const QPixmap &image, ControlStates state = ControlState::Normal);
-    QPixmap thumbImage(ControlStates state = ControlState::Normal) const;
-    QPixmap currentThumbImage() const { return thumbImage(state()); }
     void setMaximumTrackImage(const QPixmap &image) { m_maximumTrackImage = image; update(); }
     void setMinimumTrackTintColor(const QColor &color);
     void setThumbTintColor(const QColor &color);
@@ -61,7 +57,6 @@ private:
     bool m_continuous = true;
     double m_grabOffset = 0;
     double m_valueAtPress = 0;
-    QHash<int, QPixmap> m_thumbImages;
     QPixmap m_maximumTrackImage;
     QColor m_minimumTint{0, 122, 255};
     QColor m_thumbTint{Qt::white};

@@ -17,7 +17,6 @@ namespace {
 constexpr double kMargin = 20;
 constexpr double kPadding = 4;
 constexpr double kLabelSize = 16;
-constexpr double kDetailsSize = 12;
 constexpr double kMinBox = 0;
 constexpr const char *kHudName = "kit.ProgressHUD";
 } // namespace
@@ -48,7 +47,7 @@ ProgressHUD *ProgressHUD::show(QWidget *view, const QString &text, bool animated
         return nullptr;
     auto *hud = new ProgressHUD(view);
     hud->setLabelText(text);
-    hud->setRemoveFromSuperViewOnHide(true);
+    hud->m_removeOnHide = true;
     hud->raise();
     hud->show(animated);
     return hud;
@@ -60,7 +59,7 @@ int ProgressHUD::hideAll(QWidget *view, bool animated)
         return 0;
     const auto huds = view->findChildren<ProgressHUD *>(QString::fromLatin1(kHudName), Qt::FindDirectChildrenOnly);
     for (ProgressHUD *hud : huds) {
-        hud->setRemoveFromSuperViewOnHide(true);
+        hud->m_removeOnHide = true;
         hud->hide(animated);
     }
     return int(huds.size());
@@ -85,24 +84,6 @@ void ProgressHUD::setLabelText(const QString &text)
     update();
 }
 
-void ProgressHUD::setDetailsLabelText(const QString &text)
-{
-    m_detailsText = text;
-    layoutBox();
-    update();
-}
-
-void ProgressHUD::setMode(Mode mode)
-{
-    m_mode = mode;
-    if (m_shown && mode == Mode::Indeterminate)
-        m_spinner->startAnimating();
-    else
-        m_spinner->stopAnimating();
-    layoutBox();
-    update();
-}
-
 void ProgressHUD::show(bool animated)
 {
     m_delayedHide.cancel();
@@ -111,8 +92,7 @@ void ProgressHUD::show(bool animated)
     if (QWidget *view = parentWidget())
         setFrame(QRectF(view->rect()));
     layoutBox();
-    if (m_mode == Mode::Indeterminate)
-        m_spinner->startAnimating();
+    m_spinner->startAnimating();
     const double from = isHidden() ? 0.0 : alpha();
     QWidget::show();
     if (!animated) {
@@ -152,7 +132,6 @@ void ProgressHUD::finishHide()
     m_spinner->stopAnimating();
     QWidget::hide();
     setAlpha(1);
-    Q_EMIT wasHidden();
     if (m_removeOnHide)
         deleteLater();
 }
@@ -161,14 +140,11 @@ QRectF ProgressHUD::boxRect() const
 {
     const double maxText = std::max(0.0, width() - 4 * kMargin);
     const QSizeF label = m_labelText.isEmpty() ? QSizeF() : textSize(m_labelText, boldSystemFont(kLabelSize), maxText);
-    const QSizeF details = m_detailsText.isEmpty() ? QSizeF() : textSize(m_detailsText, boldSystemFont(kDetailsSize), maxText);
-    const QSizeF spinner = m_mode == Mode::Indeterminate ? m_spinner->frame().size() : QSizeF();
-    double w = std::max({spinner.width(), label.width(), details.width()}) + 2 * kMargin;
+    const QSizeF spinner = m_spinner->frame().size();
+    double w = std::max(spinner.width(), label.width()) + 2 * kMargin;
     double h = spinner.height() + 2 * kMargin;
     if (!label.isEmpty())
         h += kPadding + label.height();
-    if (!details.isEmpty())
-        h += kPadding + details.height();
     w = std::max({w, h, kMinBox});
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
@@ -198,7 +174,7 @@ void ProgressHUD::paintEvent(QPaintEvent *event)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 204));
     painter.drawRoundedRect(box, 10, 10);
-    double y = box.top() + kMargin + (m_mode == Mode::Indeterminate ? m_spinner->frame().height() + kPadding : 0);
+    const double y = box.top() + kMargin + m_spinner->frame().height() + kPadding;
     painter.setPen(Qt::white);
     const QRectF textArea(box.left() + kMargin / 2, 0, box.width() - kMargin, 0);
     if (!m_labelText.isEmpty()) {
@@ -206,13 +182,6 @@ void ProgressHUD::paintEvent(QPaintEvent *event)
         const double h = textHeight(m_labelText, font, textArea.width());
         painter.setFont(font);
         painter.drawText(QRectF(textArea.left(), y, textArea.width(), h + 2), Qt::AlignHCenter | Qt::TextWordWrap, boundedText(m_labelText));
-        y += h + kPadding;
-    }
-    if (!m_detailsText.isEmpty()) {
-        const QFont font = boldSystemFont(kDetailsSize);
-        painter.setFont(font);
-        painter.drawText(QRectF(textArea.left(), y, textArea.width(), textHeight(m_detailsText, font, textArea.width()) + 2),
-                         Qt::AlignHCenter | Qt::TextWordWrap, boundedText(m_detailsText));
     }
 }
 

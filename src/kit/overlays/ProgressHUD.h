@@ -15,7 +15,6 @@ class ActivityIndicator;
 class ProgressHUD : public View {
     Q_OBJECT
 public:
-    enum class Mode { Indeterminate, Text };
     static constexpr double kFadeDuration = 0.3;
 
     // A hidden HUD over view, owned by it.
@@ -31,20 +30,12 @@ public:
 
     QString labelText() const { return m_labelText; }
     void setLabelText(const QString &text);
-    QString detailsLabelText() const { return m_detailsText; }
-    void setDetailsLabelText(const QString &text);
-    Mode mode() const { return m_mode; }
-    void setMode(Mode mode);
-    void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
 
     void show(bool animated);
     void hide(bool animated);
     void hide(bool animated, double afterDelay);
     // Shown and not on its way out.
     bool isShown() const { return m_shown; }
-
-Q_SIGNALS:
-    void wasHidden();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,9 +51,7 @@ private:
     void finishHide();
 
     QString m_labelText;
-    QString m_detailsText;
-    Mode m_mode = Mode::Indeterminate;
-    bool m_removeOnHide = false;
+    bool m_removeOnHide = false; // made by show(), or hidden by hideAll()
     bool m_shown = false;
     ActivityIndicator *m_spinner = nullptr;
     TimerHandle m_delayedHide;

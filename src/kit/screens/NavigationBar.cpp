@@ -183,7 +183,7 @@ void NavigationBar::layoutItems()
     double leftEnd = kEdgeMargin;
     double rightStart = width - kEdgeMargin;
     const bool hasLeft = item && !item->leftBarButtonItems().isEmpty();
-    const bool showBack = item && m_backItem && !hasLeft && !item->hidesBackButton();
+    const bool showBack = item && m_backItem && !hasLeft;
     if (item) {
         double x = kEdgeMargin;
         bool afterView = false;
@@ -226,24 +226,17 @@ void NavigationBar::layoutItems()
         leftEnd = std::max(leftEnd, 8.0 + hint.width());
     }
 
-    QWidget *titleView = item ? item->titleView() : nullptr;
-    if (titleView) {
-        const QRectF f = frameOf(titleView);
-        place(titleView, (width - f.width()) / 2);
-        m_titleLabel->hide();
-    } else {
-        const QString title = item ? item->title() : QString();
-        m_titleLabel->setFont(m_titleFont);
-        QPalette palette = m_titleLabel->palette();
-        palette.setColor(QPalette::WindowText, m_titleColor);
-        m_titleLabel->setPalette(palette);
-        // Centred on the bar while it fits between the sides, elided otherwise.
-        const double room = std::max(0.0, 2 * std::min(width / 2 - leftEnd, rightStart - width / 2));
-        const QFontMetricsF metrics(m_titleFont);
-        m_titleLabel->setText(metrics.elidedText(boundedText(title), Qt::ElideRight, room));
-        kit::setFrame(m_titleLabel, QRectF((width - room) / 2, 0, room, kHeight));
-        m_titleLabel->setVisible(!title.isEmpty());
-    }
+    const QString title = item ? item->title() : QString();
+    m_titleLabel->setFont(m_titleFont);
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, m_titleColor);
+    m_titleLabel->setPalette(palette);
+    // Centred on the bar while it fits between the sides, elided otherwise.
+    const double room = std::max(0.0, 2 * std::min(width / 2 - leftEnd, rightStart - width / 2));
+    const QFontMetricsF metrics(m_titleFont);
+    m_titleLabel->setText(metrics.elidedText(boundedText(title), Qt::ElideRight, room));
+    kit::setFrame(m_titleLabel, QRectF((width - room) / 2, 0, room, kHeight));
+    m_titleLabel->setVisible(!title.isEmpty());
     raiseItemViews();
     m_laying = false;
 }

@@ -38,13 +38,6 @@ void NavigationItem::setTitle(const QString &title)
     Q_EMIT changed();
 }
 
-void NavigationItem::setTitleView(QWidget *view)
-{
-    m_titleView = view;
-    keep(view);
-    Q_EMIT changed();
-}
-
 void NavigationItem::setLeftBarButtonItems(const QList<BarButtonItem> &items)
 {
     m_left = items;
@@ -61,17 +54,9 @@ void NavigationItem::setRightBarButtonItems(const QList<BarButtonItem> &items)
     Q_EMIT changed();
 }
 
-void NavigationItem::setHidesBackButton(bool hides)
-{
-    m_hidesBackButton = hides;
-    Q_EMIT changed();
-}
-
 QList<QWidget *> NavigationItem::views() const
 {
     QList<QWidget *> all;
-    if (m_titleView)
-        all.append(m_titleView);
     for (const auto *side : {&m_left, &m_right})
         for (const BarButtonItem &item : *side)
             if (item.view())

@@ -42,8 +42,6 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
-    QWidget *titleView() const { return m_titleView; }
-    void setTitleView(QWidget *view);
 
     QList<BarButtonItem> leftBarButtonItems() const { return m_left; }
     void setLeftBarButtonItems(const QList<BarButtonItem> &items);
@@ -51,10 +49,8 @@ public:
     QList<BarButtonItem> rightBarButtonItems() const { return m_right; }
     void setRightBarButtonItems(const QList<BarButtonItem> &items);
     void setRightBarButtonItem(const BarButtonItem &item) { setRightBarButtonItems({item}); }
-    bool hidesBackButton() const { return m_hidesBackButton; }
-    void setHidesBackButton(bool hides);
 
-    // Every custom view of the item: title view, left and right.
+    // Every custom view of the item: left and right.
     QList<QWidget *> views() const;
     // Puts the item's views back into its hidden holder (the bar no longer shows them).
     void takeBackViews();
@@ -69,10 +65,8 @@ private:
     View *holder();
 
     QString m_title;
-    QPointer<QWidget> m_titleView;
     QList<BarButtonItem> m_left;
     QList<BarButtonItem> m_right;
-    bool m_hidesBackButton = false;
     std::unique_ptr<View> m_holder;
 };
 

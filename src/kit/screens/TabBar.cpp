@@ -41,7 +41,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const TabBarItem::State state = selected ? TabBarItem::State::Selected : TabBarItem::State::Normal;
-        const QImage image = selected ? item->selectedImage() : item->image();
+        const QImage image = item->image();
         if (!image.isNull()) {
             const QSizeF size = image.deviceIndependentSize();
             painter.drawImage(QRectF((width() - size.width()) / 2, 4, size.width(), size.height()), image);

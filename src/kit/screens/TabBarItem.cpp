@@ -14,12 +14,6 @@ void TabBarItem::setImage(const QImage &image)
     Q_EMIT changed();
 }
 
-void TabBarItem::setSelectedImage(const QImage &image)
-{
-    m_selectedImage = image;
-    Q_EMIT changed();
-}
-
 void TabBarItem::setTitleTextAttributes(State state, const QFont &font, const QColor &color)
 {
     m_font[int(state)] = font;

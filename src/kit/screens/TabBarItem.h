@@ -23,9 +23,6 @@ public:
     void setTitle(const QString &title);
     QImage image() const { return m_image; }
     void setImage(const QImage &image);
-    // The image of the selected tab; the plain image when unset.
-    QImage selectedImage() const { return m_selectedImage.isNull() ? m_image : m_selectedImage; }
-    void setSelectedImage(const QImage &image);
 
     // The platform's title text attributes for a state: a font and a colour.
     void setTitleTextAttributes(State state, const QFont &font, const QColor &color);
@@ -41,7 +38,6 @@ Q_SIGNALS:
 private:
     QString m_title;
     QImage m_image;
-    QImage m_selectedImage;
     std::optional<QFont> m_font[2];
     std::optional<QColor> m_color[2];
     QPointF m_titleOffset;

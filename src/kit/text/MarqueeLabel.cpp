@@ -39,22 +39,6 @@ void MarqueeLabel::setFadeLength(double length)
     update();
 }
 
-void MarqueeLabel::setAnimationDelay(double seconds)
-{
-    m_delay = std::max(0.0, seconds);
-}
-
-void MarqueeLabel::setMarqueeType(Type type)
-{
-    m_type = type;
-    restartLabel();
-}
-
-void MarqueeLabel::setContinuousGap(double gap)
-{
-    m_gap = std::max(0.0, gap);
-}
-
 void MarqueeLabel::setText(const QString &text)
 {
     if (text == this->text())
@@ -84,36 +68,30 @@ bool MarqueeLabel::labelShouldScroll() const
 
 double MarqueeLabel::scrollDistance() const
 {
-    if (m_type == Type::Continuous)
-        return textLength() + m_gap;
     // From the text's start at the left fade to its end at the right fade.
     return textLength() - (width() - 2 * m_fadeLength);
 }
 
-double MarqueeLabel::offsetAt(Type type, double elapsed, double distance, double rate, double delay)
+double MarqueeLabel::offsetAt(double elapsed, double distance, double rate, double pause)
 {
     if (distance <= 0 || rate <= 0 || elapsed <= 0)
         return 0;
     const double travel = distance / rate;
-    if (type == Type::Continuous) {
-        const double t = std::fmod(elapsed, delay + travel);
-        return t <= delay ? 0 : (t - delay) * rate;
-    }
-    const double t = std::fmod(elapsed, 2 * (delay + travel));
-    if (t <= delay)
+    const double t = std::fmod(elapsed, 2 * (pause + travel));
+    if (t <= pause)
         return 0;
-    if (t <= delay + travel)
-        return (t - delay) * rate;
-    if (t <= 2 * delay + travel)
+    if (t <= pause + travel)
+        return (t - pause) * rate;
+    if (t <= 2 * pause + travel)
         return distance;
-    return distance - (t - 2 * delay - travel) * rate;
+    return distance - (t - 2 * pause - travel) * rate;
 }
 
 double MarqueeLabel::scrollOffset() const
 {
     if (!labelShouldScroll())
         return 0;
-    return offsetAt(m_type, Clock::instance().monotonic() - m_start, scrollDistance(), m_rate, m_delay);
+    return offsetAt(Clock::instance().monotonic() - m_start, scrollDistance(), m_rate, kPause);
 }
 
 void MarqueeLabel::updateTicker()
@@ -146,10 +124,7 @@ void MarqueeLabel::paintEvent(QPaintEvent *event)
         QString line = text();
         line.replace(u'\n', u' ');
         const double baseline = (height() - metrics.lineSpacing()) / 2 + metrics.ascent();
-        const double x = (m_type == Type::Continuous ? 0 : m_fadeLength) - scrollOffset();
-        drawLine(textPainter, line, QPointF(x, baseline));
-        if (m_type == Type::Continuous)
-            drawLine(textPainter, line, QPointF(x + textLength() + m_gap, baseline));
+        drawLine(textPainter, line, QPointF(m_fadeLength - scrollOffset(), baseline));
         if (m_fadeLength > 0) {
             const double w = width();
             const double f = std::min(m_fadeLength / w, 0.5);

@@ -5,15 +5,14 @@
 
 namespace kit {
 
-// A one-line label whose text scrolls when it is wider than the label, on kit::Clock. LeftRight
-// scrolls to the end of the text, pauses, scrolls back and pauses again; Continuous scrolls the
-// text away to the left with a copy following it. Each cycle starts with a pause of
-// animationDelay at the home position. The edges fade over fadeLength while the text scrolls.
-// A text that fits is drawn like a plain label and never scrolls. The font never shrinks.
+// A one-line label whose text scrolls when it is wider than the label, on kit::Clock: it pauses
+// at the home position for kPause, scrolls to the end of the text, pauses, and scrolls back. The
+// edges fade over fadeLength while the text scrolls. A text that fits is drawn like a plain label
+// and never scrolls. The font never shrinks.
 class MarqueeLabel : public Label {
     Q_OBJECT
 public:
-    enum class Type { LeftRight, Continuous };
+    static constexpr double kPause = 1.0;
 
     explicit MarqueeLabel(QWidget *parent = nullptr);
     MarqueeLabel(const QRectF &frame, double rate, double fadeLength, QWidget *parent = nullptr);
@@ -23,13 +22,6 @@ public:
     void setRate(double rate);
     double fadeLength() const { return m_fadeLength; }
     void setFadeLength(double length);
-    double animationDelay() const { return m_delay; }
-    void setAnimationDelay(double seconds);
-    Type marqueeType() const { return m_type; }
-    void setMarqueeType(Type type);
-    // The gap between the text and its copy in Continuous scrolling.
-    double continuousGap() const { return m_gap; }
-    void setContinuousGap(double gap);
 
     void setText(const QString &text) override;
     // Back to the home position; the cycle starts again with its pause.
@@ -40,9 +32,8 @@ public:
     // How far the text is moved to the left now, in points.
     double scrollOffset() const;
 
-    // The offset after elapsed seconds of a cycle, for a text that overflows by distance (LeftRight)
-    // or runs a loop of distance (Continuous).
-    static double offsetAt(Type type, double elapsed, double distance, double rate, double delay);
+    // The offset after elapsed seconds of a cycle, for a text that overflows by distance.
+    static double offsetAt(double elapsed, double distance, double rate, double pause);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,9 +49,6 @@ private:
 
     double m_rate = 30;
     double m_fadeLength = 0;
-    double m_delay = 1.0;
-    double m_gap = 40;
-    Type m_type = Type::LeftRight;
     double m_start = 0;
     TimerHandle m_ticker;
 };

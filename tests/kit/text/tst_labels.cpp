@@ -279,7 +279,7 @@ private Q_SLOTS:
     {
         // 300 points in 150 with fades of 10: 170 points to travel, 3.4 s each way, 1 s pauses.
         const auto offset = [](double t) {
-            return kit::MarqueeLabel::offsetAt(kit::MarqueeLabel::Type::LeftRight, t, 170, 50, 1.0);
+            return kit::MarqueeLabel::offsetAt(t, 170, 50, 1.0);
         };
         QCOMPARE(offset(1.0), 0.0);
         QCOMPARE(offset(4.4), 170.0);
