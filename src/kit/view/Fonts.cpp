@@ -2,10 +2,13 @@
 
 #include "kit/view/ViewLog.h"
 
+#include "kit/core/Clock.h"
+
 #include <QGuiApplication>
 #include <QFontDatabase>
 
 #include <cmath>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -14,16 +17,26 @@ namespace kit {
 namespace {
 constexpr const char *kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
+// Whoever comes second waits until the first has finished, so no text is laid out with the family
+// still missing.
 void ensureFamilyKnown()
 {
-    static bool checked = false;
-    if (checked || !QCoreApplication::instance())
+    static std::once_flag checked;
+    if (!QCoreApplication::instance())
         return;
-    checked = true;
-    if (QFontDatabase::hasFamily(systemFontFamily()))
-        return;
-    if (QFontDatabase::addApplicationFont(QString::fromUtf8(kFontFile)) < 0)
-        qCWarning(lcView) << "system font missing; Chinese text will not draw or measure correctly";
+    std::call_once(checked, [] {
+        if (QFontDatabase::hasFamily(systemFontFamily()))
+            return;
+        if (QFontDatabase::addApplicationFont(QString::fromUtf8(kFontFile)) < 0)
+            qCWarning(lcView) << "system font missing; Chinese text will not draw or measure correctly";
+    });
+}
+
+void useFamilyByDefault()
+{
+    QFont f = QGuiApplication::font();
+    f.setFamily(systemFontFamily());
+    QGuiApplication::setFont(f);
 }
 } // namespace
 
@@ -80,17 +93,20 @@ void installSystemFont()
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return;
     ensureFamilyKnown();
-    QFont f = QGuiApplication::font();
-    f.setFamily(systemFontFamily());
-    QGuiApplication::setFont(f);
+    useFamilyByDefault();
 }
 
 namespace {
 // Any program that draws with the kit (the app, the tests) gets the system font as its default
-// when its application object is made.
+// when its application object is made. Reading the system's fonts takes milliseconds, so it runs on
+// a worker while the start goes on; Qt's font database makes the first text measured or drawn wait
+// for it.
 void installAtStart()
 {
-    installSystemFont();
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    globalAsync([] { ensureFamilyKnown(); });
+    useFamilyByDefault();
 }
 Q_COREAPP_STARTUP_FUNCTION(installAtStart)
 } // namespace
