@@ -1,20 +1,13 @@
 #include "kit/media/QtMediaBackend.h"
 
 #include "kit/core/Clock.h"
+#include "kit/media/MediaEngine.h"
 #include "kit/media/MediaLog.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
-#include <QMediaTimeRange>
-#include <QVideoFrame>
-#include <QVideoSink>
-
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,17 +24,10 @@ class QtPlayerItem : public PlayerItem {
 public:
     explicit QtPlayerItem(const QUrl &url) : PlayerItem(url) {}
 
-    QMediaPlayer *media() const { return m_media; }
+    MediaSession *media() const { return m_media.get(); }
     bool hasEnded() const { return m_ended; }
 
-    QImage frameImage() const
-    {
-        if (m_imageStale) {
-            m_image = m_frame.isValid() ? m_frame.toImage() : QImage();
-            m_imageStale = false;
-        }
-        return m_image;
-    }
+    QImage frameImage() const { return m_media ? m_media->frameImage() : QImage(); }
 
     void didSeek()
     {
@@ -57,24 +43,32 @@ protected:
     void attachToPlayer(Player *player) override
     {
         PlayerItem::attachToPlayer(player);
+        m_attached = true;
         if (m_media || !checkURLBeforeLoading())
             return;
-        m_media = new QMediaPlayer(this);
-        m_sink = new QVideoSink(this);
-        m_media->setVideoSink(m_sink);
-        // Making an audio output with no device to open crashes the process.
-        if (QtMediaBackend::hasAudioDevice())
-            m_media->setAudioOutput(new QAudioOutput(this));
-        QObject::connect(m_media, &QMediaPlayer::mediaStatusChanged, this,
-                         [this](QMediaPlayer::MediaStatus status) { mediaStatusChanged(status); });
-        QObject::connect(m_media, &QMediaPlayer::errorOccurred, this,
-                         [this](QMediaPlayer::Error error, const QString &text) { errorOccurred(error, text); });
-        QObject::connect(m_media, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { positionChanged(ms); });
-        QObject::connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame;
-            m_imageStale = true;
-            if (Player *p = PlayerItem::player())
-                Q_EMIT p->videoFrameChanged();
+        MediaEngine *engine = MediaEngine::load();
+        if (!engine) {
+            mainAsync(this, [this] { fail(u"no media engine"_s); });
+            return;
+        }
+        // The hooks run on this thread, from the session's own signals, so only while it exists.
+        m_media = engine->createSession({
+            [this](MediaSession::Status status) {
+                if (m_attached)
+                    mediaStatusChanged(status);
+            },
+            [this](const QString &text) {
+                if (m_attached)
+                    fail(text);
+            },
+            [this](qint64 ms) {
+                if (m_attached)
+                    positionChanged(ms);
+            },
+            [this] {
+                if (Player *p = PlayerItem::player(); p && m_attached)
+                    Q_EMIT p->videoFrameChanged();
+            },
         });
         m_media->setSource(url());
     }
@@ -82,62 +76,54 @@ protected:
     void detachFromPlayer() override
     {
         PlayerItem::detachFromPlayer();
-        if (m_media) {
-            QObject::disconnect(m_media, nullptr, this, nullptr);
-            QObject::disconnect(m_sink, nullptr, this, nullptr);
+        m_attached = false;
+        if (m_media)
             m_media->stop();
-        }
     }
 
 private:
-    void mediaStatusChanged(QMediaPlayer::MediaStatus status)
+    void mediaStatusChanged(MediaSession::Status status)
     {
         switch (status) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferingMedia:
-        case QMediaPlayer::BufferedMedia:
-        case QMediaPlayer::StalledMedia:
+        case MediaSession::Status::Loaded:
+        case MediaSession::Status::Buffering:
+        case MediaSession::Status::Buffered:
+        case MediaSession::Status::Stalled:
             if (this->status() == Status::Unknown) {
                 becomeReady();
                 // Loaded media plays as soon as it is asked to: the backend buffers as it plays.
-                if (status != QMediaPlayer::StalledMedia && this->status() == Status::ReadyToPlay)
+                if (status != MediaSession::Status::Stalled && this->status() == Status::ReadyToPlay)
                     setPlaybackLikelyToKeepUp(true);
             }
-            if (status == QMediaPlayer::BufferedMedia) {
+            if (status == MediaSession::Status::Buffered) {
                 if (isPlaybackBufferEmpty())
                     setPlaybackBufferEmpty(false);
                 setPlaybackLikelyToKeepUp(true);
-            } else if (status == QMediaPlayer::StalledMedia) {
+            } else if (status == MediaSession::Status::Stalled) {
                 stall();
             }
             break;
-        case QMediaPlayer::EndOfMedia:
+        case MediaSession::Status::EndOfMedia:
             reachEnd();
             break;
-        case QMediaPlayer::InvalidMedia:
+        case MediaSession::Status::Invalid:
             fail(m_media->errorString());
             break;
-        case QMediaPlayer::NoMedia:
-        case QMediaPlayer::LoadingMedia:
+        case MediaSession::Status::NoMedia:
+        case MediaSession::Status::Loading:
             break;
         }
-    }
-
-    void errorOccurred(QMediaPlayer::Error error, const QString &text)
-    {
-        if (error != QMediaPlayer::NoError)
-            fail(text);
     }
 
     void positionChanged(qint64 ms)
     {
         if (status() != Status::ReadyToPlay || !duration().isNumeric())
             return;
-        const QMediaTimeRange buffered = m_media->bufferedTimeRange();
+        const QList<std::pair<qint64, qint64>> buffered = m_media->bufferedIntervals();
         if (!buffered.isEmpty()) {
             QList<TimeRange> ranges;
-            for (const QMediaTimeRange::Interval &interval : buffered.intervals())
-                ranges.append({interval.start() / 1000.0, (interval.end() - interval.start()) / 1000.0});
+            for (const auto &[start, end] : buffered)
+                ranges.append({start / 1000.0, (end - start) / 1000.0});
             if (ranges != loadedTimeRanges())
                 setLoadedTimeRanges(ranges);
             return;
@@ -153,12 +139,7 @@ private:
     {
         const qint64 ms = m_media->duration();
         setDuration(ms > 0 ? MediaTime::make(ms, 1000) : MediaTime::indefinite());
-        QSize size;
-        const QList<QMediaMetaData> tracks = m_media->videoTracks();
-        if (!tracks.isEmpty())
-            size = tracks.first().value(QMediaMetaData::Resolution).toSize();
-        if (size.isEmpty() && m_media->hasVideo())
-            size = m_media->metaData().value(QMediaMetaData::Resolution).toSize();
+        const QSize size = m_media->videoSize();
         setNaturalSize(size.isValid() ? QSizeF(size) : QSizeF());
         setStatus(Status::ReadyToPlay);
     }
@@ -176,11 +157,8 @@ private:
         setStatus(Status::Failed, text.isEmpty() ? u"media error"_s : text);
     }
 
-    QMediaPlayer *m_media = nullptr;
-    QVideoSink *m_sink = nullptr;
-    QVideoFrame m_frame;
-    mutable QImage m_image;
-    mutable bool m_imageStale = false;
+    std::unique_ptr<MediaSession> m_media;
+    bool m_attached = false;
     bool m_ended = false;
     double m_furthest = 0;
 };
@@ -216,13 +194,13 @@ public:
 protected:
     void startPlayback() override
     {
-        if (QMediaPlayer *media = qtItem()->media())
+        if (MediaSession *media = qtItem()->media())
             media->play();
     }
 
     void pausePlayback() override
     {
-        if (QMediaPlayer *media = qtItem()->media())
+        if (MediaSession *media = qtItem()->media())
             media->pause();
     }
 
@@ -275,7 +253,8 @@ Player *QtMediaBackend::createPlayer()
 
 bool QtMediaBackend::hasAudioDevice()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    MediaEngine *engine = MediaEngine::load();
+    return engine && engine->hasAudioDevice();
 }
 
 } // namespace kit::media
