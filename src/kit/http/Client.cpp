@@ -5,6 +5,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Value.h"
+#include "kit/http/DiskCache.h"
 #include "kit/http/HttpLog.h"
 #include "kit/http/Reachability.h"
 #include "kit/http/UrlEncoding.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
-#include <QNetworkDiskCache>
 #include <QNetworkRequest>
 
 Q_LOGGING_CATEGORY(lcHttp, "kavel.http")
@@ -220,7 +220,7 @@ Client::Client(QNetworkCookieJar *cookieJar, QObject *parent) : QObject(parent),
         cookieJar->setParent(owner);
     }
     m_followsSharedCookies = cookieJar == nullptr;
-    m_cache = new QNetworkDiskCache(m_manager);
+    m_cache = new DiskCache(m_manager);
     m_cache->setMaximumCacheSize(kDiskCacheBytes);
     m_manager->setCache(m_cache);
     followDataDirectory();
@@ -238,7 +238,7 @@ void Client::followDataDirectory()
         // folders found open are closed by the data directory's own walk.
         const bool fresh = !QFileInfo::exists(cacheDirectory);
         makePrivatePath(cacheDirectory + u"/prepared"_s);
-        m_cache->setCacheDirectory(cacheDirectory);
+        m_cache->open(cacheDirectory);
         if (fresh)
             makeTreeOwnerOnly(cacheDirectory);
     }

@@ -19,10 +19,11 @@
 #include <utility>
 
 class QNetworkAccessManager;
-class QNetworkDiskCache;
 class QNetworkCookieJar;
 
 namespace kit::http {
+
+class DiskCache;
 
 enum class Method { Get, Post };
 enum class CachePolicy {
@@ -135,7 +136,7 @@ private:
     void followDataDirectory();
 
     QNetworkAccessManager *m_manager = nullptr;
-    QNetworkDiskCache *m_cache = nullptr;
+    DiskCache *m_cache = nullptr;
     bool m_followsSharedCookies = false;
 };
 
