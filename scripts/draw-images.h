@@ -1,4 +1,4 @@
-// What the image scripts share: drawing an image at 2x, and the app's coin.
+// What the image scripts share: drawing an image at 2x (or 1x), and the app's coin.
 #pragma once
 
 #include <QFont>
@@ -14,16 +14,17 @@ namespace drawing {
 
 using namespace Qt::StringLiterals;
 
-// An image of size points at 2x, saved to path: a JPEG for ".jpg" (on white), else a PNG.
-inline void drawImage(const QString &path, QSizeF size, const std::function<void(QPainter &)> &paint)
+// An image of size points at 2x (or another scale), saved to path: a JPEG for ".jpg" (on white),
+// else a PNG.
+inline void drawImage(const QString &path, QSizeF size, const std::function<void(QPainter &)> &paint, int scale = 2)
 {
     const bool jpeg = path.endsWith(u".jpg"_s);
-    QImage image((size * 2).toSize(), jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    QImage image((size * scale).toSize(), jpeg ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     image.fill(jpeg ? Qt::white : Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(2, 2);
+    p.scale(scale, scale);
     paint(p);
     p.end();
     if (!image.save(path, jpeg ? "JPG" : "PNG", jpeg ? 85 : -1))

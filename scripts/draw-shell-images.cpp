@@ -1,4 +1,4 @@
-// Draws the shell's bar and get-coins images into bundle/images (at 2x). Run once after a change:
+// Draws the shell's bar and get-coins images into bundle/images (at 2x and 1x). Run once after a change:
 //   g++ -std=c++20 -fPIC scripts/draw-shell-images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw bundle/images
 #include "draw-images.h"
@@ -21,10 +21,12 @@ namespace {
 
 QString out;
 
-// size in points, saved at 2x as "<name>@2x.png".
+// size in points, saved at 2x as "<name>@2x.png" and at 1x as "<name>.png": the shell shows these
+// at start-up, where decoding and shrinking a 2x image on a 1x screen is time lost.
 void draw(const QString &name, QSizeF size, const std::function<void(QPainter &)> &paint)
 {
     drawing::drawImage(out + u'/' + name + u"@2x.png"_s, size, paint);
+    drawing::drawImage(out + u'/' + name + u".png"_s, size, paint, 1);
 }
 
 QPen whitePen(double width)

@@ -101,6 +101,7 @@ void Bundle::clearCaches()
 {
     m_plists.clear();
     m_images.clear();
+    m_subfolders.clear();
 }
 
 QVariantMap Bundle::infoDictionary() const
@@ -127,8 +128,11 @@ QString Bundle::findResource(const QString &fileName) const
             continue;
         if (QFileInfo(dir.filePath(fileName)).isFile())
             return dir.filePath(fileName);
-        const auto subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &sub : subfolders) {
+        // A bundle does not change while the app runs: its folders are listed once.
+        auto listed = m_subfolders.constFind(root);
+        if (listed == m_subfolders.cend())
+            listed = m_subfolders.insert(root, dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+        for (const QString &sub : *listed) {
             if (root == m_path && sub == "editions"_L1)
                 continue;
             const QString candidate = dir.filePath(sub + u'/' + fileName);

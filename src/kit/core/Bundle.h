@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -56,6 +57,7 @@ private:
     QString m_edition;
     mutable QHash<QString, QVariant> m_plists;
     mutable QHash<QString, QPixmap> m_images;
+    mutable QHash<QString, QStringList> m_subfolders;
 };
 
 } // namespace kit
