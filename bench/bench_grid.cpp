@@ -279,7 +279,11 @@ private Q_SLOTS:
         m_site.reset();
     }
 
-    void init() { bench::resetPeakMemory(); }
+    void init()
+    {
+        bench::drainEvents();
+        bench::resetPeakMemory();
+    }
     void cleanup() { bench::recordPeakMemory(); }
 
     void scrollScreenfuls_data()
