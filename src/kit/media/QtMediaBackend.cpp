@@ -29,9 +29,11 @@ public:
 
     QImage frameImage() const { return m_media ? m_media->frameImage() : QImage(); }
 
-    void didSeek()
+    void didSeek(qint64 targetMs)
     {
         m_ended = false;
+        m_seekTargetMs = targetMs;
+        m_playedSinceSeek = false;
         // A finished seek is reported as a new chance to keep up, as the platform does.
         mainAsync(this, [this] {
             if (status() == Status::ReadyToPlay && player())
@@ -104,7 +106,10 @@ private:
             }
             break;
         case MediaSession::Status::EndOfMedia:
-            reachEnd();
+            if (isStaleEnd())
+                replaySeek();
+            else
+                reachEnd();
             break;
         case MediaSession::Status::Invalid:
             fail(m_media->errorString());
@@ -117,6 +122,8 @@ private:
 
     void positionChanged(qint64 ms)
     {
+        if (ms > m_seekTargetMs && ms < m_media->duration())
+            m_playedSinceSeek = true;
         if (status() != Status::ReadyToPlay || !duration().isNumeric())
             return;
         const QList<std::pair<qint64, qint64>> buffered = m_media->bufferedIntervals();
@@ -133,6 +140,23 @@ private:
             m_furthest = seconds;
             setLoadedTimeRanges({{0, seconds}});
         }
+    }
+
+    // Qt's ffmpeg backend can report the end of the previous run after a seek back from the end,
+    // before a single frame of the new position has played.
+    bool isStaleEnd() const
+    {
+        constexpr qint64 kNearTheEndMs = 500;
+        return !m_playedSinceSeek && m_seekTargetMs >= 0 && m_seekTargetMs < m_media->duration() - kNearTheEndMs;
+    }
+
+    // Once per seek, so a clip that really ends at once cannot loop.
+    void replaySeek()
+    {
+        m_playedSinceSeek = true;
+        m_media->setPosition(m_seekTargetMs);
+        if (Player *p = player(); p && p->rate() != 0)
+            m_media->play();
     }
 
     void becomeReady()
@@ -161,6 +185,8 @@ private:
     bool m_attached = false;
     bool m_ended = false;
     double m_furthest = 0;
+    qint64 m_seekTargetMs = -1;
+    bool m_playedSinceSeek = true;
 };
 
 class QtPlayer : public Player {
@@ -209,8 +235,9 @@ protected:
         QtPlayerItem *item = qtItem();
         if (!item->media())
             return;
-        item->media()->setPosition(qint64(std::llround(seconds * 1000)));
-        item->didSeek();
+        const qint64 ms = qint64(std::llround(seconds * 1000));
+        item->media()->setPosition(ms);
+        item->didSeek(ms);
     }
 
 private:

@@ -55,7 +55,7 @@ private Q_SLOTS:
         // From the start again.
         player->seekToTime(MediaTime::zero());
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(player->currentTime().seconds() > 0.2 && player->currentTime().seconds() < 3, 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(player->currentTime().seconds() > 0.2 && player->currentTime().seconds() < 3, qPrintable(QString::number(player->currentTime().seconds()) + u" rate "_s + QString::number(player->rate())), 5000);
         QCOMPARE(ends, 1);
     }
 
