@@ -177,8 +177,12 @@ TestSite::TestSite() : d(std::make_unique<Private>())
         qFatal("TestSite: cannot bind 127.0.0.1");
     d->thread = std::thread([site = d->site.get()] { site->serve(); });
     // stop() is a no-op until the accept loop runs, so wait for it before anyone can stop us.
-    while (!d->site->isRunning())
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!d->site->isRunning()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            qFatal("TestSite: the site's accept loop did not start");
         std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 TestSite::~TestSite()
