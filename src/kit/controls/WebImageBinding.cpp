@@ -28,6 +28,8 @@ WebImageLoader &WebImageBinding::loader()
 
 void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged)
 {
+    if (m_shown && url == m_url)
+        return;
     cancel();
     m_url = url;
     const QString key = url.toString(QUrl::FullyEncoded);
@@ -36,6 +38,7 @@ void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply ap
         const QPixmap cached = loader().cachedImage(key);
         if (!cached.isNull()) {
             apply(cached);
+            m_shown = true;
             return;
         }
     }
@@ -49,8 +52,10 @@ void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply ap
         // Runs only while this binding's load is current: cancel() drops the completion.
         auto loadingChanged = std::move(m_loadingChanged);
         m_loadingChanged = nullptr;
-        if (!pixmap.isNull())
+        if (!pixmap.isNull()) {
             apply(pixmap);
+            m_shown = true;
+        }
         if (loadingChanged)
             loadingChanged(false);
     });
@@ -58,6 +63,7 @@ void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply ap
 
 void WebImageBinding::cancel()
 {
+    m_shown = false;
     const bool wasLoading = m_handle.isActive();
     m_handle.cancel();
     m_handle = {};

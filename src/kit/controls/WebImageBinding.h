@@ -26,6 +26,7 @@ public:
     WebImageBinding(const WebImageBinding &) = delete;
     WebImageBinding &operator=(const WebImageBinding &) = delete;
 
+    // The address whose picture this slot already shows (and nothing replaced since) does nothing.
     void load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
     void cancel();
     bool isLoading() const { return m_handle.isActive(); }
@@ -40,6 +41,8 @@ private:
     WebImageLoader::Handle m_handle;
     LoadingChanged m_loadingChanged;
     QUrl m_url;
+    // The picture at m_url is what the slot shows.
+    bool m_shown = false;
 };
 
 } // namespace kit

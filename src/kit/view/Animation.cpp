@@ -557,6 +557,12 @@ bool captureChange(QWidget *view, AnimatedProperty property, const QVariant &fro
     return true;
 }
 
+bool capturingChanges()
+{
+    const Engine &e = engine();
+    return !e.blocks.empty() && !e.blocks.back().disabled;
+}
+
 bool isAnimating(const QWidget *view, AnimatedProperty property)
 {
     const Engine &e = engine();

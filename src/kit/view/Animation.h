@@ -78,6 +78,8 @@ enum class AnimatedProperty { Frame, Alpha, Transform };
 // open block took the change: the setter then stores only the target and leaves the screen to the
 // animation. Otherwise it stops a running animation of that property and the setter applies it.
 bool captureChange(QWidget *view, AnimatedProperty property, const QVariant &from, const QVariant &to);
+// True while an animation block that records changes is open.
+bool capturingChanges();
 // True while the property is recorded in an open block or moving.
 bool isAnimating(const QWidget *view, AnimatedProperty property);
 // What the widget shows: one effect per widget draws its opacity and its transform (about the centre).

@@ -62,8 +62,10 @@ Autoresizing autoresizingMask(const QWidget *view)
 
 void setFrame(QWidget *view, const QRectF &frame)
 {
+    // Outside animation blocks (every layout pass) no change is recorded: the values are not boxed.
     const bool animated =
-        detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
+        (detail::capturingChanges() || detail::isAnimating(view, detail::AnimatedProperty::Frame))
+        && detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
     if (auto *own = qobject_cast<View *>(view))
         own->m_frame = frame;
     else

@@ -19,9 +19,8 @@ QString VideoCollectionCell::playCountText(qint64 click)
 VideoCollectionCell::VideoCollectionCell(QWidget *parent) : kit::CollectionViewCell(parent)
 {
     setObjectName(reuseIdentifier);
-    auto *card = new kit::View;
-    card->setBackgroundColor(Qt::white);
-    setBackgroundView(card);
+    // The white card is the cell's own colour: one view fewer to paint for every card on screen.
+    setBackgroundColor(Qt::white);
     auto *selected = new kit::View;
     selected->setBackgroundColor(QColor(255, 237, 176));
     setSelectedBackgroundView(selected);
@@ -65,8 +64,9 @@ VideoCollectionCell::VideoCollectionCell(QWidget *parent) : kit::CollectionViewC
 
 void VideoCollectionCell::setPlayCountText(const QString &text)
 {
-    if (!m_playCountLabel)
+    if (!m_playCountLabel || (m_shownPlayCount == text && m_playCountLabel->text() == text))
         return;
+    m_shownPlayCount = text;
     const QRectF frame = m_playCountLabel->frame();
     // Whole points: a label a fraction narrower than its text would cut it.
     // The label's font is the system font of 13 the count is measured in.
@@ -82,8 +82,9 @@ void VideoCollectionCell::setPlayCountText(const QString &text)
 
 void VideoCollectionCell::setTitleText(const QString &title)
 {
-    if (!m_titleLable)
+    if (!m_titleLable || (m_shownTitle == title && m_titleLable->text() == title))
         return;
+    m_shownTitle = title;
     const QRectF frame = m_titleLable->frame();
     // The label's font is the bold system font of 14 the title is measured in.
     const bool oneLine = kit::textWidth(title, m_titleLable->font()) <= m_titleLable->bounds().width();

@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 // A video's card in the grid: cover with its spinner, game button, play count with its icon,
 // title, and the uploader's avatar, name and fan count under it. The outlets are weak: the grid
 // removes the uploader's views in the user-list layout, and a later filling finds them gone.
@@ -55,4 +57,7 @@ private:
     QPointer<kit::Label> m_userNameLabel;
     QPointer<kit::Label> m_fansCountLabel;
     QPointer<kit::Button> m_userListButton;
+    // What the count and title were last laid out for: a refill with the same text measures nothing.
+    std::optional<QString> m_shownPlayCount;
+    std::optional<QString> m_shownTitle;
 };

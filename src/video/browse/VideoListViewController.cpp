@@ -23,6 +23,7 @@
 #include "video/browse/UserListViewController.h"
 #include "video/browse/VideoCollectionCell.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <optional>
@@ -43,9 +44,17 @@ bool isTablet()
     return kit::DeviceProfile::current().isTablet();
 }
 
+// Cells are refilled with the same few addresses as the grid scrolls: each is parsed once
+// (the latest 512 are kept).
 QUrl imageURL(const QVariant &item, const QString &key)
 {
-    return QUrl(kit::stringValue(kit::valueAt(item, key)));
+    static QHash<QString, QUrl> parsed;
+    const QString address = kit::stringValue(kit::valueAt(item, key));
+    if (const auto it = parsed.constFind(address); it != parsed.cend())
+        return *it;
+    if (parsed.size() >= 512)
+        parsed.clear();
+    return *parsed.insert(address, QUrl(address));
 }
 
 bool isWebURL(const QUrl &url)

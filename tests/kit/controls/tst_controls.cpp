@@ -252,6 +252,21 @@ private Q_SLOTS:
         QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
         QVERIFY(!view->spinner()->isAnimating());
         QVERIFY(!view->isLoadingImage());
+
+        // Refilled with the address it shows, as a reused cell for the same row: the picture stays,
+        // no spinner, nothing asked again.
+        kit::WebImageBinding::loader().clearMemory();
+        const QUrl red(site.url(u"/pic/red.png"_s));
+        view->setImageWithURL(red, solid(Qt::gray, 2, 2), true);
+        QCOMPARE(colorOf(view->image()), QColor(Qt::red));
+        QVERIFY(!view->spinner()->isAnimating());
+        QVERIFY(!view->isLoadingImage());
+        QCOMPARE(site.requestCount(u"/pic/red.png"_s), 1);
+        // Once another picture took its place, the address loads again.
+        view->setImage(solid(Qt::green, 2, 2));
+        view->setImageWithURL(red, solid(Qt::gray, 2, 2), true);
+        QCOMPARE(colorOf(view->image()), QColor(Qt::gray));
+        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
     }
 
     // A reused cell: the load of the row it showed before must not land after the new image.

@@ -8,6 +8,7 @@
 #include "support/TestSite.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/text/Label.h"
+#include "kit/view/TextMetrics.h"
 
 #include <QTest>
 
@@ -113,6 +114,51 @@ private Q_SLOTS:
             QCOMPARE(count->frame().right(), 140.0);
             QCOMPARE(count->visibleLines(), QStringList{count->text()});
         }
+    }
+
+    // A card taken again for the same or another video shows that video, measured for its own texts.
+    void refilledCardShowsItsVideo_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<double>("titleHeight");
+        QTest::addColumn<QString>("plays");
+        QTest::addColumn<double>("countLeft");
+        QTest::addColumn<QString>("fans");
+        const QByteArray shortOne(R"({"title":"冰封王座","click":128340,"fansCount":8820})");
+        const QByteArray longOne(R"({"title":"深渊远征全流程解说：第一章 冰封王座全BOSS打法","click":5,"fansCount":3})");
+        QTest::newRow("same video") << shortOne << shortOne << u"冰封王座"_s << 17.0 << u"12.8万"_s << 105.0
+                                    << u"粉丝:8820"_s;
+        QTest::newRow("short title, then long") << shortOne << longOne << u"深渊远征全流程解说：第一章 冰封王座全BOSS打法"_s
+                                                << 34.0 << u"5"_s << 133.0 << u"粉丝:3"_s;
+        QTest::newRow("long title, then short") << longOne << shortOne << u"冰封王座"_s << 17.0 << u"12.8万"_s << 105.0
+                                                << u"粉丝:8820"_s;
+        QTest::newRow("then no keys") << shortOne << QByteArray("{}") << QString() << 17.0 << u"0"_s << 133.0
+                                      << u"粉丝:0"_s;
+    }
+
+    void refilledCardShowsItsVideo()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, title);
+        QFETCH(double, titleHeight);
+        QFETCH(QString, plays);
+        QFETCH(double, countLeft);
+        QFETCH(QString, fans);
+        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(7, 17));
+        Grid g({parse(before)});
+        QPointer<VideoCollectionCell> cell = g.cell(0);
+        g.show({parse(after)});
+        QCOMPARE(g.cell(0), cell.data()); // the same card, filled again
+        QCOMPARE(cell->titleLable()->text(), title);
+        QCOMPARE(cell->titleLable()->frame(), QRectF(4, 114, 136, titleHeight));
+        QCOMPARE(cell->titleLable()->numberOfLines(), titleHeight > 17 ? 2 : 1);
+        QCOMPARE(cell->playCountLabel()->text(), plays);
+        QCOMPARE(cell->playCountLabel()->frame(), QRectF(countLeft, 93, 140 - countLeft, 20));
+        QCOMPARE(cell->clickImage()->frame(), QRectF(countLeft - 14, 97, 12, 12));
+        QCOMPARE(cell->fansCountLabel()->text(), fans);
     }
 
     void cardLayouts_data()
