@@ -100,10 +100,11 @@ struct World {
         root->presentViewController(new CustomNavViewController(live), false);
         time.advance(0.5);
         // The stream starts through the global queue, in a turn of its own.
-        if (scripted)
-            waitForStreams(before + 1);
-        else
-            QTest::qWaitFor([&] { return live->videoPlayerViewController() != nullptr; }, 5000);
+        const bool started = scripted
+            ? waitForStreams(before + 1)
+            : QTest::qWaitFor([&] { return live->videoPlayerViewController() != nullptr; }, 5000);
+        if (!started)
+            QTest::qFail("the live screen did not start its stream", __FILE__, __LINE__);
         if (settle)
             this->settle(id);
         return live;
@@ -121,9 +122,10 @@ struct World {
     // Both first loads of a screen answered, and the queued turns after them run.
     void settle(const QString &id)
     {
-        QTest::qWaitFor([&] {
-            return site.requestCount(detailPath(id)) >= 1 && site.requestCount(commentPath(id, 1)) >= 1;
-        }, 5000);
+        if (!QTest::qWaitFor([&] {
+                return site.requestCount(detailPath(id)) >= 1 && site.requestCount(commentPath(id, 1)) >= 1;
+            }, 5000))
+            QTest::qFail("the detail and the first comment page were never asked for", __FILE__, __LINE__);
         drain();
     }
 

@@ -17,7 +17,8 @@ QVariant fetchJson(const QString &url)
         done = true;
         value = response.value;
     }, [&](const kit::http::Response &, const kit::http::Error &) { done = true; });
-    QTest::qWaitFor([&] { return done; }, 5000);
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        QTest::qFail("the site did not answer", __FILE__, __LINE__);
     return value;
 }
 
