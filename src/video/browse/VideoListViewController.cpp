@@ -105,10 +105,6 @@ void VideoListViewController::viewDidLoad()
 {
     kit::View *root = view();
     root->setBackgroundColor(QColor(0xEE, 0xEE, 0xEE));
-    const kit::Bundle &bundle = kit::Bundle::mainBundle();
-    m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
-    m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);
-
     auto *grid = new kit::CollectionView(root->bounds());
     m_collectionView = grid;
     kit::setAutoresizingMask(grid, kit::FlexibleWidth | kit::FlexibleHeight);
@@ -144,6 +140,16 @@ int VideoListViewController::numberOfItemsInSection(kit::CollectionView *, int)
     return int(m_dataArray.size());
 }
 
+void VideoListViewController::loadPlaceholders()
+{
+    if (m_placeholdersLoaded)
+        return;
+    m_placeholdersLoaded = true;
+    const kit::Bundle &bundle = kit::Bundle::mainBundle();
+    m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
+    m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);
+}
+
 kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::CollectionView *collectionView,
                                                                         const kit::IndexPath &indexPath)
 {
@@ -152,6 +158,7 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
         return nullptr;
     const int row = indexPath.item();
     const QVariant item = m_dataArray.value(row);
+    loadPlaceholders();
     cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), m_coverPlaceholder, true,
                                        kit::ActivityIndicator::Style::Gray);
 

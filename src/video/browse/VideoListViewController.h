@@ -112,7 +112,10 @@ private:
     int m_focusTypes = 0;
     bool m_hiddenTypeButton = false;
 
-    // Looked up once: every card filled shows them until its pictures arrive.
+    // Looked up at the first card, not with the screen (its first frame has no cards): every card
+    // filled shows them until its pictures arrive.
+    void loadPlaceholders();
+    bool m_placeholdersLoaded = false;
     QPixmap m_coverPlaceholder;
     QPixmap m_avatarPlaceholder;
 
