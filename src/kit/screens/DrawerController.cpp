@@ -137,10 +137,14 @@ void DrawerController::placeLeft()
 {
     if (!m_left || !isViewLoaded())
         return;
+    const bool shown = isOpen() || m_dragging;
+    // Nothing of a closed drawer is seen: its screen is built when it first opens or is dragged out.
+    if (!shown && !m_left->isViewLoaded())
+        return;
     View *left = m_left->view();
     if (left->parentWidget() != view())
         view()->addSubview(left);
-    left->setVisible(isOpen() || m_dragging);
+    left->setVisible(shown);
     if (m_center && m_center->isViewLoaded())
         left->stackUnder(m_center->view());
 }

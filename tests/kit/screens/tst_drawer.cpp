@@ -87,6 +87,32 @@ private Q_SLOTS:
         QCOMPARE(shell.log.mid(3), (QStringList{u"L will-disappear"_s, u"L did-disappear"_s}));
     }
 
+    void closedDrawerIsBuiltWhenItFirstShows_data()
+    {
+        QTest::addColumn<bool>("dragged");
+        QTest::newRow("opened") << false;
+        QTest::newRow("dragged out") << true;
+    }
+
+    void closedDrawerIsBuiltWhenItFirstShows()
+    {
+        QFETCH(bool, dragged);
+        Shell shell;
+        QVERIFY(shell.nav->isViewLoaded());
+        QVERIFY(!shell.left->isViewLoaded());
+        QVERIFY(shell.log.isEmpty());
+
+        if (dragged)
+            shell.drag(shell.content->view(), QPoint(10, 200), QPoint(310, 200));
+        else
+            shell.drawer->openDrawerSide(DrawerSide::Left, false);
+        shell.time.advance(1.0);
+        QCOMPARE(shell.log, (QStringList{u"L load"_s, u"L will-appear"_s, u"L did-appear"_s}));
+        QCOMPARE(shell.left->view()->parentWidget(), shell.drawer->view());
+        QVERIFY(shell.left->view()->isVisible());
+        QCOMPARE(shell.left->view()->frame(), QRectF(0, 0, 256, 568));
+    }
+
     void dragNeverSettlesWiderThanTheWidth_data()
     {
         QTest::addColumn<bool>("stretch");
