@@ -11,7 +11,6 @@
 #include "kit/overlays/AlertView.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 
 #include <memory>
 
@@ -89,8 +88,19 @@ int Sorvo::compareVersions(const QString &a, const QString &b)
 
 bool Sorvo::isPlausibleVersion(const QString &version)
 {
-    static const QRegularExpression pattern(u"\\A[0-9]+(\\.[0-9]+)*\\z"_s);
-    return version.size() <= 20 && pattern.match(version).hasMatch();
+    // Digit runs joined by single dots, at most 20 characters.
+    if (version.isEmpty() || version.size() > 20)
+        return false;
+    bool afterDigit = false;
+    for (const QChar c : version) {
+        if (isDigit(c))
+            afterDigit = true;
+        else if (c == u'.' && afterDigit)
+            afterDigit = false;
+        else
+            return false;
+    }
+    return afterDigit;
 }
 
 bool Sorvo::shouldShowAlert(bool skipChosen, bool force, const QString &recordedVersion,

@@ -4,8 +4,9 @@
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -41,11 +42,16 @@ EditionId appIdFromInitURL(const QString &initURL)
     const auto decoded = kit::http::decodePercent(initURL);
     if (!decoded)
         return {};
-    static const QRegularExpression separators(u"[/.]"_s);
-    const QStringList parts = decoded->split(separators);
-    if (parts.size() < 2)
+    // The part between the last two '/' or '.' (or the start): "…/appInit_appid-24.html" gives
+    // "appInit_appid-24".
+    const QString &url = *decoded;
+    const auto isSeparator = [](QChar c) { return c == u'/' || c == u'.'; };
+    const auto last = std::find_if(url.crbegin(), url.crend(), isSeparator);
+    if (last == url.crend())
         return {};
-    QString text = parts.at(parts.size() - 2);
+    const auto before = std::find_if(std::next(last), url.crend(), isSeparator);
+    const qsizetype start = url.crend() - before;
+    QString text = url.mid(start, (url.crend() - last) - 1 - start);
     text.remove(u"appInit_appid-"_s);
     const qint64 value = kit::intValue(text);
     const bool fits = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
