@@ -9,8 +9,9 @@
 
 #include <QPointer>
 #include <QtNumeric>
-#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -128,8 +129,11 @@ std::optional<QString> VideoPlayLogic::chooseSource(const QStringList &params, q
 
 bool VideoPlayLogic::isSafeSourceText(const QString &text)
 {
-    static const QRegularExpression pattern(u"\\A[A-Za-z0-9.-]{0,63}\\z"_s);
-    return pattern.match(text).hasMatch();
+    // Up to 63 ASCII letters, digits, dots and hyphens.
+    return text.size() <= 63 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+               return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
+                      || c == u'-';
+           });
 }
 
 QString VideoPlayLogic::replaceMarker(const QString &url, const QString &source)
