@@ -41,6 +41,13 @@ bool replaceFile(const QString &path, const QByteArray &data)
     return true;
 }
 
+// A start rewrites what it read unchanged more often than not: those bytes are on the disk already.
+bool holdsAlready(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == data.size() && file.readAll() == data;
+}
+
 void syncToDisk(const QString &path)
 {
     for (const QString &target : {path, QFileInfo(path).absolutePath()}) {
@@ -86,13 +93,15 @@ struct StoreWriter::Private {
             Job job = std::move(queue.front());
             queue.pop_front();
             lock.unlock();
-            const bool written = replaceFile(job.path, job.produce());
+            const QByteArray data = job.produce();
+            const bool unchanged = holdsAlready(job.path, data);
+            const bool written = unchanged || replaceFile(job.path, data);
             if (!written)
                 qCWarning(lcStore) << "cannot write" << job.path << "; kept in memory";
             if (job.done)
                 job.done(written);
             lock.lock();
-            if (written && !unsynced.contains(job.path)) {
+            if (written && !unchanged && !unsynced.contains(job.path)) {
                 unsynced << job.path;
                 syncWake.notify_one();
             }

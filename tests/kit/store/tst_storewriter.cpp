@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using kit::detail::StoreWriter;
 
@@ -20,6 +22,13 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Which file the path names: replacing a file gives it another.
+ino_t fileId(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 // What a file holds now, as a process started after a crash would find it.
@@ -97,6 +106,28 @@ private Q_SLOTS:
         QCOMPARE(readAll(home.path() + u"/a"_s), "second"_ba);
         QCOMPARE(readAll(home.path() + u"/b"_s), "only"_ba);
         QCOMPARE(readAll(home.path() + u"/held"_s), "held"_ba);
+    }
+
+    void contentsTheFileHoldsAlreadyAreNotWrittenAgain()
+    {
+        test::TempHome home;
+        StoreWriter &writer = StoreWriter::shared();
+        const QString path = home.path() + u"/file"_s;
+        writer.write(path, [] { return QByteArray("same"); });
+        writer.flush();
+        const ino_t first = fileId(path);
+        QVERIFY(first != 0);
+
+        bool written = false;
+        writer.write(path, [] { return QByteArray("same"); }, [&](bool ok) { written = ok; });
+        writer.flush();
+        QVERIFY(written);
+        QCOMPARE(fileId(path), first);
+
+        writer.write(path, [] { return QByteArray("other"); });
+        writer.flush();
+        QVERIFY(fileId(path) != first);
+        QCOMPARE(readAll(path), "other"_ba);
     }
 
     void aChangeReachesTheDiskByItself()
