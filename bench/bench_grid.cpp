@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int kVideos = 1000;
 constexpr int kPasses = 5;
+constexpr int kPassesInTurn = 10;
 const QSize kScreen(320, 568);
 
 struct Video {
@@ -205,32 +207,96 @@ qint64 screenful(Move move)
     return timer.nsecsElapsed();
 }
 
-template <class Move>
-Figures scrollEndToEnd(int height, int contentHeight, Move move)
-{
-    PaintCounter counter;
-    QCoreApplication::instance()->installEventFilter(&counter);
+// One list scrolled from end to end a screenful at a time, its screenfuls timed.
+struct Scroll {
+    int height = 0;
+    int contentHeight = 0;
+    std::function<void(int)> move;
     QList<qint64> samples;
-    for (int pass = 0; pass <= kPasses; ++pass) {
+    int passes = 0;
+
+    // Down to the bottom, then back to the top (not timed); recorded unless it warms the caches.
+    void pass(const PaintCounter &counter, bool record)
+    {
         for (int y = height; y <= contentHeight - height; y += height) {
             const int before = counter.paints;
             const qint64 ns = screenful([&] { move(y); });
             if (counter.paints == before)
                 qWarning("a screenful painted nothing");
-            if (pass > 0) // the first pass warms the caches
+            if (record)
                 samples << ns;
         }
-        move(0); // back to the top, not counted
+        passes += record ? 1 : 0;
+        move(0);
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    std::sort(samples.begin(), samples.end());
-    Figures f;
-    f.screenfuls = int(samples.size() / kPasses);
-    f.medianMs = samples.at(samples.size() / 2) / 1e6;
-    f.p95Ms = samples.at(std::min<qsizetype>(samples.size() - 1, samples.size() * 95 / 100)) / 1e6;
-    return f;
-}
+
+    Figures figures() const
+    {
+        QList<qint64> sorted = samples;
+        std::sort(sorted.begin(), sorted.end());
+        Figures f;
+        f.screenfuls = passes ? int(sorted.size() / passes) : 0;
+        f.medianMs = sorted.at(sorted.size() / 2) / 1e6;
+        f.p95Ms = sorted.at(std::min<qsizetype>(sorted.size() - 1, sorted.size() * 95 / 100)) / 1e6;
+        return f;
+    }
+};
+
+// The app's grid of cards in a window of the screen's size.
+struct GridList {
+    VideoListViewController controller;
+
+    explicit GridList(const QVariantList &items)
+    {
+        kit::View *window = controller.view();
+        window->resize(kScreen);
+        window->show();
+        QTest::qWaitForWindowExposed(window);
+        controller.setDataArray(items);
+        controller.reloadData();
+    }
+    Scroll scroll()
+    {
+        kit::CollectionView *list = controller.collectionView();
+        return {kScreen.height(), int(list->contentSize().height()),
+                [list](int y) { list->setContentOffset(QPointF(0, y)); }, {}, 0};
+    }
+};
+
+// Plain Qt: the same cards painted by a QStyledItemDelegate in a QListView.
+struct ReferenceList {
+    QListView view;
+    CardModel model;
+    CardDelegate delegate;
+
+    ReferenceList(const QList<Video> &videos, const QMap<QString, QPixmap> &covers,
+                  const QMap<QString, QPixmap> &avatars)
+        : model(videos, covers, avatars)
+    {
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.setViewMode(QListView::IconMode);
+        view.setMovement(QListView::Static);
+        view.setResizeMode(QListView::Adjust);
+        view.setUniformItemSizes(true);
+        view.setGridSize(QSize(154, 206));
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.resize(kScreen);
+        view.show();
+        QTest::qWaitForWindowExposed(&view);
+        QCoreApplication::processEvents();
+    }
+    Scroll scroll()
+    {
+        QScrollBar *bar = view.verticalScrollBar();
+        return {view.viewport()->height(), bar->maximum() + view.viewport()->height(),
+                [bar](int y) { bar->setValue(y); }, {}, 0};
+    }
+};
 
 } // namespace
 
@@ -271,11 +337,15 @@ private Q_SLOTS:
         for (auto it = figures().cbegin(); it != figures().cend(); ++it)
             std::printf("  %-48s median %6.3f ms  p95 %6.3f ms  (%d screenfuls a pass)\n", it.key().constData(),
                         it->medianMs, it->p95Ms, it->screenfuls);
-        const Figures grid = figures().value("grid");
-        const Figures reference = figures().value("reference");
-        if (reference.medianMs > 0)
-            std::printf("  grid / reference: median %.2f x, p95 %.2f x\n", grid.medianMs / reference.medianMs,
-                        grid.p95Ms / reference.p95Ms);
+        auto ratio = [](const char *label, const QByteArray &gridRow, const QByteArray &referenceRow) {
+            const Figures grid = figures().value(gridRow);
+            const Figures reference = figures().value(referenceRow);
+            if (grid.medianMs > 0 && reference.medianMs > 0)
+                std::printf("  %s: median %.2f x, p95 %.2f x\n", label, grid.medianMs / reference.medianMs,
+                            grid.p95Ms / reference.p95Ms);
+        };
+        ratio("grid / reference", "grid", "reference");
+        ratio("grid / reference, in turn", "grid, in turn", "reference, in turn");
         m_site.reset();
     }
 
@@ -296,40 +366,40 @@ private Q_SLOTS:
     void scrollScreenfuls()
     {
         QFETCH(bool, kitGrid);
-        if (kitGrid) {
-            VideoListViewController grid;
-            kit::View *window = grid.view();
-            window->resize(kScreen);
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
-            grid.setDataArray(videoItems(m_videos));
-            grid.reloadData();
-            kit::CollectionView *list = grid.collectionView();
-            figures()["grid"] = scrollEndToEnd(kScreen.height(), int(list->contentSize().height()),
-                                               [list](int y) { list->setContentOffset(QPointF(0, y)); });
-        } else {
-            QListView view;
-            CardModel model(m_videos, m_covers, m_avatars);
-            CardDelegate delegate;
-            view.setModel(&model);
-            view.setItemDelegate(&delegate);
-            view.setViewMode(QListView::IconMode);
-            view.setMovement(QListView::Static);
-            view.setResizeMode(QListView::Adjust);
-            view.setUniformItemSizes(true);
-            view.setGridSize(QSize(154, 206));
-            view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-            view.setFrameShape(QFrame::NoFrame);
-            view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            view.resize(kScreen);
-            view.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&view));
-            QScrollBar *bar = view.verticalScrollBar();
-            QCoreApplication::processEvents();
-            figures()["reference"] = scrollEndToEnd(view.viewport()->height(),
-                                                    bar->maximum() + view.viewport()->height(),
-                                                    [bar](int y) { bar->setValue(y); });
+        PaintCounter counter;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        std::unique_ptr<GridList> grid;
+        std::unique_ptr<ReferenceList> reference;
+        if (kitGrid)
+            grid = std::make_unique<GridList>(videoItems(m_videos));
+        else
+            reference = std::make_unique<ReferenceList>(m_videos, m_covers, m_avatars);
+        Scroll scroll = kitGrid ? grid->scroll() : reference->scroll();
+        for (int pass = 0; pass <= kPasses; ++pass)
+            scroll.pass(counter, pass > 0);
+        figures()[kitGrid ? "grid" : "reference"] = scroll.figures();
+    }
+
+    // Both lists at once, their passes taking turns (which goes first alternates), so that a
+    // change in the machine's load between them weighs on both alike.
+    void scrollScreenfulsInTurn()
+    {
+        PaintCounter counter;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        GridList grid(videoItems(m_videos));
+        ReferenceList reference(m_videos, m_covers, m_avatars);
+        Scroll gridScroll = grid.scroll();
+        Scroll referenceScroll = reference.scroll();
+        gridScroll.pass(counter, false);
+        referenceScroll.pass(counter, false);
+        for (int pass = 0; pass < kPassesInTurn; ++pass) {
+            Scroll &first = pass % 2 ? referenceScroll : gridScroll;
+            Scroll &second = pass % 2 ? gridScroll : referenceScroll;
+            first.pass(counter, true);
+            second.pass(counter, true);
         }
+        figures()["grid, in turn"] = gridScroll.figures();
+        figures()["reference, in turn"] = referenceScroll.figures();
     }
 
 private:

@@ -221,7 +221,7 @@ public:
 
     bool isShown(QWidget *widget)
     {
-        if (!widget || !widget->isVisible() || widget->window() != &window())
+        if (!widget || !kit::isVisibleOnScreen(widget) || widget->window() != &window())
             return false;
         const QPoint middle = widget->rect().center();
         for (QWidget *around = widget; around && around != &window(); around = around->parentWidget()) {

@@ -35,13 +35,13 @@ void ActivityIndicator::setStyle(Style style)
 {
     m_style = style;
     m_color = colorForStyle(style);
-    update();
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::setColor(const QColor &color)
 {
     m_color = color;
-    update();
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::setHidesWhenStopped(bool hides)
@@ -59,7 +59,7 @@ void ActivityIndicator::startAnimating()
     show();
     m_ticker = Clock::instance().every(this, 1.0 / kSpinnerStepsPerSecond, [this] {
         m_phase += 1.0 / kSpinnerStepsPerSecond;
-        update();
+        setNeedsDisplay();
     });
 }
 
@@ -71,12 +71,11 @@ void ActivityIndicator::stopAnimating()
     m_ticker.cancel();
     if (m_hidesWhenStopped)
         hide();
-    update();
+    setNeedsDisplay();
 }
 
-void ActivityIndicator::paintEvent(QPaintEvent *)
+void ActivityIndicator::drawContent(QPainter &painter)
 {
-    QPainter painter(this);
     paintBackground(painter);
     const double radius = std::min(width(), height()) / 2.0;
     paintSpinner(painter, QRectF(rect()).center(), radius, m_color, m_phase);

@@ -32,7 +32,8 @@ public:
     double phase() const { return m_phase; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void drawContent(QPainter &painter) override;
+    bool drawsContent() const override { return true; }
 
 private:
     Style m_style;

@@ -82,7 +82,7 @@ void Button::setTitle(const QString &title, ControlStates state)
         m_titles.remove(state.toInt());
     else
         m_titles.insert(state.toInt(), title);
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 
@@ -112,7 +112,7 @@ void Button::setImage(const QPixmap &image, ControlStates state)
         m_images.remove(state.toInt());
     else
         m_images.insert(state.toInt(), image);
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 
@@ -168,7 +168,7 @@ void Button::setWebImage(Slot slot, const QUrl &url, const QPixmap &placeholder,
             images.remove(state.toInt());
         else
             images.insert(state.toInt(), pixmap);
-        updateGeometry();
+        updateSizeHint();
         update();
     });
 }
@@ -189,7 +189,7 @@ void Button::cancelImageLoads()
 void Button::setTitleFont(const QFont &font)
 {
     m_titleFont = font;
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 
@@ -202,7 +202,7 @@ void Button::setTitleLineBreakMode(LineBreakMode mode)
 void Button::setContentEdgeInsets(const QMarginsF &insets)
 {
     m_contentInsets = insets;
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 

@@ -77,8 +77,8 @@ void ImageView::setImage(const QPixmap &image)
 void ImageView::showImage(const QPixmap &image)
 {
     m_image = image;
-    updateGeometry();
-    update();
+    updateSizeHint();
+    setNeedsDisplay();
 }
 
 void ImageView::setImageNamed(const QString &name)
@@ -89,7 +89,7 @@ void ImageView::setImageNamed(const QString &name)
 void ImageView::setContentMode(ContentMode mode)
 {
     m_contentMode = mode;
-    update();
+    setNeedsDisplay();
 }
 
 void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder, bool showSpinner,
@@ -170,16 +170,41 @@ QSize ImageView::sizeHint() const
     return m_image.isNull() ? QSize() : m_image.deviceIndependentSize().toSize();
 }
 
-void ImageView::paintEvent(QPaintEvent *)
+bool ImageView::drawsContent() const
 {
-    const QRectF target = imageRect();
-    if (target.isEmpty() && !paintsBackground())
-        return;
-    QPainter painter(this);
+    return paintsBackground() || !imageRect().isEmpty();
+}
+
+void ImageView::drawContent(QPainter &painter)
+{
     paintBackground(painter);
+    const QRectF target = imageRect();
     if (target.isEmpty())
         return;
-    painter.drawPixmap(target, scaledPixmap(m_image, target.size(), devicePixelRatioF()), QRectF());
+    const double ratio = devicePixelRatioF();
+    const QPixmap pixmap = scaledPixmap(m_image, target.size(), ratio);
+    // Whole pixels, no scaling and no clip: the picture is copied, not resampled span by span.
+    QRectF drawn(QPointF(std::round(target.x()), std::round(target.y())), pixmap.deviceIndependentSize());
+    QRectF source(QPointF(0, 0), pixmap.size());
+    if (clipsToBounds()) {
+        const QRectF visible = drawn.intersected(QRectF(rect()));
+        if (visible.isEmpty())
+            return;
+        source = QRectF((visible.topLeft() - drawn.topLeft()) * ratio, visible.size() * ratio);
+        drawn = visible;
+    }
+    painter.drawPixmap(drawn.topLeft(), pixmap, source);
+}
+
+bool ImageView::clipsOwnDrawing() const
+{
+    // Rounded corners need the clip; a spinner shown inside would too.
+    if (cornerRadius() > 0)
+        return false;
+    for (const QObject *child : children())
+        if (child->isWidgetType() && !static_cast<const QWidget *>(child)->isHidden())
+            return false;
+    return true;
 }
 
 void ImageView::resizeEvent(QResizeEvent *event)

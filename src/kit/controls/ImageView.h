@@ -66,7 +66,9 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void drawContent(QPainter &painter) override;
+    bool drawsContent() const override;
+    bool clipsOwnDrawing() const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "kit/controls/WebImageBinding.h"
 
+#include <QHash>
+
 namespace kit {
 
 namespace {
@@ -13,6 +15,23 @@ bool isWebUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+struct Address {
+    QString key;
+    bool web = false;
+};
+
+// An address as the loader knows it. Lists refill their cells with the same few hundred
+// addresses, and writing a URL out costs more than looking it up.
+Address addressOf(const QUrl &url)
+{
+    static QHash<QUrl, Address> known;
+    if (const auto it = known.constFind(url); it != known.cend())
+        return *it;
+    if (known.size() >= 512)
+        known.clear();
+    return *known.insert(url, {url.toString(QUrl::FullyEncoded), isWebUrl(url)});
 }
 } // namespace
 
@@ -32,9 +51,10 @@ void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply ap
         return;
     cancel();
     m_url = url;
-    const QString key = url.toString(QUrl::FullyEncoded);
+    const Address address = addressOf(url);
+    const QString &key = address.key;
     // A remembered image shows at once, without the placeholder flashing first.
-    if (isWebUrl(url)) {
+    if (address.web) {
         const QPixmap cached = loader().cachedImage(key);
         if (!cached.isNull()) {
             apply(cached);
@@ -43,7 +63,7 @@ void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply ap
         }
     }
     apply(placeholder);
-    if (!isWebUrl(url))
+    if (!address.web)
         return;
     m_loadingChanged = std::move(loadingChanged);
     if (m_loadingChanged)

@@ -86,7 +86,7 @@ void AttributedLabel::invalidate()
 {
     m_dirty = true;
     m_pressedLink = -1;
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 

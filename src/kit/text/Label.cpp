@@ -39,59 +39,59 @@ void Label::setText(const QString &text)
         return;
     m_text = text;
     invalidateLayout();
-    updateGeometry();
-    update();
+    updateSizeHint();
+    setNeedsDisplay();
 }
 
 void Label::setTextColor(const QColor &color)
 {
     m_textColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setTextAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment & Qt::AlignHorizontal_Mask;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setNumberOfLines(int lines)
 {
     m_numberOfLines = std::max(0, lines);
     invalidateLayout();
-    updateGeometry();
-    update();
+    updateSizeHint();
+    setNeedsDisplay();
 }
 
 void Label::setLineBreakMode(LineBreakMode mode)
 {
     m_lineBreakMode = mode;
     invalidateLayout();
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
 {
     m_adjustsFontSize = adjusts;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setMinimumScaleFactor(double factor)
 {
     m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setShadowColor(const QColor &color)
 {
     m_shadowColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void Label::setShadowOffset(const QPointF &offset)
 {
     m_shadowOffset = offset;
-    update();
+    setNeedsDisplay();
 }
 
 bool Label::fits(const QFont &f) const
@@ -310,9 +310,8 @@ void Label::drawText(QPainter &painter, const QRectF &rect, const QFont &f) cons
     }
 }
 
-void Label::paintEvent(QPaintEvent *)
+void Label::drawContent(QPainter &painter)
 {
-    QPainter painter(this);
     paintBackground(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // No clip of its own: a widget's painting is clipped to it already, and glyphs drawn under
@@ -325,8 +324,8 @@ void Label::changeEvent(QEvent *event)
     View::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         invalidateLayout();
-        updateGeometry();
-        update();
+        updateSizeHint();
+        setNeedsDisplay();
     }
 }
 

@@ -52,7 +52,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void drawContent(QPainter &painter) override;
+    bool drawsContent() const override { return true; }
     void changeEvent(QEvent *event) override;
     // Draws the text of the label in rect; subclasses that draw the text elsewhere reuse it.
     void drawText(QPainter &painter, const QRectF &rect, const QFont &font) const;

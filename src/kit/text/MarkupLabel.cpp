@@ -48,7 +48,7 @@ void MarkupLabel::setLineSpacing(double spacing)
 void MarkupLabel::rebuild()
 {
     m_dirty = true;
-    updateGeometry();
+    updateSizeHint();
     update();
 }
 

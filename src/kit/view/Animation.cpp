@@ -575,6 +575,19 @@ bool isAnimating(const QWidget *view, AnimatedProperty property)
     return false;
 }
 
+namespace {
+// Qt draws no effect of a widget it sees hidden: the superview drawing the view draws the layer,
+// wherever the transform took it.
+void repaintDrawingSuperview(QWidget *view)
+{
+    const auto *own = qobject_cast<View *>(view);
+    if (!own || !own->isDrawnBySuperview())
+        return;
+    if (auto *superview = qobject_cast<View *>(view->parentWidget()))
+        superview->setNeedsDisplay();
+}
+} // namespace
+
 void setLayerOpacity(QWidget *view, double opacity)
 {
     opacity = std::clamp(opacity, 0.0, 1.0);
@@ -583,6 +596,7 @@ void setLayerOpacity(QWidget *view, double opacity)
         return;
     effect->opacity = opacity;
     dropIfNeutral(view, effect);
+    repaintDrawingSuperview(view);
 }
 
 void setLayerTransform(QWidget *view, const QTransform &transform)
@@ -592,6 +606,19 @@ void setLayerTransform(QWidget *view, const QTransform &transform)
         return;
     effect->transform = transform;
     dropIfNeutral(view, effect);
+    repaintDrawingSuperview(view);
+}
+
+double layerOpacity(const QWidget *view)
+{
+    const auto *effect = dynamic_cast<const LayerEffect *>(view->graphicsEffect());
+    return effect ? effect->opacity : 1.0;
+}
+
+QTransform layerTransform(const QWidget *view)
+{
+    const auto *effect = dynamic_cast<const LayerEffect *>(view->graphicsEffect());
+    return effect ? effect->transform : QTransform();
 }
 
 } // namespace detail

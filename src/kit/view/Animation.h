@@ -85,6 +85,9 @@ bool isAnimating(const QWidget *view, AnimatedProperty property);
 // What the widget shows: one effect per widget draws its opacity and its transform (about the centre).
 void setLayerOpacity(QWidget *view, double opacity);
 void setLayerTransform(QWidget *view, const QTransform &transform);
+// What the layer shows now (an animation's current value while one runs).
+double layerOpacity(const QWidget *view);
+QTransform layerTransform(const QWidget *view);
 } // namespace detail
 
 } // namespace kit

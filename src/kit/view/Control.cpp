@@ -42,6 +42,18 @@ void Control::insertAction(QObject *target, const QByteArray &key, Action fn, Co
     m_entries.push_back(std::move(entry));
 }
 
+bool Control::mergeEvents(QObject *target, const QByteArray &key, ControlEvents events)
+{
+    prune();
+    for (Entry &entry : m_entries) {
+        if (entry.targetKey == target && entry.key == key) {
+            entry.events |= events;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Control::eraseAction(QObject *target, const QByteArray &key, ControlEvents events)
 {
     prune();

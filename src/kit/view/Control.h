@@ -6,8 +6,8 @@
 #include <QMarginsF>
 #include <QPointer>
 
+#include <cstring>
 #include <functional>
-#include <typeinfo>
 #include <vector>
 
 namespace kit {
@@ -70,8 +70,12 @@ public:
     template <class T, class S>
     void addTarget(T *target, void (T::*method)(S *), ControlEvents events = ControlEvent::TouchUpInside)
     {
+        const QByteArray key = memberKey(method);
+        // A reused cell adds its actions again at every filling: a known action only gains events.
+        if (mergeEvents(target, key, events))
+            return;
         QPointer<QObject> guard(target);
-        insertAction(target, memberKey(method), [guard, target, method](Control *sender) {
+        insertAction(target, key, [guard, target, method](Control *sender) {
             if (guard)
                 (target->*method)(dynamic_cast<S *>(sender));
         }, events);
@@ -136,8 +140,11 @@ private:
     template <class M>
     static QByteArray memberKey(M method)
     {
-        return QByteArray("m:") + QByteArray(reinterpret_cast<const char *>(&method), sizeof(method))
-               + typeid(M).name();
+        // The pointer's own bytes (function and adjustment): with the target they tell actions apart.
+        QByteArray key(qsizetype(2 + sizeof(method)), Qt::Uninitialized);
+        std::memcpy(key.data(), "m:", 2);
+        std::memcpy(key.data() + 2, &method, sizeof(method));
+        return key;
     }
     struct Entry {
         QPointer<QObject> target;
@@ -149,6 +156,7 @@ private:
         bool alive() const { return !hasTarget || target; }
     };
     void insertAction(QObject *target, const QByteArray &key, Action fn, ControlEvents events);
+    bool mergeEvents(QObject *target, const QByteArray &key, ControlEvents events);
     void eraseAction(QObject *target, const QByteArray &key, ControlEvents events);
     void prune();
     void stopTracking(bool cancelled, const QPointF &pos);

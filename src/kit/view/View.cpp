@@ -2,6 +2,8 @@
 
 #include "kit/view/Animation.h"
 
+#include <QCoreApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -14,6 +16,36 @@ namespace {
 constexpr const char *kTag = "kitTag";
 constexpr const char *kMask = "kitAutoresizing";
 constexpr const char *kFrame = "kitFrame";
+
+View *drawnView(QObject *object)
+{
+    auto *view = qobject_cast<View *>(object);
+    return view && view->isDrawnBySuperview() ? view : nullptr;
+}
+
+bool isHiddenView(const QWidget *widget)
+{
+    const auto *view = qobject_cast<const View *>(widget);
+    return view ? view->isHidden() : widget->isHidden();
+}
+
+// Repaints area (in widget's coordinates) where its pixels show: in the widget itself when Qt
+// paints it, else in the view that draws it (a view drawn by its superview, or inside one).
+void repaintThrough(QWidget *widget, QRect area)
+{
+    for (QWidget *w = widget; w;) {
+        if (w->isVisible()) {
+            w->update(area);
+            return;
+        }
+        // Hidden, or not on screen yet: nothing of it shows.
+        if (isHiddenView(w) || w->isWindow() || !w->parentWidget())
+            return;
+        const View *drawn = drawnView(w);
+        area = drawn && !drawn->transform().isIdentity() ? w->parentWidget()->rect() : area.translated(w->pos());
+        w = w->parentWidget();
+    }
+}
 } // namespace
 
 int tagOf(const QWidget *view)
@@ -66,14 +98,18 @@ void setFrame(QWidget *view, const QRectF &frame)
     const bool animated =
         (detail::capturingChanges() || detail::isAnimating(view, detail::AnimatedProperty::Frame))
         && detail::captureChange(view, detail::AnimatedProperty::Frame, QVariant(frameOf(view)), QVariant(frame));
-    if (auto *own = qobject_cast<View *>(view))
+    auto *own = qobject_cast<View *>(view);
+    if (own)
         own->m_frame = frame;
     else
         view->setProperty(kFrame, frame);
     if (animated)
         return;
-    const QSize before = view->size();
+    const QRect beforeRect = view->geometry();
+    const QSize before = beforeRect.size();
     view->setGeometry(frame.toRect());
+    if (own && own->m_drawnBySuperview)
+        own->noteFrameChange(beforeRect);
     // A hidden widget hears of its new size only when shown, and then without the size it had
     // (and a screen's view is sized while hidden, after its children were laid out): the children
     // follow their masks now.
@@ -98,6 +134,17 @@ QRectF frameOf(const QWidget *view)
     if (stored && stored->toRect() == view->geometry())
         return *stored;
     return QRectF(view->geometry());
+}
+
+bool isVisibleOnScreen(const QWidget *view)
+{
+    for (const QWidget *w = view; w; w = w->parentWidget()) {
+        if (w->isVisible())
+            return true;
+        if (isHiddenView(w) || w->isWindow())
+            return false;
+    }
+    return false;
 }
 
 namespace {
@@ -146,10 +193,84 @@ View::View(const QRectF &frame, QWidget *parent) : QWidget(parent)
     setFrame(frame);
 }
 
+View::~View()
+{
+    // A superview being destroyed is no kit::View any more by now: nothing to repaint then.
+    if (m_drawnBySuperview && m_shown)
+        if (auto *superview = qobject_cast<View *>(parentWidget()))
+            superview->setNeedsDisplay(geometry());
+}
+
+void View::setDrawnBySuperview(bool drawn)
+{
+    if (m_drawnBySuperview == drawn)
+        return;
+    if (drawn) {
+        m_shown = !QWidget::isHidden();
+        QWidget::setVisible(false);
+        m_drawnBySuperview = true;
+        if (auto *superview = qobject_cast<View *>(parentWidget()))
+            superview->m_drawsSubviews = true;
+        setNeedsDisplay();
+    } else {
+        const bool shown = m_shown;
+        setNeedsDisplay();
+        m_drawnBySuperview = false;
+        m_shown = true;
+        QWidget::setVisible(shown);
+    }
+}
+
+void View::setVisible(bool visible)
+{
+    if (m_drawnBySuperview) {
+        if (m_shown == visible)
+            return;
+        // Drawn or no longer drawn, its area of the superview changes.
+        m_shown = true;
+        setNeedsDisplay();
+        m_shown = visible;
+        return;
+    }
+    const bool wasHidden = QWidget::isHidden();
+    QWidget::setVisible(visible);
+    // Qt repaints nothing for a subview of a view it sees hidden; the view drawing it does.
+    QWidget *superview = parentWidget();
+    if (wasHidden != QWidget::isHidden() && superview && !superview->isVisible() && !isWindow())
+        repaintThrough(superview, geometry());
+}
+
+void View::updateSizeHint()
+{
+    if (const QWidget *superview = parentWidget(); superview && superview->layout())
+        updateGeometry();
+}
+
+void View::setNeedsDisplay(const QRect &area)
+{
+    repaintThrough(this, area.isNull() ? rect() : area);
+}
+
+void View::noteFrameChange(const QRect &before)
+{
+    if (geometry() == before)
+        return;
+    if (m_shown)
+        if (QWidget *superview = parentWidget())
+            repaintThrough(superview, before.united(geometry()));
+    // Qt holds a hidden widget's resize back until it is shown, which a drawn view never is.
+    if (size() != before.size()) {
+        QResizeEvent event(size(), before.size());
+        QCoreApplication::sendEvent(this, &event);
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+}
+
 void View::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
-    update();
+    updateSystemBackground();
+    setNeedsDisplay();
 }
 
 void View::setAlpha(double alpha)
@@ -164,15 +285,16 @@ void View::setAlpha(double alpha)
 void View::setCornerRadius(double radius)
 {
     m_cornerRadius = std::max(0.0, radius);
+    updateSystemBackground();
     updateMask();
-    update();
+    setNeedsDisplay();
 }
 
 void View::setBorder(double width, const QColor &color)
 {
     m_borderWidth = std::max(0.0, width);
     m_borderColor = color;
-    update();
+    setNeedsDisplay();
 }
 
 void View::setClipsToBounds(bool clips)
@@ -188,7 +310,7 @@ void View::setTransform(const QTransform &transform)
     m_transform = transform;
     if (!animated)
         detail::setLayerTransform(this, transform);
-    update();
+    setNeedsDisplay();
     Q_EMIT transformChanged();
 }
 
@@ -272,13 +394,93 @@ void View::paintBackground(QPainter &painter)
         painter.drawRect(rect);
 }
 
+void View::drawContent(QPainter &painter)
+{
+    paintBackground(painter);
+}
+
 void View::paintEvent(QPaintEvent *)
 {
     // A plain container draws nothing: no painter for it.
-    if (!paintsBackground())
+    if (!drawsContent() && !m_drawsSubviews)
         return;
     QPainter painter(this);
-    paintBackground(painter);
+    drawWithSubviews(painter);
+}
+
+void View::drawWithSubviews(QPainter &painter)
+{
+    drawContent(painter);
+    if (!m_drawsSubviews)
+        return;
+    for (QObject *child : children())
+        if (View *view = drawnView(child); view && view->m_shown)
+            drawSubview(painter, view);
+}
+
+void View::drawSubview(QPainter &painter, QWidget *subview)
+{
+    auto *view = qobject_cast<View *>(subview);
+    // What the layer shows: an animation's current values while one runs.
+    const bool layered = view && view->graphicsEffect();
+    const double opacity = layered ? detail::layerOpacity(view) : 1.0;
+    const QTransform transform = layered ? detail::layerTransform(view) : QTransform();
+    // Only what changes the painter beyond its origin needs its state kept.
+    const bool clip = view && view->m_clipsToBounds && !view->clipsOwnDrawing();
+    const bool keepState = view && (opacity < 1 || !transform.isIdentity() || clip);
+    const QPoint origin = subview->pos();
+    if (keepState)
+        painter.save();
+    painter.translate(origin);
+    if (view) {
+        if (opacity < 1)
+            painter.setOpacity(painter.opacity() * opacity);
+        if (!transform.isIdentity()) {
+            const QPointF centre = QRectF(view->rect()).center();
+            painter.translate(centre);
+            painter.setTransform(transform, true);
+            painter.translate(-centre);
+        }
+        if (clip) {
+            if (view->m_cornerRadius > 0) {
+                QPainterPath rounded;
+                rounded.addRoundedRect(QRectF(view->rect()), view->m_cornerRadius, view->m_cornerRadius);
+                painter.setClipPath(rounded, Qt::IntersectClip);
+            } else {
+                painter.setClipRect(view->rect(), Qt::IntersectClip);
+            }
+        }
+        view->drawContent(painter);
+        // Qt paints nothing inside a view it sees hidden: its subviews are drawn here too.
+        for (QObject *child : view->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && !widget->isWindow() && !isHiddenView(widget))
+                drawSubview(painter, widget);
+        }
+    } else {
+        subview->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    if (keepState)
+        painter.restore();
+    else
+        painter.translate(-origin);
+}
+
+void View::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Qt's own repaint of these does not reach a view it sees hidden.
+    if (m_drawnBySuperview
+        && (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange
+            || event->type() == QEvent::PaletteChange))
+        setNeedsDisplay();
+}
+
+void View::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && drawnView(event->child()))
+        m_drawsSubviews = true;
 }
 
 void View::resizeEvent(QResizeEvent *event)
@@ -286,6 +488,13 @@ void View::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     applyAutoresizing(this, event->oldSize());
     updateMask();
+}
+
+void View::updateSystemBackground()
+{
+    // A view that covers itself with its colour needs no background under it: as a window, Qt
+    // would fill the whole of it first at every paint.
+    setAttribute(Qt::WA_NoSystemBackground, m_backgroundColor.alpha() == 255 && m_cornerRadius <= 0);
 }
 
 void View::updateMask()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QRectF>
 #include <QTransform>
 #include <QWidget>
@@ -37,6 +38,10 @@ void applyAutoresizing(QWidget *parent, const QSize &oldSize);
 void setFrame(QWidget *view, const QRectF &frame);
 QRectF frameOf(const QWidget *view);
 
+// Whether the view shows as the phone sees it: Qt's isVisible(), but a view drawn by its superview
+// (which Qt sees hidden), and anything inside one, shows when neither it nor a superview is hidden.
+bool isVisibleOnScreen(const QWidget *view);
+
 // The base of the kit's views: background colour, alpha, corner radius, border, transform.
 class View : public QWidget {
     Q_OBJECT
@@ -44,6 +49,7 @@ class View : public QWidget {
 public:
     explicit View(QWidget *parent = nullptr);
     View(const QRectF &frame, QWidget *parent = nullptr);
+    ~View() override;
 
     QRectF frame() const { return frameOf(this); }
     void setFrame(const QRectF &frame) { kit::setFrame(this, frame); }
@@ -70,6 +76,18 @@ public:
     QTransform transform() const { return m_transform; }
     void setTransform(const QTransform &transform);
     bool userInteractionEnabled() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    // Drawn by its superview, in the superview's own paint, instead of as a widget Qt paints: a
+    // list cell's labels and pictures cost Qt a paint event, a painter and clip regions each, more
+    // than their drawing. Only for views that take no touches, in a plain kit::View superview; they
+    // are drawn in stacking order under the superview's other subviews. Qt sees such a view hidden:
+    // setHidden() and isHidden() through kit::View keep the phone's meaning.
+    void setDrawnBySuperview(bool drawn);
+    bool isDrawnBySuperview() const { return m_drawnBySuperview; }
+    void setVisible(bool visible) override;
+    bool isHidden() const { return m_drawnBySuperview ? !m_shown : QWidget::isHidden(); }
+    // Repaints the view (or the part of it in area), in the widget that draws it.
+    void setNeedsDisplay(const QRect &area = QRect());
     void setUserInteractionEnabled(bool enabled) { setAttribute(Qt::WA_TransparentForMouseEvents, !enabled); }
 
     // A scroll view adds to its scrolling content instead.
@@ -86,6 +104,22 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    // What the view draws of itself, in its own coordinates: the background and border here;
+    // subclasses that draw more override it (and draw the background first).
+    virtual void drawContent(QPainter &painter);
+    // Whether drawContent draws anything: a view that draws nothing gets no painter.
+    virtual bool drawsContent() const { return paintsBackground(); }
+    // Whether drawContent keeps within the bounds itself when the view clips to them, so that a
+    // superview drawing it needs no clip (drawing under a clip is slower).
+    virtual bool clipsOwnDrawing() const { return false; }
+    // The content and then the subviews drawn by this view; a paint event's whole work.
+    void drawWithSubviews(QPainter &painter);
+    // For a size hint that changed. Qt's updateGeometry() posts a layout request to a superview
+    // without a layout (an event and a wake-up of the loop each time); kit views are placed by
+    // frames, so only a Qt layout around the view needs telling.
+    void updateSizeHint();
     // Paints the background and border; subclasses that paint more call it first.
     void paintBackground(QPainter &painter);
     // Whether there is a background or a border to paint.
@@ -100,6 +134,9 @@ private:
     friend QRectF frameOf(const QWidget *view);
 
     void updateMask();
+    void updateSystemBackground();
+    void drawSubview(QPainter &painter, QWidget *subview);
+    void noteFrameChange(const QRect &before);
 
     // What other widgets keep as dynamic properties, which are slow to look up (every static
     // property name of QWidget is compared first) and are read on every layout.
@@ -113,6 +150,11 @@ private:
     double m_borderWidth = 0;
     QColor m_borderColor = Qt::black;
     bool m_clipsToBounds = false;
+    bool m_drawnBySuperview = false;
+    // The phone's hidden state of a view drawn by its superview (Qt's is always hidden).
+    bool m_shown = true;
+    // Some subview was drawn by this view once: its paints look for them.
+    bool m_drawsSubviews = false;
     QTransform m_transform;
 };
 

@@ -60,6 +60,12 @@ VideoCollectionCell::VideoCollectionCell(QWidget *parent) : kit::CollectionViewC
     // Over the uploader's area below the title; outside the short cell of the user-list layout.
     m_userListButton = new kit::Button(QRectF(38, 157, 104, 32), content);
     m_userListButton->raise();
+
+    // A screenful of cards is drawn at every scroll step: the content view draws the labels and
+    // pictures that take no touches in its own paint, instead of Qt painting each one.
+    for (kit::View *part : std::initializer_list<kit::View *>{m_imageView, m_playCountLabel, m_clickImage, m_titleLable,
+                                                             m_userNameLabel, m_fansCountLabel})
+        part->setDrawnBySuperview(true);
 }
 
 void VideoCollectionCell::setPlayCountText(const QString &text)
