@@ -2,23 +2,61 @@
 
 #include "kit/view/OwnedView.h"
 
+#include <QPainter>
+
 using namespace Qt::StringLiterals;
 
 namespace kit {
 
+namespace {
+// Paints its cell's colour first when nothing lies between them: a screenful of cards is painted
+// at every scroll step, and the cell's own paint would be one painter more per card.
+class ContentView : public View {
+public:
+    using View::View;
+
+protected:
+    bool drawsContent() const override { return cell()->contentDrawsBackground() || View::drawsContent(); }
+    void drawContent(QPainter &painter) override
+    {
+        if (cell()->contentDrawsBackground())
+            painter.fillRect(rect(), cell()->backgroundColor());
+        View::drawContent(painter);
+    }
+
+private:
+    const CollectionViewCell *cell() const { return static_cast<const CollectionViewCell *>(parentWidget()); }
+};
+} // namespace
+
 CollectionViewCell::CollectionViewCell(QWidget *parent) : CollectionReusableView(parent)
 {
     setObjectName(u"kit.CollectionViewCell"_s);
-    m_contentView = new View(this);
+    m_contentView = new ContentView(this);
     m_contentView->setObjectName(u"kit.CollectionViewCell.content"_s);
     m_contentView->show();
     layoutBackgrounds();
+}
+
+bool CollectionViewCell::contentDrawsBackground() const
+{
+    return backgroundColor().alpha() > 0 && borderWidth() <= 0 && cornerRadius() <= 0
+           && (!m_backgroundView || m_backgroundView->isHidden())
+           && (!m_selectedBackgroundView || m_selectedBackgroundView->isHidden()) && !m_contentView->isHidden()
+           && m_contentView->parentWidget() == this && m_contentView->geometry() == rect()
+           && !m_contentView->graphicsEffect();
+}
+
+bool CollectionViewCell::drawsContent() const
+{
+    return !contentDrawsBackground() && CollectionReusableView::drawsContent();
 }
 
 void CollectionViewCell::setBackgroundView(QWidget *view)
 {
     if (replaceOwnedView(m_backgroundView, view, this, true))
         layoutBackgrounds();
+    setNeedsDisplay();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(QWidget *view)
@@ -79,7 +117,13 @@ void CollectionViewCell::updateSelectionBackground()
 {
     if (!m_selectedBackgroundView)
         return;
-    m_selectedBackgroundView->setVisible(m_selected || m_highlighted);
+    const bool shown = m_selected || m_highlighted;
+    if (m_selectedBackgroundView->isHidden() == shown) {
+        // The cell's colour moves between the cell and its content view.
+        setNeedsDisplay();
+        m_contentView->setNeedsDisplay();
+    }
+    m_selectedBackgroundView->setVisible(shown);
     m_selectedBackgroundView->lower();
     if (m_backgroundView)
         m_backgroundView->lower();

@@ -28,10 +28,15 @@ public:
     // Ends the selection and highlight as well.
     void prepareForReuse() override;
 
+    // Whether the content view paints the cell's colour under its own: nothing shows between them
+    // (no background view, no selection), so the cell needs no paint of its own.
+    bool contentDrawsBackground() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showSelected(bool selected, bool animated) override;
     void showHighlighted(bool highlighted) override;
+    bool drawsContent() const override;
 
 private:
     void layoutBackgrounds();

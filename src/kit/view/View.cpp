@@ -29,9 +29,11 @@ bool isHiddenView(const QWidget *widget)
     return view ? view->isHidden() : widget->isHidden();
 }
 
+} // namespace
+
 // Repaints area (in widget's coordinates) where its pixels show: in the widget itself when Qt
 // paints it, else in the view that draws it (a view drawn by its superview, or inside one).
-void repaintThrough(QWidget *widget, QRect area)
+void View::repaintThrough(QWidget *widget, QRect area)
 {
     for (QWidget *w = widget; w;) {
         if (w->isVisible()) {
@@ -39,14 +41,26 @@ void repaintThrough(QWidget *widget, QRect area)
             return;
         }
         // Hidden, or not on screen yet: nothing of it shows.
-        if (isHiddenView(w) || w->isWindow() || !w->parentWidget())
+        QWidget *parent = w->parentWidget();
+        if (isHiddenView(w) || w->isWindow() || !parent)
             return;
-        const View *drawn = drawnView(w);
-        area = drawn && !drawn->transform().isIdentity() ? w->parentWidget()->rect() : area.translated(w->pos());
-        w = w->parentWidget();
+        if (drawnView(w)) {
+            // The superview is repainted whole, once until it paints: a refilled cell changes
+            // several parts at once, and each update costs Qt more than the small view's paint.
+            if (auto *superview = qobject_cast<View *>(parent); superview && superview->isVisible()) {
+                if (!superview->m_wholeRepaintPending) {
+                    superview->m_wholeRepaintPending = true;
+                    superview->update();
+                }
+                return;
+            }
+            area = parent->rect();
+        } else {
+            area.translate(w->pos());
+        }
+        w = parent;
     }
 }
-} // namespace
 
 int tagOf(const QWidget *view)
 {
@@ -256,8 +270,7 @@ void View::noteFrameChange(const QRect &before)
     if (geometry() == before)
         return;
     if (m_shown)
-        if (QWidget *superview = parentWidget())
-            repaintThrough(superview, before.united(geometry()));
+        setNeedsDisplay();
     // Qt holds a hidden widget's resize back until it is shown, which a drawn view never is.
     if (size() != before.size()) {
         QResizeEvent event(size(), before.size());
@@ -401,6 +414,7 @@ void View::drawContent(QPainter &painter)
 
 void View::paintEvent(QPaintEvent *)
 {
+    m_wholeRepaintPending = false;
     // A plain container draws nothing: no painter for it.
     if (!drawsContent() && !m_drawsSubviews)
         return;

@@ -80,8 +80,9 @@ public:
     // Drawn by its superview, in the superview's own paint, instead of as a widget Qt paints: a
     // list cell's labels and pictures cost Qt a paint event, a painter and clip regions each, more
     // than their drawing. Only for views that take no touches, in a plain kit::View superview; they
-    // are drawn in stacking order under the superview's other subviews. Qt sees such a view hidden:
-    // setHidden() and isHidden() through kit::View keep the phone's meaning.
+    // are drawn in stacking order under the superview's other subviews, and a change repaints the
+    // whole (small) superview. Qt sees such a view hidden: setHidden() and isHidden() through
+    // kit::View keep the phone's meaning.
     void setDrawnBySuperview(bool drawn);
     bool isDrawnBySuperview() const { return m_drawnBySuperview; }
     void setVisible(bool visible) override;
@@ -136,6 +137,7 @@ private:
     void updateMask();
     void updateSystemBackground();
     void drawSubview(QPainter &painter, QWidget *subview);
+    static void repaintThrough(QWidget *widget, QRect area);
     void noteFrameChange(const QRect &before);
 
     // What other widgets keep as dynamic properties, which are slow to look up (every static
@@ -155,6 +157,8 @@ private:
     bool m_shown = true;
     // Some subview was drawn by this view once: its paints look for them.
     bool m_drawsSubviews = false;
+    // A whole repaint asked for by a drawn subview has not been painted yet.
+    bool m_wholeRepaintPending = false;
     QTransform m_transform;
 };
 
