@@ -200,6 +200,32 @@ private Q_SLOTS:
         uitest::click(screen.grid, QPointF(160, 60));
         QCOMPARE(screen.data.selected.size(), 1);
     }
+
+    // The cell's colour is painted by its content view while nothing lies between them; a shown
+    // selection still shows over the colour and under the content.
+    void cellColourAndSelectionShowInTurn()
+    {
+        QWidget window;
+        window.resize(200, 200);
+        auto *cell = new kit::CollectionViewCell(&window);
+        kit::setFrame(cell, QRectF(0, 0, 100, 100));
+        cell->setBackgroundColor(Qt::white);
+        auto *selected = new kit::View;
+        selected->setBackgroundColor(Qt::yellow);
+        cell->setSelectedBackgroundView(selected);
+        auto *mark = new kit::View(QRectF(0, 0, 10, 10), cell->contentView());
+        mark->setBackgroundColor(Qt::blue);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto colourAt = [&](int x, int y) { return window.grab().toImage().pixelColor(x, y); };
+        QCOMPARE(colourAt(50, 50), QColor(Qt::white));
+        QCOMPARE(colourAt(5, 5), QColor(Qt::blue));
+        cell->setSelected(true);
+        QCOMPARE(colourAt(50, 50), QColor(Qt::yellow));
+        QCOMPARE(colourAt(5, 5), QColor(Qt::blue));
+        cell->setSelected(false);
+        QCOMPARE(colourAt(50, 50), QColor(Qt::white));
+    }
 };
 
 KAVEL_TEST(CollectionViewTest)

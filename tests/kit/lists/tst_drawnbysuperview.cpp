@@ -246,12 +246,15 @@ private Q_SLOTS:
         paintPending();
         const QRect inContent(45, 30, 20, 20);
         QVERIFY(log.painted.contains(inContent));
+        const QRect inWindow = inContent.translated(10, 10);
+        const QImage spinning = card.image().copy(inWindow);
 
         log.painted = {};
         spinner->stopAnimating();
         paintPending();
         QVERIFY2(log.painted.contains(inContent), "the stopped spinner stays drawn");
         QVERIFY(spinner->isHidden());
+        QVERIFY2(card.image().copy(inWindow) != spinning, "the spinner was never drawn");
     }
 };
 
