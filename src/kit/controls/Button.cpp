@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -328,6 +329,10 @@ void Button::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintBackground(painter);
     const ControlStates current = state();
+    const QRectF bounds(rect());
+    QPainterPath rounded;
+    if (roundsInPaint())
+        rounded.addRoundedRect(bounds, cornerRadius(), cornerRadius());
     const bool darken = m_adjustsWhenHighlighted && current.testFlag(ControlState::Highlighted);
     const bool fade = m_adjustsWhenDisabled && current.testFlag(ControlState::Disabled);
 
@@ -339,12 +344,20 @@ void Button::paintEvent(QPaintEvent *)
         painter.save();
         if (fade && !own)
             painter.setOpacity(0.45);
+        const QPixmap scaled = scaledPixmap(pixmap, target.size(), devicePixelRatioF());
         if (darken && !own) {
             // Only while a finger is on it: not worth a place in the cache.
+            if (!rounded.isEmpty())
+                painter.setClipPath(rounded, Qt::IntersectClip);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawPixmap(target, darkened(pixmap), QRectF());
+        } else if (!rounded.isEmpty() && target == bounds) {
+            // A picture filling a round button (an avatar): its corners cut once, smoothly.
+            painter.drawPixmap(bounds.topLeft(), roundedPixmap(scaled, cornerRadius()));
         } else {
-            painter.drawPixmap(target, scaledPixmap(pixmap, target.size(), devicePixelRatioF()), QRectF());
+            if (!rounded.isEmpty())
+                painter.setClipPath(rounded, Qt::IntersectClip);
+            painter.drawPixmap(target, scaled, QRectF());
         }
         painter.restore();
     };
@@ -367,10 +380,12 @@ void Button::paintEvent(QPaintEvent *)
             if (elided != line->text())
                 line = shapedLine(elided, m_titleFont);
         }
-        const bool clip = line->width() > titleRect.width();
+        const bool clip = line->width() > titleRect.width() || !rounded.isEmpty();
         if (clip) {
             painter.save();
             painter.setClipRect(titleRect, Qt::IntersectClip);
+            if (!rounded.isEmpty())
+                painter.setClipPath(rounded, Qt::IntersectClip);
         }
         const double top = titleRect.top() + (titleRect.height() - line->ascent() - line->descent()) / 2;
         line->draw(painter, QPointF(titleRect.left(), top + line->ascent()));

@@ -89,6 +89,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool roundsOwnDrawing() const override { return true; }
 
 private:
     enum class Slot { Image, Background };

@@ -50,6 +50,28 @@ QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixe
     return scaled;
 }
 
+QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
+{
+    if (pixmap.isNull() || radius <= 0)
+        return pixmap;
+    static QCache<ScaledKey, QPixmap> cache(4 * 1024 * 1024);
+    // The radius in hundredths of a point stands in the size's place of the key.
+    const ScaledKey key{pixmap.cacheKey(), QSize(-1, int(std::lround(radius * 100)))};
+    if (const QPixmap *cached = cache.object(key))
+        return *cached;
+    QPixmap rounded(pixmap.size());
+    rounded.setDevicePixelRatio(pixmap.devicePixelRatio());
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pixmap);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), radius, radius);
+    painter.end();
+    cache.insert(key, new QPixmap(rounded), std::max<qsizetype>(1, qsizetype(rounded.width()) * rounded.height() * 4));
+    return rounded;
+}
+
 ImageView::ImageView(QWidget *parent) : View(parent)
 {
     setUserInteractionEnabled(false);

@@ -17,6 +17,8 @@ class WebImageBinding;
 // and buttons share, so that a picture shown by many views at one size is scaled once; the image
 // itself when it has that size already. Main thread only.
 QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio);
+// The pixmap with its corners rounded (radius in points), smooth-edged; kept for later draws.
+QPixmap roundedPixmap(const QPixmap &pixmap, double radius);
 
 // Shows an image by its content mode. Takes no touches (a tap goes to the view below), unless
 // setUserInteractionEnabled(true).

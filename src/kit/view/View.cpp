@@ -495,6 +495,10 @@ void View::childEvent(QChildEvent *event)
     QWidget::childEvent(event);
     if (event->added() && drawnView(event->child()))
         m_drawsSubviews = true;
+    // A view that rounds its own drawing needs the mask again once it has subviews to clip.
+    // (A removed child is no widget any more when it is being destroyed.)
+    if (m_clipsToBounds && m_cornerRadius > 0 && (event->removed() || event->child()->isWidgetType()))
+        updateMask();
 }
 
 void View::resizeEvent(QResizeEvent *event)
@@ -513,7 +517,12 @@ void View::updateSystemBackground()
 
 void View::updateMask()
 {
-    if (m_clipsToBounds && m_cornerRadius > 0) {
+    const bool rounded = m_clipsToBounds && m_cornerRadius > 0;
+    bool subviews = false;
+    for (const QObject *child : children())
+        subviews = subviews || child->isWidgetType();
+    m_roundsInPaint = rounded && !subviews && roundsOwnDrawing();
+    if (rounded && !m_roundsInPaint) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));

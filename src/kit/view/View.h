@@ -112,6 +112,11 @@ protected:
     virtual void drawContent(QPainter &painter);
     // Whether drawContent draws anything: a view that draws nothing gets no painter.
     virtual bool drawsContent() const { return paintsBackground(); }
+    // Whether the view rounds its own drawing when it clips to rounded bounds. Without subviews to
+    // clip it then needs no widget mask: a mask cuts hard edges and makes Qt paint it span by span.
+    virtual bool roundsOwnDrawing() const { return false; }
+    // Its rounded clip is the view's own to draw now (see roundsOwnDrawing).
+    bool roundsInPaint() const { return m_roundsInPaint; }
     // Whether drawContent keeps within the bounds itself when the view clips to them, so that a
     // superview drawing it needs no clip (drawing under a clip is slower).
     virtual bool clipsOwnDrawing() const { return false; }
@@ -157,6 +162,7 @@ private:
     bool m_shown = true;
     // Some subview was drawn by this view once: its paints look for them.
     bool m_drawsSubviews = false;
+    bool m_roundsInPaint = false;
     // A whole repaint asked for by a drawn subview has not been painted yet.
     bool m_wholeRepaintPending = false;
     QTransform m_transform;

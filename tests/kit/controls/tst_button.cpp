@@ -246,6 +246,34 @@ private Q_SLOTS:
         button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment(alignment));
         QCOMPARE(button.titleRect(), QRectF(0, 5, 120, 20));
     }
+
+    // A round button's picture is cut smoothly by the button itself; a widget mask (hard-edged,
+    // and taking the corners' taps away) comes back only when there are subviews to clip.
+    void roundButtonCutsItsPictureItselfUntilItHasSubviews()
+    {
+        kit::View window;
+        window.resize(60, 60);
+        window.setBackgroundColor(Qt::blue);
+        auto *button = new Button(QRectF(10, 10, 30, 30), &window);
+        button->setImage(solid(Qt::red, 60, 60));
+        button->setCornerRadius(15);
+        button->setClipsToBounds(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage shown = window.grab().toImage();
+        QCOMPARE(shown.pixelColor(25, 25), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(11, 11), QColor(Qt::blue));
+        // The edge is blended, not stepped.
+        const QColor edge = shown.pixelColor(14, 14);
+        QVERIFY2(edge != QColor(Qt::red) && edge != QColor(Qt::blue), qPrintable(edge.name()));
+        QVERIFY(button->mask().isEmpty());
+
+        auto *badge = new kit::View(QRectF(20, 20, 10, 10), button);
+        badge->show();
+        QVERIFY(!button->mask().isEmpty());
+        delete badge;
+        QVERIFY(button->mask().isEmpty());
+    }
 };
 
 KAVEL_TEST(ButtonTest)
