@@ -107,10 +107,12 @@ int runBenchmark(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
+    // Set before the application object: it starts reading the system's fonts on a worker, and
+    // fontconfig reads the environment while it does.
     QTemporaryDir home;
     qputenv("KAVEL_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
 
     int result = 0;
     {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <csignal>
@@ -35,10 +36,14 @@ int main(int argc, char *argv[])
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Web views load their engine later, and it shares OpenGL contexts, which is set before the app exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     qputenv("KAVEL_HOME", home.path().toUtf8());
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    // The application object starts reading the system's fonts on a worker, and fontconfig reads
+    // the environment while it does: tests that change a variable must not race it (a change moves
+    // the environment and the reader crashes on the old copy).
+    QThreadPool::globalInstance()->waitForDone();
 
     QStringList args = app.arguments();
     const QString program = args.takeFirst();

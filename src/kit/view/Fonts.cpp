@@ -100,7 +100,8 @@ namespace {
 // Any program that draws with the kit (the app, the tests) gets the system font as its default
 // when its application object is made. Reading the system's fonts takes milliseconds, so it runs on
 // a worker while the start goes on; Qt's font database makes the first text measured or drawn wait
-// for it.
+// for it. Fontconfig reads the environment meanwhile: a program sets its variables before making
+// the application object, or waits for the global thread pool first.
 void installAtStart()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
