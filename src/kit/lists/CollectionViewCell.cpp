@@ -16,16 +16,21 @@ public:
     using View::View;
 
 protected:
-    bool drawsContent() const override { return cell()->contentDrawsBackground() || View::drawsContent(); }
+    bool drawsContent() const override { return cellColour().isValid() || View::drawsContent(); }
     void drawContent(QPainter &painter) override
     {
-        if (cell()->contentDrawsBackground())
-            painter.fillRect(rect(), cell()->backgroundColor());
+        if (const QColor colour = cellColour(); colour.isValid())
+            painter.fillRect(rect(), colour);
         View::drawContent(painter);
     }
 
 private:
-    const CollectionViewCell *cell() const { return static_cast<const CollectionViewCell *>(parentWidget()); }
+    // The cell's colour while this view paints it; invalid otherwise.
+    QColor cellColour() const
+    {
+        const auto *cell = qobject_cast<const CollectionViewCell *>(parentWidget());
+        return cell && cell->contentDrawsBackground() ? cell->backgroundColor() : QColor();
+    }
 };
 } // namespace
 

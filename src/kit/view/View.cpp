@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -240,10 +241,10 @@ void View::setVisible(bool visible)
     if (m_drawnBySuperview) {
         if (m_shown == visible)
             return;
-        // Drawn or no longer drawn, its area of the superview changes.
-        m_shown = true;
-        setNeedsDisplay();
         m_shown = visible;
+        // Drawn or no longer drawn, its area of the superview changes.
+        if (QWidget *superview = parentWidget())
+            repaintThrough(superview, geometry());
         return;
     }
     const bool wasHidden = QWidget::isHidden();
@@ -269,8 +270,7 @@ void View::noteFrameChange(const QRect &before)
 {
     if (geometry() == before)
         return;
-    if (m_shown)
-        setNeedsDisplay();
+    setNeedsDisplay();
     // Qt holds a hidden widget's resize back until it is shown, which a drawn view never is.
     if (size() != before.size()) {
         QResizeEvent event(size(), before.size());
@@ -517,11 +517,11 @@ void View::updateSystemBackground()
 
 void View::updateMask()
 {
+    // Every resize comes here: the subviews are looked at only for a view that could round itself.
     const bool rounded = m_clipsToBounds && m_cornerRadius > 0;
-    bool subviews = false;
-    for (const QObject *child : children())
-        subviews = subviews || child->isWidgetType();
-    m_roundsInPaint = rounded && !subviews && roundsOwnDrawing();
+    m_roundsInPaint = rounded && roundsOwnDrawing()
+                      && std::none_of(children().cbegin(), children().cend(),
+                                      [](const QObject *child) { return child->isWidgetType(); });
     if (rounded && !m_roundsInPaint) {
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
