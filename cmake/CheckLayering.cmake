@@ -1,6 +1,7 @@
 # cmake -DRULES=<file> -DSOURCE_DIR=<src> [-DQUIET=ON] -P CheckLayering.cmake
 # Fails, naming each edge, when a file includes a module that its own module may not use, or
-# reaches outside its include roots with "..".
+# reaches outside its include roots with ".." or an absolute path. Quoted and angle-bracket includes
+# are both read: a module's include root works with either.
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 file(STRINGS ${RULES} lines)
 set(modules "")
@@ -33,14 +34,18 @@ foreach(file ${files})
     if(from STREQUAL "")
         continue()
     endif()
-    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(inc ${includes})
-        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*" "\\1" target "${inc}")
-        if(target MATCHES "(^|/)\\.\\.(/|$)")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" target "${inc}")
+        if(target MATCHES "(^|/)\\.\\.(/|$)" OR IS_ABSOLUTE "${target}")
             list(APPEND errors "${file}: \"${target}\" reaches outside the include roots")
             continue()
         endif()
         module_of(${target} to)
+        # A system header may share a module's first folder (<net/if.h>); only our own files count.
+        if(inc MATCHES "<" AND NOT EXISTS ${SOURCE_DIR}/${target})
+            continue()
+        endif()
         if(to STREQUAL "")
             if(EXISTS ${SOURCE_DIR}/${target})
                 list(APPEND errors "${file}: \"${target}\" is in no module")
