@@ -110,7 +110,9 @@ void HomeMainViewController::setGridFrame(const QRectF &frame, bool animated)
     if (!m_videoListController)
         return;
     kit::View *gridView = m_videoListController->view();
-    if (animated)
+    // Off screen (the banner's automatic close while a video covers the tab) the frame is set at
+    // once: an animation there ends on a hidden grid, whose list never hears of the new size.
+    if (animated && gridView->isVisible())
         kit::Animation::animate(this, bannerAnimationDuration, [gridView, frame] { gridView->setFrame(frame); });
     else
         gridView->setFrame(frame);

@@ -160,6 +160,9 @@ void SearchDetallViewController::pageFailed()
 {
     if (m_HUD)
         m_HUD->hide(true);
+    // The page stays where it was; a spinner left running would keep load-more from asking again.
+    if (m_videoListController)
+        m_videoListController->stopLoadingMore();
     kit::Toast::show(view(), u"加载失败"_s, 1.0, kit::Toast::Position::Center);
 }
 

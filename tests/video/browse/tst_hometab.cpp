@@ -321,6 +321,35 @@ private Q_SLOTS:
         QVERIFY(!kit::WapsSDK::currentBanner());
     }
 
+    // The automatic close fires while a video covers the tab, once or on every visit: back on
+    // home the list still reaches the tab bar under the banner shown again.
+    void theGridFillsTheTabAfterAVideoOutlivedTheBanner_data()
+    {
+        QTest::addColumn<int>("visits");
+        QTest::newRow("one video") << 1;
+        QTest::newRow("three videos") << 3;
+    }
+
+    void theGridFillsTheTabAfterAVideoOutlivedTheBanner()
+    {
+        QFETCH(int, visits);
+        HomeTab t(false, true);
+        t.settle();
+        QCOMPARE(t.home->view()->bounds(), QRectF(0, 0, 320, 455));
+        for (int i = 0; i < visits; ++i) {
+            QTest::mouseClick(t.cell(1), Qt::LeftButton);
+            t.shell->time.advance(1);
+            QVERIFY(t.home->presentedViewController());
+            t.shell->time.advance(25);
+            QVERIFY(!kit::WapsSDK::currentBanner());
+            t.home->presentedViewController()->dismissViewController(true);
+            t.shell->time.advance(1);
+            QVERIFY(kit::WapsSDK::currentBanner());
+            QCOMPARE(t.grid()->view()->frame(), QRectF(0, 50, 320, 405));
+            QCOMPARE(t.grid()->collectionView()->geometry(), QRect(0, 0, 320, 405));
+        }
+    }
+
     void noBannerWithoutTheSwitch()
     {
         HomeTab t(false, false);

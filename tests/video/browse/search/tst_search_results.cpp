@@ -115,6 +115,15 @@ private Q_SLOTS:
         QCOMPARE(results->page(), 2);
         QVERIFY(!results->HUD()->isShown());
         QTRY_VERIFY(sitetest::toastTexts(results->view()).contains(u"加载失败"_s));
+
+        // The spinner stopped with the failure, so the next pull at the bottom asks again.
+        kit::LoadMoreControl *spinner = results->videoListController()->collectionView()->loadMoreControl();
+        QVERIFY(!spinner->isAnimating());
+        s.site.clearOverrides();
+        loadMore(s, results);
+        QCOMPARE(s.site.requestCount(searchTarget(u"星火远征"_s, 2)), 2);
+        QCOMPARE(results->dataArray().size(), 13);
+        QCOMPARE(results->page(), 3);
     }
 
     // A new query without hits says so and keeps the videos shown; the count is the new one.
