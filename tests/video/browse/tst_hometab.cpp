@@ -3,12 +3,16 @@
 #include "kit/core/Bundle.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Value.h"
+#include "kit/lists/Carousel.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/screens/DrawerController.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WapsSDK.h"
 #include "shell/SceneProperties.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <atomic>
@@ -16,6 +20,33 @@
 #include <thread>
 
 using namespace sitetest;
+
+namespace {
+
+// The first page of the home feed with a carousel of video entries 51020, 51021, ... whose
+// pictures are 120 x 54, smaller than the carousel's 300 x 135.
+void smallFocusPictures(test::TestSite &site, int entries)
+{
+    QImage picture(120, 54, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QVariantList focus;
+    for (int i = 0; i < entries; ++i) {
+        const QString path = u"/static/small/%1.png"_s.arg(i);
+        site.respond(path, png, "image/png");
+        focus << QVariantMap{{u"type"_s, 3}, {u"info"_s, QString::number(51020 + i)}, {u"name"_s, u"精彩推荐"_s},
+                             {u"pic"_s, site.url(path)}};
+    }
+    const QVariantList videos{QVariantMap{{u"id"_s, u"50001"_s}, {u"title"_s, u"深渊远征"_s}},
+                              QVariantMap{{u"id"_s, u"50002"_s}, {u"title"_s, u"疾风跑酷"_s}}};
+    site.respond(homePath(1),
+                 QJsonDocument::fromVariant(QVariantMap{{u"video"_s, videos}, {u"focus"_s, focus}}).toJson());
+}
+
+} // namespace
 
 class HomeTabTest : public QObject {
     Q_OBJECT
@@ -348,6 +379,51 @@ private Q_SLOTS:
             QCOMPARE(t.grid()->view()->frame(), QRectF(0, 50, 320, 405));
             QCOMPARE(t.grid()->collectionView()->geometry(), QRect(0, 0, 320, 405));
         }
+    }
+
+    // Pictures smaller than the carousel, few entries or many: a drag of a little more than the
+    // threshold moves the pages and opens nothing, even while the button is held; only a tap opens.
+    void onTheCarouselADragPagesAndATapOpens_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("three") << 3;
+        QTest::newRow("eight") << 8;
+    }
+
+    void onTheCarouselADragPagesAndATapOpens()
+    {
+        QFETCH(int, entries);
+        HomeTab t(false, false, [entries](test::TestSite &site) { smallFocusPictures(site, entries); });
+        t.settle();
+        kit::Carousel *carousel = t.grid()->csView();
+        QVERIFY(carousel);
+        QCOMPARE(carousel->numberOfPages(), entries);
+        const auto shown = [carousel] { return qobject_cast<kit::Button *>(carousel->currentPageView()); };
+        QTRY_COMPARE(shown()->currentImage().size(), QSize(120, 54));
+
+        uitest::press(carousel, QPointF(150, 60));
+        for (int x = 148; x >= 138; x -= 2) {
+            uitest::moveTo(carousel, QPointF(x, 60));
+            t.shell->time.advance(0.02);
+        }
+        t.shell->time.advance(1);
+        QVERIFY(!t.home->presentedViewController());
+        QCOMPARE(shown()->mapTo(carousel, QPoint(0, 0)), QPoint(-12, 0));
+        for (int x = 120; x >= 40; x -= 20) {
+            uitest::moveTo(carousel, QPointF(x, 60));
+            t.shell->time.advance(0.02);
+        }
+        uitest::release(carousel, QPointF(40, 60));
+        t.shell->time.advance(1);
+        QVERIFY(!t.home->presentedViewController());
+        QCOMPARE(carousel->currentPage(), 1);
+
+        uitest::click(carousel, QPointF(150, 60));
+        t.shell->time.advance(1);
+        auto *wrapper = qobject_cast<kit::NavigationController *>(t.home->presentedViewController());
+        QVERIFY(wrapper);
+        QCOMPARE(wrapper->topViewController()->objectName(), u"MyVideoPlayController"_s);
+        QCOMPARE(wrapper->topViewController()->property("videoID"), QVariant(u"51021"_s));
     }
 
     void noBannerWithoutTheSwitch()
