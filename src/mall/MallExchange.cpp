@@ -201,6 +201,13 @@ void MallExchange::exchangeDidFinish(const QVariant &reply)
     if (kit::ProgressHUD *hud = m_hooks.hud ? m_hooks.hud() : nullptr)
         hud->hide(true);
     const MallRules::ExchangeOutcome outcome = MallRules::exchangeOutcome(m_copy, reply);
+    if (outcome.refused) {
+        // What the site said, so a refused signature or item shows in the log; the request's
+        // address (with its token) never goes there.
+        const QVariant code = kit::valueAt(reply, u"code"_s);
+        qCWarning(lcPoints).noquote() << u"exchange refused: code %1, %2"_s.arg(
+            kit::isNull(code) ? u"none"_s : kit::describe(code), kit::stringValue(kit::valueAt(reply, u"msg"_s)));
+    }
     KXMallMessageController *message = showMessagePopup();
     if (outcome.panel == MallRules::ExchangeOutcome::Panel::Card) {
         message->showCard(outcome.card);

@@ -90,6 +90,7 @@ ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply)
     if (copy == Copy::MallScreen) {
         if (code != 0) {
             outcome.markup = redMessage(u"兑换失败!"_s, msg);
+            outcome.refused = true;
             return outcome;
         }
         outcome.markup = greenMessage(u"兑换成功!"_s, msg);
@@ -99,10 +100,12 @@ ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply)
 
     if (code == kNotEnoughPoints) {
         outcome.markup = redMessage(u"豆豆不足"_s, msg);
+        outcome.refused = true;
         return outcome;
     }
     if (code != 0 && code != kHubSuccessToo) {
         outcome.markup = redMessage(u"十分遗憾"_s, msg);
+        outcome.refused = true;
         return outcome;
     }
     outcome.connectCancel = true;

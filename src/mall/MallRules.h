@@ -53,6 +53,7 @@ struct ExchangeOutcome {
     QVariantMap card;    // the card panel's "data": name, key, pass, tip, url, canClick
     bool connectCancel = false; // the card's close button confirms too
     bool refresh = false;       // the balance and the last page are asked again
+    bool refused = false;       // the site did not exchange (its code and message are logged)
 };
 ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply);
 

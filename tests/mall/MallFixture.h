@@ -175,6 +175,43 @@ struct Stage {
     }
 };
 
+// What is logged while it lives: every line, and the lines of one category.
+class LoggedLines {
+public:
+    LoggedLines()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LoggedLines::handle);
+    }
+    ~LoggedLines() { qInstallMessageHandler(m_previous); }
+    LoggedLines(const LoggedLines &) = delete;
+    LoggedLines &operator=(const LoggedLines &) = delete;
+
+    QStringList all() const
+    {
+        QStringList lines;
+        for (const auto &[category, line] : std::as_const(s_lines))
+            lines << line;
+        return lines;
+    }
+    QStringList of(const QString &category) const
+    {
+        QStringList lines;
+        for (const auto &[lineCategory, line] : std::as_const(s_lines))
+            if (lineCategory == category)
+                lines << line;
+        return lines;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        s_lines.append({QString::fromLatin1(context.category), message});
+    }
+    static inline QList<std::pair<QString, QString>> s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // Taps the exchange button of the grid's item, as the user does.
 inline void tapItem(kit::CollectionView *grid, int row)
 {

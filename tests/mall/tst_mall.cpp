@@ -64,7 +64,7 @@ struct MallStage : Stage {
 // the same user would.
 void spendOnTheSite(Stage &stage, const QString &itemId)
 {
-    const QString url = PointsAPI::jifenExchangeURL(PointsAPI::ExchangeSignature::Hub, u"1"_s, u"10086"_s, itemId,
+    const QString url = PointsAPI::jifenExchangeURL(PointsAPI::ExchangeSignature::Mall, u"1"_s, u"10086"_s, itemId,
                                                     PointsAPI::currentTime(), KXCommon::shortVersion(), kDevice);
     bool done = false;
     kit::http::Client::shared().get(url, nullptr, [&](const kit::http::Response &) { done = true; },
@@ -191,12 +191,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spentElsewhere");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("balance");
-        QTest::newRow("success with a card") << u"104"_s << QString() << u"兑换成功!\n\n兑换成功"_s << u"100积分"_s;
-        QTest::newRow("a coin without a card") << u"101"_s << QString() << u"兑换成功!\n\n兑换成功"_s << u"110积分"_s;
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("success with a card") << u"104"_s << QString() << u"兑换成功!\n\n兑换成功"_s << u"100积分"_s
+                                             << QStringList();
+        QTest::newRow("a coin without a card") << u"101"_s << QString() << u"兑换成功!\n\n兑换成功"_s << u"110积分"_s
+                                               << QStringList();
         QTest::newRow("sold out") << u"107"_s << QString() << u"兑换失败!\n\n该商品已兑完，请选择其他商品"_s
-                                  << u"120积分"_s;
+                                  << u"120积分"_s
+                                  << QStringList{u"exchange refused: code 23005, 该商品已兑完，请选择其他商品"_s};
         QTest::newRow("not enough points on the site")
-            << u"106"_s << u"103"_s << u"兑换失败!\n\n您的余额不足，请先去完成任务"_s << u"120积分"_s;
+            << u"106"_s << u"103"_s << u"兑换失败!\n\n您的余额不足，请先去完成任务"_s << u"120积分"_s
+            << QStringList{u"exchange refused: code 23004, 您的余额不足，请先去完成任务"_s};
     }
 
     void exchangeCodesOfTheSite()
@@ -205,7 +210,11 @@ private Q_SLOTS:
         QFETCH(QString, spentElsewhere);
         QFETCH(QString, text);
         QFETCH(QString, balance);
+        QFETCH(QStringList, logged);
         MallStage stage;
+        // The mall screen signs its exchange over "appid" without "appType": the site takes only
+        // that form here.
+        kit::Settings::instance().setValue(u"pointsExchangeSignature"_s, u"mall"_s);
         signIn();
         QVERIFY(stage.open());
         if (!spentElsewhere.isEmpty())
@@ -215,12 +224,20 @@ private Q_SLOTS:
         int row = 0;
         while (row < items.size() && items.at(row).toMap().value(u"id"_s).toString() != item)
             ++row;
+        LoggedLines log;
         stage.exchange(row);
 
         QCOMPARE(stage.exchangedItems(), QStringList{item});
         const test::SiteRequest request = stage.site.requests(kScript).first();
         QCOMPARE(request.queryValue(u"bid"_s), u"10086"_s);
         QCOMPARE(request.queryValue(u"udid"_s), kDevice);
+        QCOMPARE(log.of(u"kavel.points"_s), logged);
+        const QString token = request.queryValue(u"token"_s);
+        const QString salt = kit::Settings::instance().string(u"pointsSalt"_s);
+        QCOMPARE(token.size(), 32);
+        QVERIFY(!salt.isEmpty());
+        for (const QString &line : log.all())
+            QVERIFY2(!line.contains(token) && !line.contains(salt), qPrintable(line));
         QVERIFY(!stage.shownPopup<KXMallDialogViewController>());
         QCOMPARE(stage.messageText(), text);
         const bool success = text.startsWith(u"兑换成功"_s);

@@ -118,6 +118,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.panel == Panel::Card, card);
         QCOMPARE(outcome.connectCancel, cancel);
         QCOMPARE(outcome.refresh, refresh);
+        // What brings no refresh is a refusal, and that is logged.
+        QCOMPARE(outcome.refused, !refresh);
         if (card) {
             QCOMPARE(outcome.card.value(u"name"_s).toString(), u"黄金礼包"_s);
             QCOMPARE(outcome.card.value(u"pass"_s).toString(), u"P1"_s);

@@ -180,30 +180,61 @@ private Q_SLOTS:
         QCOMPARE(stage.claims().size(), 2);
     }
 
+    // A claim that is refused, answered without a code or fails on the network stores no card;
+    // the same gift can be claimed again, and the next good answer shows its card.
+    void aRefusedOrFailedClaimShowsNoOtherCard_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("refused") << QByteArray(R"({"code": 1, "msg": "礼包已领取或还未达到领取条件"})")
+                                 << u"礼包已领取或还未达到领取条件"_s;
+        QTest::newRow("no code") << QByteArray(R"({"msg": "服务器繁忙"})") << u"服务器繁忙"_s;
+        QTest::newRow("HTTP 500") << QByteArray() << QString();
+    }
+
     void aRefusedOrFailedClaimShowsNoOtherCard()
     {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, alert);
         ProgressStage stage;
+        // The claim signs as the hub does: the site takes only that form here.
+        kit::Settings::instance().setValue(u"pointsExchangeSignature"_s, u"hub"_s);
         signIn();
         QVERIFY(stage.openProgress());
         stage.site.respond(kScript, waiting(2), "text/html");
         stage.giftsTab();
         HubGiftPage *page = stage.screen->giftPage();
 
-        stage.site.respond(kScript, R"({"code": 1, "msg": "礼包已领取或还未达到领取条件"})", "text/html");
+        stage.site.clearRequests();
+        if (reply.isEmpty())
+            stage.site.failWith(kScript, 500);
+        else
+            stage.site.respond(kScript, reply, "text/html");
         stage.expand(0);
-        QVERIFY(kit::AlertView::current());
-        QCOMPARE(kit::AlertView::current()->title(), u"提示"_s);
-        QCOMPARE(kit::AlertView::current()->message(), u"礼包已领取或还未达到领取条件"_s);
-        kit::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        QCOMPARE(stage.claims(), QStringList{u"9010"_s});
+        if (alert.isEmpty()) {
+            QVERIFY(!kit::AlertView::current());
+        } else {
+            QVERIFY(kit::AlertView::current());
+            QCOMPARE(kit::AlertView::current()->title(), u"提示"_s);
+            QCOMPARE(kit::AlertView::current()->message(), alert);
+            kit::AlertView::current()->dismissWithClickedButtonIndex(0, false);
+        }
         QVERIFY(page->claimedCard(u"9010"_s).isEmpty());
         QCOMPARE(page->selectIndex(), 0);
-
-        stage.site.failWith(kScript, 500);
-        stage.expand(1);
-        QVERIFY(!kit::AlertView::current());
         QVERIFY(!stage.screen->HUD()->isShown());
         page->thirdTableView()->reloadData();
-        QCOMPARE(Stage::giftRows(page), (QStringList{u"礼包0"_s, u"礼包1 /"_s}));
+        QCOMPARE(Stage::giftRows(page), (QStringList{u"礼包0 /"_s, u"礼包1"_s}));
+
+        // Folded and opened again, the gift is claimed again; the site grants it this time.
+        stage.site.clearOverrides();
+        stage.expand(0);
+        stage.expand(0);
+        QCOMPARE(stage.claims(), (QStringList{u"9010"_s, u"9010"_s}));
+        const QVariantMap card = page->claimedCard(u"9010"_s);
+        QVERIFY(card.value(u"key_num"_s).toString().startsWith(u"KV"_s));
+        QCOMPARE(Stage::giftRows(page).first(),
+                 u"礼包0 "_s + card.value(u"key_num"_s).toString() + u'/' + card.value(u"key_pass"_s).toString());
     }
 
     void aRowOutOfSightClaimsToo()
