@@ -128,8 +128,12 @@ private Q_SLOTS:
             stage.site.failWith(kComplaintPath, 500);
         else if (!reply.isEmpty())
             stage.site.respond(kComplaintPath, reply, "text/html");
-        if (network >= 0)
-            stage.networkButtons().at(network)->fireTouchUpInside();
+        if (network >= 0) {
+            const auto buttons = stage.networkButtons();
+            QVERIFY2(network < buttons.size(),
+                     qPrintable(u"the form shows %1 network buttons, none at %2"_s.arg(buttons.size()).arg(network)));
+            buttons.at(network)->fireTouchUpInside();
+        }
         stage.form->appTextField()->setText(app);
         stage.site.clearRequests();
 
@@ -147,6 +151,7 @@ private Q_SLOTS:
         QCOMPARE(request.formValue(u"appId"_s), u"1"_s);
         QCOMPARE(request.formValue(u"udid"_s), kDevice);
         QCOMPARE(request.formValue(u"content"_s), app);
+        QVERIFY2(network < stage.form->titleArr().size(), "the form lists fewer networks than it shows");
         QCOMPARE(request.formValue(u"third"_s), stage.form->titleArr().at(network).toMap().value(u"adname"_s).toString());
         // The chosen network stays chosen.
         QCOMPARE(stage.form->selectBtn(), stage.networkButtons().at(network));

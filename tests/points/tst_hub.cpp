@@ -110,6 +110,26 @@ private Q_SLOTS:
         QCOMPARE(stage.hub->ruleTextView()->text(), u"规则"_s);
     }
 
+    // Each counts reply stands alone: a wall it leaves out has no finished tasks now.
+    void aWallLeftOutOfALaterReplyCountsNone()
+    {
+        Stage stage;
+        stage.site.respond(kConfigPath, R"({"ios": {"rule2": "规则", "third": [
+            {"adname": "youmi", "name": "乙", "task": 5, "status": 1},
+            {"adname": "miidi", "name": "丙", "task": 3, "status": 1}]}})",
+                           "text/html");
+        stage.site.respond(kCountsPath, R"({"jifen": "88", "youmi": 4, "miidi": 2})", "text/html");
+        QVERIFY(stage.open());
+        QCOMPARE(stage.rows(), (QStringList{u"乙 (4/5) 进入"_s, u"丙 (2/3) 进入"_s}));
+
+        stage.site.respond(kCountsPath, R"({"jifen": "90", "miidi": 3})", "text/html");
+        stage.hub->requestUserPoints();
+        QVERIFY(stage.settle());
+        stage.time.advance(1);
+        QCOMPARE(stage.hub->titleLabel()->text(), u"当前豆豆数:90"_s);
+        QCOMPARE(stage.rows(), (QStringList{u"乙 (0/5) 进入"_s, u"丙 (3/3) 结束 ×"_s}));
+    }
+
     void aTaskFinishedOnTheSiteShowsWhenTheHubIsBack()
     {
         Stage stage;
