@@ -243,16 +243,24 @@ private Q_SLOTS:
             App::tap(login->loginButton());
             QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(kLoginPath), 1, 5000);
         }
+        const QPointer<LoginViewController> leaving(login);
         App::tap(login->buttonleft());
         QCOMPARE(backs, 1);
+        if (loginOnItsWay) {
+            // The site answers while the screen is still sliding away (virtual time stands still):
+            // the answer never signs the user in nor runs the success.
+            app.site.releaseHeld();
+            QTest::qWaitFor([] { return UserInfo::sharedInfo().didLogin(); }, 500);
+            QVERIFY(leaving);
+            QVERIFY(!UserInfo::sharedInfo().didLogin());
+            QCOMPARE(successes, 0);
+        }
         app.settle();
         QVERIFY(!app.root->presentedViewController());
-        app.site.releaseHeld();
-        QTest::qWait(100);
-        app.settle();
         QCOMPARE(backs, 1);
         QCOMPARE(successes, 0);
         QVERIFY(!UserInfo::sharedInfo().didLogin());
+        QVERIFY(kit::UserDefaults::standard().stringForKey(u"account"_s).isEmpty());
     }
 
     void returnKeyMovesOnThenLogsIn()
