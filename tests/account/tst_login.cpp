@@ -369,6 +369,13 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(app.site.requestCount(kGrantPath), count, 5000);
             QTest::qWait(50);
         }
+        // No fifth attempt: the clock moves in steps shorter than a request's timeout, so one sent
+        // meanwhile would reach the site before it could time out.
+        for (int step = 0; step < 6; ++step) {
+            app.time.advance(FirstLoginGrant::kTimeout - 1);
+            QTest::qWait(50);
+        }
+        QCOMPARE(app.site.requestCount(kGrantPath), 4);
         app.time.advance(600);
         QTest::qWait(100);
         QCOMPARE(app.site.requestCount(kGrantPath), 4);
