@@ -1,6 +1,7 @@
 #include "mall/KXMallViewController.h"
 
 #include "config/Share.h"
+#include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/lists/RefreshControl.h"
@@ -28,6 +29,12 @@ const QString KXMallViewController::connectScene = u"ConnectViewController"_s;
 const QString KXMallViewController::toastText = u"每天暂可获10次积分"_s;
 
 namespace {
+
+constexpr double kBackArrowSide = 20;
+constexpr double kBackTouchSide = 44;
+// How much nearer the screen's edge than the bar's margin the flat bars' left items sit.
+constexpr double kFlatBarLead = 13;
+
 bool gToastShown = false;
 }
 
@@ -86,11 +93,20 @@ void KXMallViewController::viewDidLoad()
     root->setBackgroundColor(QColor(0xF2, 0xF2, 0xF2));
     const QRectF bounds = root->bounds();
 
-    m_backButton = new kit::Button(QRectF(0, 0, 20, 20));
+    // The arrow is drawn 20 x 20 where the bar puts a 20-point item; the button around it takes
+    // taps over the 44 points every other back button takes, as the phone's bar gives its items.
+    const bool flatBar = kit::DeviceProfile::current().systemVersion >= 7.0;
+    const double lead = flatBar ? kFlatBarLead : 0;
+    m_backButton = new kit::Button(QRectF(0, 0, kBackTouchSide, kBackTouchSide));
+    m_backButton->setImageEdgeInsets(kit::edgeInsets(12, lead, 12, kBackTouchSide - kBackArrowSide - lead));
     m_backButton->setImageNamed(u"back"_s);
     m_backButton->setShowsTouchWhenHighlighted(true);
     m_backButton->addTarget(this, &KXMallViewController::actionForBackButton);
-    navigationItem()->setLeftBarButtonItem(kit::BarButtonItem::customView(m_backButton));
+    QList<kit::BarButtonItem> left;
+    if (flatBar)
+        left << kit::BarButtonItem::fixedSpace(-kFlatBarLead);
+    left << kit::BarButtonItem::customView(m_backButton);
+    navigationItem()->setLeftBarButtonItems(left);
 
     m_moreOptionButton = new kit::Button(QRectF(0, 0, 30, 30));
     m_moreOptionButton->setImageNamed(u"moreBtn"_s);

@@ -6,6 +6,7 @@
 #include "mall/ConnectViewController.h"
 #include "mall/KXMallViewController.h"
 #include "net/PointsAPI.h"
+#include "support/UiTestInput.h"
 
 using namespace malltest;
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(stage.site.requestCount(pagePath(1)), 1);
         QCOMPARE(mall->itemsArray().size(), 30);
         QCOMPARE(stage.balance(), u"120积分"_s);
-        QCOMPARE(mall->navigationItem()->leftBarButtonItems().first().view(), mall->backButton());
+        QCOMPARE(mall->navigationItem()->leftBarButtonItems().last().view(), mall->backButton());
         QVERIFY(mall->emptyRefreshButton()->isHidden());
         QVERIFY(!mall->hud()->isShown());
         QVERIFY(!stage.snapshot(u"mall.png"_s).isEmpty());
@@ -183,6 +184,31 @@ private Q_SLOTS:
 
         QVERIFY(stage.open());
         QVERIFY(!kit::Toast::current(stage.mall->view()));
+    }
+
+    // The arrow sits where a 20-point item sits on the bar; a tap anywhere over the 44 points a
+    // back button covers on every other screen goes back.
+    void theBackArrowTakesTapsLikeEveryBackButton_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::newRow("left of the arrow") << 14;
+        QTest::newRow("on the arrow") << 26;
+        QTest::newRow("right of the arrow") << 44;
+    }
+
+    void theBackArrowTakesTapsLikeEveryBackButton()
+    {
+        QFETCH(int, x);
+        MallStage stage;
+        QVERIFY(stage.open());
+        kit::NavigationBar *bar = stage.nav->navigationBar();
+        kit::Button *back = stage.mall->backButton();
+        QCOMPARE(QRectF(back->mapTo(bar, back->imageRect().topLeft().toPoint()), back->imageRect().size()),
+                 QRectF(16, 12, 20, 20));
+        uitest::click(bar, QPointF(x, 22));
+        stage.time.advance(1);
+        QVERIFY(!stage.mall);
+        QCOMPARE(stage.nav->topViewController(), stage.beneath.data());
     }
 
     void exchangeCodesOfTheSite_data()
