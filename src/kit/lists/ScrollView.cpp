@@ -50,13 +50,30 @@ double unrubber(double value, double low, double high)
 // as copies of one event; they share type, time stamp and position, and are handled once.
 class ScrollGesture : public QObject {
 public:
+    // Every new scroll view puts the filter in front of the application's others again: a
+    // container's own pan (the drawer's) made after the first scroll view would otherwise see a
+    // drag first and take it from the scroll views inside it. That is done in the next turn, as a
+    // view may be made while the application's filters are being run.
     static void ensureInstalled()
     {
         static QPointer<ScrollGesture> instance;
-        if (!instance && qApp) {
+        if (!qApp)
+            return;
+        if (!instance) {
             instance = new ScrollGesture(qApp);
             qApp->installEventFilter(instance);
+            return;
         }
+        if (instance->m_frontQueued)
+            return;
+        instance->m_frontQueued = true;
+        QMetaObject::invokeMethod(
+            instance.data(),
+            [] {
+                instance->m_frontQueued = false;
+                qApp->installEventFilter(instance);
+            },
+            Qt::QueuedConnection);
     }
 
 protected:
@@ -107,6 +124,12 @@ private:
             return move(event);
         if (event->button() != Qt::LeftButton)
             return false;
+        // Not the user's release: another gesture took the touch and ends it for the widgets
+        // under it. The touch is cancelled; it never counts as a tap.
+        if (!event->spontaneous() && !m_active) {
+            cancel();
+            return false;
+        }
         return release(event);
     }
 
@@ -187,13 +210,18 @@ private:
             });
             return false;
         }
-        for (const auto &scroll : m_chain)
+        cancel();
+        return false;
+    }
+
+    void cancel()
+    {
+        for (const auto &scroll : std::as_const(m_chain))
             if (scroll) {
                 scroll->m_tracking = false;
                 scroll->touchCancelled();
             }
         reset();
-        return false;
     }
 
     // The press turned into a drag: highlights go, and a child that took the press gets a release
@@ -232,6 +260,7 @@ private:
     QPointF m_start;
     bool m_movedAway = false;
     bool m_cancelling = false;
+    bool m_frontQueued = false;
     Key m_lastKey;
     bool m_lastResult = false;
 };

@@ -5,6 +5,8 @@
 #include "kit/lists/CollectionView.h"
 #include "kit/controls/PageControl.h"
 
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -56,6 +58,49 @@ struct Screen {
         uitest::drag(carousel, QPointF(150, 60), QPointF(150 + dx, 60));
         time.advance(0.5);
     }
+};
+
+// Another gesture of the application, as a side drawer's pan: a sideways move of 10 points takes
+// the touch, ends it for the pressed widget with a release far away, and keeps the moves.
+class SidePan : public QObject {
+public:
+    bool took = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_sending || !watched->isWidgetType())
+            return false;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_target = static_cast<QWidget *>(watched);
+            m_start = mouse->globalPosition();
+            return false;
+        case QEvent::MouseMove:
+            if (!m_target || took || std::abs(mouse->globalPosition().x() - m_start.x()) < 10)
+                return took;
+            took = true;
+            {
+                QMouseEvent cancel(QEvent::MouseButtonRelease, QPointF(-1e6, -1e6), QPointF(-1e6, -1e6),
+                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                m_sending = true;
+                QCoreApplication::sendEvent(m_target, &cancel);
+                m_sending = false;
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_target = nullptr;
+            return took;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<QWidget> m_target;
+    QPointF m_start;
+    bool m_sending = false;
 };
 
 } // namespace
@@ -112,6 +157,50 @@ private Q_SLOTS:
         QCOMPARE(screen.carousel->currentPage(), page);
         QCOMPARE(screen.carousel->pageControl()->currentPage(), page);
         QCOMPARE(screen.shownTag(), page);
+    }
+
+    // Whichever took the drag, a press that moved past the threshold never reports a click: not
+    // when the other gesture was made before the carousel (the carousel pages), nor after it (the
+    // other gesture's release ends the touch).
+    void aDragThatAnotherGestureMayTakeIsNoClick_data()
+    {
+        QTest::addColumn<bool>("panMadeFirst");
+        QTest::addColumn<int>("page");
+        QTest::newRow("the pan before the carousel") << true << 1;
+        QTest::newRow("the pan after the carousel") << false << 0;
+    }
+
+    void aDragThatAnotherGestureMayTakeIsNoClick()
+    {
+        QFETCH(bool, panMadeFirst);
+        QFETCH(int, page);
+        SidePan pan;
+        if (panMadeFirst)
+            qApp->installEventFilter(&pan);
+        Screen screen(3);
+        screen.time.advance(0);
+        if (!panMadeFirst)
+            qApp->installEventFilter(&pan);
+        uitest::press(screen.carousel, QPointF(150, 60));
+        for (int x = 148; x >= 138; x -= 2) {
+            uitest::moveTo(screen.carousel, QPointF(x, 60));
+            screen.time.advance(0.02);
+        }
+        screen.time.advance(0.5);
+        QVERIFY(screen.pages.clicked.isEmpty());
+        for (int x = 120; x >= 40; x -= 20)
+            uitest::moveTo(screen.carousel, QPointF(x, 60));
+        uitest::release(screen.carousel, QPointF(40, 60));
+        screen.time.advance(1);
+        qApp->removeEventFilter(&pan);
+        QVERIFY(screen.pages.clicked.isEmpty());
+        QCOMPARE(pan.took, !panMadeFirst);
+        QCOMPARE(screen.carousel->currentPage(), page);
+
+        // A tap still reports its page.
+        uitest::click(screen.carousel, QPointF(150, 60));
+        screen.time.advance(0);
+        QCOMPARE(screen.pages.clicked, QList<int>{page});
     }
 
     void autoScrollTurnsPagesOnTheClock()

@@ -381,8 +381,10 @@ private Q_SLOTS:
         }
     }
 
-    // Pictures smaller than the carousel, few entries or many: a drag of a little more than the
-    // threshold moves the pages and opens nothing, even while the button is held; only a tap opens.
+    // Pictures smaller than the carousel, few entries or many, and the drawer's pans on as the app
+    // sets them: a drag of a little more than the threshold moves the pages and opens nothing, even
+    // while the button is held; only a tap opens. (Each row makes a new drawer after the first
+    // scroll views of the run: its pan must not see the drag before the carousel does.)
     void onTheCarouselADragPagesAndATapOpens_data()
     {
         QTest::addColumn<int>("entries");
@@ -394,6 +396,8 @@ private Q_SLOTS:
     {
         QFETCH(int, entries);
         HomeTab t(false, false, [entries](test::TestSite &site) { smallFocusPictures(site, entries); });
+        t.shell->drawer->setOpenDrawerGestureModeMask(kit::OpenDrawerGestureMode::All);
+        t.shell->drawer->setCloseDrawerGestureModeMask(kit::CloseDrawerGestureMode::All);
         t.settle();
         kit::Carousel *carousel = t.grid()->csView();
         QVERIFY(carousel);
