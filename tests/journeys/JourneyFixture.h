@@ -47,6 +47,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTcpServer>
 #include <QTest>
@@ -618,14 +619,35 @@ public:
         return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
     }
 
+    // On a real display the picture's name says which ("journey-1-play-xcb.png").
     QString snapshotPath() const
     {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(u"journey-%1.png"_s.arg(m_name));
+        const QString platform = QGuiApplication::platformName();
+        const QString suffix = platform == u"offscreen"_s ? QString() : u"-"_s + platform;
+        return QDir(QCoreApplication::applicationDirPath()).filePath(u"journey-%1%2.png"_s.arg(m_name, suffix));
+    }
+
+    // What the user sees: offscreen, the window as its widgets draw it; on a real display, what the
+    // display shows in the window's area, which is what was painted and flushed, stale parts and all.
+    QImage shownImage()
+    {
+        if (QGuiApplication::platformName() == u"offscreen"_s)
+            return window().snapshotImage();
+        // Paints already asked for reach the display; nothing is repainted for the picture.
+        QCoreApplication::processEvents();
+        QScreen *screen = window().screen();
+        if (!screen)
+            return {};
+        const QPoint origin = window().mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+        return screen->grabWindow(0, origin.x(), origin.y(), window().width(), window().height()).toImage();
     }
 
     void snapshot()
     {
-        if (m_launched && !window().snapshot(snapshotPath()))
+        if (!m_launched)
+            return;
+        const QImage image = shownImage();
+        if (image.isNull() || !image.save(snapshotPath(), "PNG"))
             qWarning().noquote() << "could not save" << snapshotPath();
     }
 
