@@ -42,7 +42,23 @@ private Q_SLOTS:
                  "the mall page does not show the item");
         QVERIFY(app.tap(app.inCard(item, u"立即兑换"_s)));
         app.settle(1);
-        QVERIFY2(app.matching(QRegularExpression(u"使用20积分,兑换新手礼包$"_s)).size() == 1, "no confirm dialog");
+        const QList<QWidget *> confirm = app.matching(QRegularExpression(u"使用20积分,兑换新手礼包$"_s));
+        QVERIFY2(confirm.size() == 1, "no confirm dialog");
+        // What the display shows once the dialog has bounced in: the page dimmed all round it, right
+        // up to its edge, where the bounce's overshoot (1.1 times the panel) drew it for a moment.
+        {
+            const QWidget *panel = confirm.first()->parentWidget();
+            const QRect edge(panel->mapTo(&app.window(), QPoint(0, 0)), panel->size());
+            const QImage shown = app.shownImage();
+            for (const QPoint &point : {QPoint(5, 100), QPoint(edge.left() - 4, edge.center().y()),
+                                        QPoint(edge.center().x(), edge.top() - 4),
+                                        QPoint(edge.right() + 4, edge.bottom() + 4)}) {
+                const QColor colour = shown.pixelColor(point);
+                // Black at 40 % over anything leaves at most 60 % of full light.
+                QVERIFY2(std::max({colour.red(), colour.green(), colour.blue()}) <= 154,
+                         qPrintable(u"not dimmed at %1, %2: %3"_s.arg(point.x()).arg(point.y()).arg(colour.name())));
+            }
+        }
         QVERIFY(app.tap(u"兑换"_s));
 
         // The result pop-up shows the gift's card.

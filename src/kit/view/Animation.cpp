@@ -36,7 +36,8 @@ public:
     {
         if (transform.isIdentity())
             return rect;
-        return rect.united(centred(rect).mapRect(rect));
+        // A pixel more all round for the smoothed edge.
+        return rect.united(centred(rect).mapRect(rect).adjusted(-1, -1, 1, 1));
     }
 
 protected:
@@ -576,6 +577,26 @@ bool isAnimating(const QWidget *view, AnimatedProperty property)
 }
 
 namespace {
+// Where the view draws, in its superview's coordinates: its frame, or as far as its transform takes it.
+QRect coveredArea(const QWidget *view)
+{
+    const auto *effect = dynamic_cast<const LayerEffect *>(view->graphicsEffect());
+    if (!effect || effect->transform.isIdentity())
+        return view->geometry();
+    return effect->boundingRect().toAlignedRect().translated(view->pos());
+}
+
+// Repaints the part of the superview that the view covered before and covers no longer.
+void repaintUncovered(QWidget *view, const QRect &before)
+{
+    QWidget *superview = view->parentWidget();
+    if (!superview || view->isWindow() || !view->isVisible())
+        return;
+    const QRegion uncovered = QRegion(before) - QRegion(coveredArea(view));
+    if (!uncovered.isEmpty())
+        superview->update(uncovered);
+}
+
 // Qt draws no effect of a widget it sees hidden: the superview drawing the view draws the layer,
 // wherever the transform took it.
 void repaintDrawingSuperview(QWidget *view)
@@ -604,8 +625,12 @@ void setLayerTransform(QWidget *view, const QTransform &transform)
     LayerEffect *effect = layerEffect(view, !transform.isIdentity());
     if (!effect)
         return;
+    const QRect before = coveredArea(view);
     effect->transform = transform;
     dropIfNeutral(view, effect);
+    // Qt repaints where the view now draws; where only the old transform reached is left as it was
+    // on a real display (a shrinking pop-up would keep its edges there).
+    repaintUncovered(view, before);
     repaintDrawingSuperview(view);
 }
 
