@@ -25,6 +25,29 @@ QString ADLinkViewController::copyrightLink()
     return decoded ? AppConfig::siteURL(*decoded) : QString();
 }
 
+namespace {
+// Where the about pictures' copyright line starts: 40 of their points above their bottom.
+constexpr double kCopyrightLineFromBottom = 40;
+constexpr double kButtonGap = 16;
+constexpr double kButtonHeight = 40;
+} // namespace
+
+QRectF ADLinkViewController::backgroundFrame(const QSizeF &pageSize, const QSizeF &pictureSize)
+{
+    if (pictureSize.isEmpty())
+        return QRectF(QPointF(0, 0), pageSize);
+    const double height = pageSize.width() * pictureSize.height() / pictureSize.width();
+    return QRectF(0, pageSize.height() - height, pageSize.width(), height);
+}
+
+QRectF ADLinkViewController::titleButtonFrame(const QRectF &backgroundFrame, const QSizeF &pictureSize)
+{
+    const double scale = pictureSize.isEmpty() ? 1.0 : backgroundFrame.width() / pictureSize.width();
+    const double width = backgroundFrame.width() * 3 / 4;
+    const double bottom = backgroundFrame.bottom() - kCopyrightLineFromBottom * scale - kButtonGap;
+    return QRectF(backgroundFrame.center().x() - width / 2, bottom - kButtonHeight, width, kButtonHeight);
+}
+
 void ADLinkViewController::viewDidLoad()
 {
     UserNavViewController::viewDidLoad();
@@ -33,21 +56,23 @@ void ADLinkViewController::viewDidLoad()
     const QRectF bounds = root->bounds();
 
     const kit::DeviceProfile device = kit::DeviceProfile::current();
-    m_bgImage = new kit::ImageView(bounds);
+    m_bgImage = new kit::ImageView;
     m_bgImage->setContentMode(kit::ImageView::ContentMode::ScaleAspectFill);
-    m_bgImage->setClipsToBounds(true);
     m_bgImage->setImageNamed(backgroundImageName(device.screenSize, device.scale));
-    kit::setAutoresizingMask(m_bgImage, kit::FlexibleWidth | kit::FlexibleHeight);
+    const QSizeF picture = m_bgImage->image().deviceIndependentSize();
+    m_bgImage->setFrame(backgroundFrame(bounds.size(), picture));
+    // The page gets its height under the navigation bar later: the picture keeps to its bottom.
+    kit::setAutoresizingMask(m_bgImage, kit::FlexibleTopMargin);
     root->addSubview(m_bgImage);
 
-    m_titleButton = new kit::Button(QRectF(40, bounds.height() - 96, bounds.width() - 80, 40));
+    m_titleButton = new kit::Button(titleButtonFrame(m_bgImage->frame(), picture));
     m_titleButton->setTitle(AppConfig::string(u"copyright"_s));
     m_titleButton->setTitleFont(kit::systemFont(15));
     m_titleButton->setTitleColor(Qt::white);
     m_titleButton->setBackgroundColor(QColor(0xF5, 0xA6, 0x23));
     m_titleButton->setCornerRadius(20);
     m_titleButton->addTarget(this, &ADLinkViewController::GoKavel);
-    kit::setAutoresizingMask(m_titleButton, kit::FlexibleTopMargin | kit::FlexibleWidth);
+    kit::setAutoresizingMask(m_titleButton, kit::FlexibleTopMargin);
     root->addSubview(m_titleButton);
 
     setNavTitle(AppConfig::string(u"copyrightTitle"_s));

@@ -18,6 +18,12 @@ public:
     static QString backgroundImageName(const QSizeF &screenPoints, double scale);
     // "copyrightURL" without its percent escapes; a path is one of the main web host's.
     static QString copyrightLink();
+    // The about picture is a whole screen's, its texts in its lower part down to the copyright line
+    // just above its bottom: it fills the page's width and stands on the page's bottom edge, so that
+    // what the navigation bar takes from the page is the empty top of the picture.
+    static QRectF backgroundFrame(const QSizeF &pageSize, const QSizeF &pictureSize);
+    // The link button, above the picture's copyright line, three quarters of the picture wide.
+    static QRectF titleButtonFrame(const QRectF &backgroundFrame, const QSizeF &pictureSize);
 
     kit::ImageView *bgImage() const { return m_bgImage; }
     kit::Button *titleButton() const { return m_titleButton; }

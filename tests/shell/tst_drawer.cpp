@@ -3,6 +3,7 @@
 #include "support/UiTestInput.h"
 
 #include "config/Share.h"
+#include "kit/core/DeviceProfile.h"
 #include "kit/core/Settings.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/ServiceLog.h"
@@ -323,6 +324,39 @@ private Q_SLOTS:
         about->goBackNav(about->buttonleft());
         f.shell->time.advance(1);
         QCOMPARE(f.shell->drawer->presentedViewController(), nullptr);
+    }
+
+    // The about picture's texts end with the copyright line just above its bottom: the picture
+    // stands on the window's bottom edge, the link button above that line.
+    void theAboutPageShowsItsWholePicture_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QRectF>("picture");
+        QTest::addColumn<QRectF>("button");
+        QTest::newRow("phone") << u"iphone"_s << QRectF(0, -64, 320, 568) << QRectF(40, 408, 240, 40);
+        QTest::newRow("tablet") << u"ipad"_s << QRectF(0, -192, 768, 1152)
+                                << QRectF(96, 808, 576, 40);
+    }
+
+    void theAboutPageShowsItsWholePicture()
+    {
+        QFETCH(QString, device);
+        QFETCH(QRectF, picture);
+        QFETCH(QRectF, button);
+        QVERIFY(kit::DeviceProfile::setCurrent(device));
+        {
+            DrawerFixture f;
+            f.open();
+            f.left->copyrightAction(nullptr);
+            f.shell->time.advance(1);
+            auto *about = qobject_cast<ADLinkViewController *>(f.presented());
+            QVERIFY(about);
+            QCOMPARE(about->bgImage()->frame(), picture);
+            QCOMPARE(about->titleButton()->frame(), button);
+            const QRect shown(about->bgImage()->mapTo(&f.shell->window, QPoint(0, 0)), about->bgImage()->size());
+            QCOMPARE(shown.bottom(), f.shell->window.height() - 1);
+        }
+        kit::DeviceProfile::resetCurrent();
     }
 
     void theAboutPictureFollowsTheScreen_data()
