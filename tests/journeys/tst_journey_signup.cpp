@@ -100,6 +100,31 @@ private Q_SLOTS:
         QVERIFY(app.tapImage(u"back"_s));
         QVERIFY(app.tapImage(u"moreBtn"_s));
         QVERIFY(app.waitFor(u"小炎"_s));
+
+        // Logging out asks first: the alert dims everything, the get-coins button beside the open
+        // drawer too, and takes its taps.
+        const QImage wanted = kit::Bundle::mainBundle().image(u"get_coin_button"_s).toImage();
+        kit::Button *getCoinsButton = nullptr;
+        for (kit::Button *button : app.window().findChildren<kit::Button *>())
+            if (kit::isVisibleOnScreen(button) && button->currentImage().toImage() == wanted)
+                getCoinsButton = button;
+        QVERIFY2(getCoinsButton, "no get-coins button beside the drawer");
+        const QPoint coinFace = getCoinsButton->mapTo(&app.window(), QPoint(20, getCoinsButton->height() / 2));
+        QVERIFY(app.window().rect().contains(coinFace));
+        const QColor undimmed = app.shownImage().pixelColor(coinFace);
+        QVERIFY(app.tap(u"退出"_s));
+        app.settle(1);
+        QVERIFY(app.sees(u"退出当前账号？"_s));
+        const QColor dimmed = app.shownImage().pixelColor(coinFace);
+        // Black at 40 % over it.
+        for (const auto &[before, after] : {std::pair{undimmed.red(), dimmed.red()}, {undimmed.green(), dimmed.green()},
+                                            {undimmed.blue(), dimmed.blue()}})
+            QVERIFY2(std::abs(after - before * 0.6) <= 3,
+                     qPrintable(u"%1 under the alert, %2 before"_s.arg(dimmed.name(), undimmed.name())));
+        uitest::click(&app.window(), coinFace);
+        app.settle(1);
+        QVERIFY(app.sees(u"退出当前账号？"_s));
+        QVERIFY(!app.sees(u"邮箱/用户名"_s));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "kit/lists/ScrollView.h"
 #include "kit/view/TextMetrics.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,7 @@ ProgressHUD::~ProgressHUD()
 {
     m_delayedHide.cancel();
     m_fade.cancel();
+    setGuardsFloatingViews(false);
 }
 
 ProgressHUD *ProgressHUD::show(QWidget *view, const QString &text, bool animated)
@@ -95,6 +97,7 @@ void ProgressHUD::show(bool animated)
     m_spinner->startAnimating();
     const double from = isHidden() ? 0.0 : alpha();
     QWidget::show();
+    setGuardsFloatingViews(true);
     if (!animated) {
         setAlpha(1);
         return;
@@ -130,6 +133,7 @@ void ProgressHUD::hide(bool animated, double afterDelay)
 void ProgressHUD::finishHide()
 {
     m_spinner->stopAnimating();
+    setGuardsFloatingViews(false);
     QWidget::hide();
     setAlpha(1);
     if (m_removeOnHide)
@@ -158,11 +162,65 @@ void ProgressHUD::layoutBox()
 
 bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_guardsFloatingViews && takesTouchOf(watched, event)) {
+        event->accept();
+        return true;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setFrame(QRectF(parentWidget()->rect()));
         layoutBox();
     }
     return false;
+}
+
+// Views floating over the HUD's view are not its subviews: Qt hands their touches to them, past
+// the HUD. While it shows, the HUD looks at the application's touches for them.
+void ProgressHUD::setGuardsFloatingViews(bool guards)
+{
+    if (guards == m_guardsFloatingViews)
+        return;
+    m_guardsFloatingViews = guards;
+    if (guards)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+namespace {
+// The window's own child the widget lies in: the root screen, a presented screen, the status bar
+// or the overlay layer of a kit window.
+const QWidget *windowLayerOf(const QWidget *widget)
+{
+    const QWidget *layer = widget;
+    while (layer->parentWidget() && !layer->parentWidget()->isWindow())
+        layer = layer->parentWidget();
+    return layer;
+}
+} // namespace
+
+// A touch in the HUD's area on a widget outside its view but in the same layer of the window is on
+// a view floating over it. The view's own subviews keep their stacking, and what lies in another
+// layer (a pop-up, a screen presented later, the status bar) is over the HUD by right.
+bool ProgressHUD::takesTouchOf(QObject *receiver, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    auto *target = qobject_cast<QWidget *>(receiver);
+    const QWidget *view = parentWidget();
+    if (!target || !view || !isVisible() || target->window() != window() || target == view || view->isAncestorOf(target))
+        return false;
+    if (windowLayerOf(target) != windowLayerOf(view))
+        return false;
+    const QPointF global = static_cast<QSinglePointEvent *>(event)->globalPosition();
+    return rect().contains(mapFromGlobal(global).toPoint());
 }
 
 void ProgressHUD::paintEvent(QPaintEvent *event)

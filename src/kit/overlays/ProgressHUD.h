@@ -9,9 +9,11 @@ namespace kit {
 class ActivityIndicator;
 
 // The progress HUD: a dark rounded box with a spinner and a label in the middle of its view. It
-// covers the whole view and, while shown, takes every click and wheel turn meant for the view.
-// Made once and added to a view it stays there hidden until show(); show() does not bring it to
-// the front (screens do that when they need it). Shows and hides fade over 0.3 s when animated.
+// covers the whole view and, while shown, takes every click and wheel turn meant for the view,
+// and those meant for views floating over it from the screens around it (the get-coins button over
+// a tab). Made once and added to a view it stays there hidden until show(); show() does not bring
+// it to the front among the view's own subviews (screens do that when they need it). Shows and
+// hides fade over 0.3 s when animated.
 class ProgressHUD : public View {
     Q_OBJECT
 public:
@@ -49,10 +51,13 @@ private:
     QRectF boxRect() const;
     void layoutBox();
     void finishHide();
+    void setGuardsFloatingViews(bool guards);
+    bool takesTouchOf(QObject *receiver, QEvent *event) const;
 
     QString m_labelText;
     bool m_removeOnHide = false; // made by show(), or hidden by hideAll()
     bool m_shown = false;
+    bool m_guardsFloatingViews = false;
     ActivityIndicator *m_spinner = nullptr;
     TimerHandle m_delayedHide;
     Tween m_fade;
