@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds, starts the sample site and the app against it
-# make test  installs what is missing, builds, runs every test headless
+# make test  installs what is missing, builds, runs every test headless (the journeys once more on
+#            an Xvfb of their own)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
