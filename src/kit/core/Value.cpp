@@ -1,5 +1,7 @@
 #include "kit/core/Value.h"
 
+#include "kit/core/JsonTree.h"
+
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -248,14 +250,9 @@ QVariant valueAtPath(const QVariant &root, const QStringList &keys)
 
 std::optional<QVariant> parseJson(const QByteArray &bytes, QString *error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = parseError.errorString();
-        return std::nullopt;
-    }
-    return doc.toVariant();
+    if (auto fast = json::readTree(bytes))
+        return fast;
+    return json::readTreeWithQt(bytes, error);
 }
 
 QByteArray toJson(const QVariant &value, bool compact)
