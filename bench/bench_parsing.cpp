@@ -4,8 +4,19 @@
 #include "kit/core/Value.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +70,74 @@ qint64 readRecords(const QVariant &reply)
     return sum;
 }
 
+// A page of the home feed as the site sends it, grown to at least minBytes with distinct videos:
+// every title, name, count and address differs from the others, as in a long scrolled feed.
+QByteArray distinctFeedReply(qsizetype minBytes)
+{
+    static const char *const games[] = {"星火远征", "暗影竞技场", "方块世界", "疾风跑酷", "英雄联赛", "红色警戒"};
+    static const char *const names[] = {"星火解说", "暴走萌新", "老K攻略组", "夜猫子实况", "方块建筑师", "跑酷少女", "机甲大叔", "指挥官"};
+    static const char *const words[] = {"全流程解说", "打野教学", "速通纪录", "新手开荒", "装备强化", "团本首通", "终章预告", "版本更新"};
+    QByteArray json = "{\"code\":0,\"msg\":\"\",\"focus\":[{\"info\":\"51020\",\"name\":\"深渊远征第三章：风暴之眼全BOSS\",\"pic\":\"http://127.0.0.1:8421/static/focus/1.jpg\",\"title\":\"\",\"type\":3}],\"video\":[";
+    for (int i = 0; json.size() < minBytes; ++i) {
+        if (i)
+            json += ',';
+        const QByteArray id = QByteArray::number(50000 + i);
+        const QByteArray bid = QByteArray::number(30000 + (i * 7919) % 100000);
+        json += "{\"bid\":\"" + bid + "\",\"big\":\"http://127.0.0.1:8421/static/thumb/" + id + ".jpg\",\"click\":"
+                + QByteArray::number((i * 104729LL) % 2000000) + ",\"duration\":\"" + QByteArray::number(1 + i % 59) + ':'
+                + QByteArray::number(10 + i % 50) + "\",\"fansCount\":" + QByteArray::number((i * 15485863LL) % 500000)
+                + ",\"flv\":\"http://127.0.0.1:8421/media/hc/" + id + ".mp4\",\"game\":\"" + games[i % 6]
+                + "\",\"gameid\":\"" + QByteArray::number(1 + i % 900) + "\",\"id\":\"" + id + "\",\"nickname\":\""
+                + names[i % 8] + "·" + QByteArray::number(i) + "\",\"title\":\"" + games[(i / 6) % 6] + "：" + words[i % 8]
+                + "第" + QByteArray::number(i) + "期 " + words[(i / 8) % 8] + "\",\"userPic\":\"http://127.0.0.1:8421/static/avatar/"
+                + bid + ".png\"}";
+    }
+    json += "]}";
+    return json;
+}
+
+// What the home grid reads of every card, from the value tree.
+qint64 readCards(const QVariant &reply)
+{
+    qint64 sum = 0;
+    const QVariantList list = kit::listValue(kit::valueAt(reply, u"video"_s));
+    for (const QVariant &card : list) {
+        for (const QString &key : {u"title"_s, u"nickname"_s, u"game"_s, u"big"_s, u"userPic"_s, u"duration"_s})
+            sum += kit::stringValue(kit::valueAt(card, key)).size();
+        for (const QString &key : {u"id"_s, u"click"_s, u"fansCount"_s})
+            sum += kit::intValue(kit::valueAt(card, key));
+    }
+    return sum;
+}
+
+// The same, from Qt's document, each value read by the same readers.
+qint64 readCards(const QJsonDocument &reply)
+{
+    qint64 sum = 0;
+    const QJsonArray list = reply.object().value(u"video"_s).toArray();
+    for (const QJsonValue &value : list) {
+        const QJsonObject card = value.toObject();
+        for (const QString &key : {u"title"_s, u"nickname"_s, u"game"_s, u"big"_s, u"userPic"_s, u"duration"_s})
+            sum += kit::stringValue(card.value(key).toVariant()).size();
+        for (const QString &key : {u"id"_s, u"click"_s, u"fansCount"_s})
+            sum += kit::intValue(card.value(key).toVariant());
+    }
+    return sum;
+}
+
+QByteArray loadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
+double median(QList<qint64> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    const qsizetype n = ns.size();
+    return (n % 2 ? double(ns[n / 2]) : (ns[n / 2 - 1] + ns[n / 2]) / 2.0) / 1e6;
+}
+
 } // namespace
 
 class ParsingBenchmark : public QObject {
@@ -98,6 +177,83 @@ private Q_SLOTS:
             const auto value = kit::parseJson(bytes);
             QCOMPARE(kit::listValue(kit::valueAt(*value, u"list"_s)).size(), records);
         }
+    }
+
+    // Qt's own reader beside ours, in turn (which goes first alternates) in one process, on a
+    // feed page of about 1 MB. Each time is the reading alone: what was read before is dropped
+    // untimed.
+    void feedReplyAgainstQt()
+    {
+        const QByteArray bytes = distinctFeedReply(1024 * 1024);
+        const int rounds = qEnvironmentVariableIsSet("KAVEL_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("KAVEL_BENCH_ROUNDS") : 201;
+        const QByteArray loadBefore = loadAverage();
+
+        struct Way {
+            const char *name;
+            std::function<bool()> read; // keeps what it read until the next call
+            QList<qint64> times;
+        };
+        std::optional<QJsonDocument> doc;
+        std::optional<QVariant> tree;
+        std::vector<Way> ways;
+        ways.push_back({"QJsonDocument::fromJson alone", [&] {
+                            QJsonParseError error;
+                            doc = QJsonDocument::fromJson(bytes, &error);
+                            return error.error == QJsonParseError::NoError;
+                        }, {}});
+        ways.push_back({"kit::parseJson, the value tree", [&] {
+                            tree = kit::parseJson(bytes);
+                            return tree.has_value();
+                        }, {}});
+        ways.push_back({"QJsonDocument::fromJson, cards read", [&] {
+                            doc = QJsonDocument::fromJson(bytes);
+                            return readCards(*doc) > 0;
+                        }, {}});
+        ways.push_back({"kit::parseJson, cards read", [&] {
+                            tree = kit::parseJson(bytes);
+                            return tree && readCards(*tree) > 0;
+                        }, {}});
+        ways.push_back({"QJsonDocument then toVariant (before)", [&] {
+                            tree = QJsonDocument::fromJson(bytes).toVariant();
+                            return kit::isMap(*tree);
+                        }, {}});
+        const auto run = [&](Way &way) {
+            doc.reset();
+            tree.reset();
+            // The allocator gathers what was freed at the next large request: not the reader's cost.
+            std::free(std::malloc(64 * 1024));
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = way.read();
+            const qint64 ns = timer.nsecsElapsed();
+            if (!ok)
+                qFatal("%s failed", way.name);
+            return ns;
+        };
+        for (int warm = 0; warm < 3; ++warm)
+            for (Way &way : ways)
+                run(way);
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < ways.size(); ++i) {
+                Way &way = ways[(i + size_t(round)) % ways.size()];
+                way.times.append(run(way));
+            }
+        }
+        const double qt = median(ways.front().times);
+        std::printf("FEED REPLY OF %lld BYTES, %d rounds in turn; load average before: %s, after: %s\n",
+                    static_cast<long long>(bytes.size()), rounds, loadBefore.constData(), loadAverage().constData());
+        for (const Way &way : ways)
+            std::printf("  %-40s median %7.3f ms  %.2f x Qt's reader alone\n", way.name, median(way.times),
+                        median(way.times) / qt);
+        // Each round's own ratio, so that a change of load between rounds weighs on both sides.
+        const auto roundRatio = [&](size_t ours, size_t theirs) {
+            QList<qint64> ratios;
+            for (qsizetype r = 0; r < ways[ours].times.size(); ++r)
+                ratios.append(qint64(1e6 * double(ways[ours].times[r]) / double(ways[theirs].times[r])));
+            return median(ratios);
+        };
+        std::printf("  median of the rounds' ratios: value tree / fromJson alone %.2f x; cards read %.2f x\n",
+                    roundRatio(1, 0), roundRatio(3, 2));
     }
 
     void writeListReply()
