@@ -2,12 +2,15 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/Paths.h"
+#include "kit/store/StoreFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -16,10 +19,31 @@ namespace kit {
 namespace {
 constexpr qsizetype kMemoryBytes = 32 * 1024 * 1024;
 constexpr double kTimeoutSeconds = 30.0;
+
+// Decodes on a worker into the form a pixmap holds, so that making the pixmap on the UI thread
+// takes the pixels as they are: opaque pictures as RGB32, others premultiplied.
+QImage decode(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes))
+        return {};
+    if (!image.hasAlphaChannel())
+        return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return image;
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 struct WebImageLoader::Handle::State {
-    bool done = false;
+    std::atomic<bool> done = false; // read by the workers to skip work nobody waits for
     QPointer<QObject> context;
     bool hasContext = false;
     Completion completion;
@@ -113,37 +137,68 @@ WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context
         mainAsync(this, [state, pixmap = *pixmap] { state->finish(pixmap); });
         return Handle(state);
     }
-    mainAsync(this, [this, state, url, request] {
+    // The file is read and decoded on a worker; the network is asked only when it is not there.
+    QPointer<WebImageLoader> self(this);
+    globalAsync([self, state, url, request, path = diskPath(url)]() mutable {
         if (state->done)
             return;
-        QFile file(diskPath(url));
+        QImage image;
+        QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(file.readAll())) {
-                remember(url, pixmap);
-                state->finish(pixmap);
+            image = decode(file.readAll());
+            if (image.isNull())
+                file.remove();
+        }
+        // What the worker holds goes back with it: the load ends on the UI thread.
+        mainAsync([self, state = std::move(state), url = std::move(url), request = std::move(request),
+                   path = std::move(path), image = std::move(image)]() mutable {
+            if (!self)
                 return;
-            }
-            file.remove();
-        }
-        if (state->hasContext && !state->context) {
-            state->done = true;
-            return;
-        }
-        // The callbacks keep the load alive whether or not the caller keeps its handle.
-        state->request = m_client->send(
-            request, state->hasContext ? state->context.data() : this,
-            [this, state, url](const http::Response &response) {
-                QPixmap pixmap;
-                if (pixmap.loadFromData(response.data)) {
-                    remember(url, pixmap);
-                    writeFileAtomically(diskPath(url), response.data);
-                }
-                state->finish(pixmap);
-            },
-            [state](const http::Response &, const http::Error &) { state->finish({}); });
+            if (!image.isNull())
+                self->deliver(state, url, std::move(image));
+            else if (!state->done)
+                self->fetch(state, url, request, path);
+        });
     });
     return Handle(state);
+}
+
+// A picture decoded for a load dropped meanwhile is still remembered: the list may come back to it.
+void WebImageLoader::deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image)
+{
+    // The worker found out whether any pixel is translucent: no need to look again.
+    const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
+    if (!pixmap.isNull())
+        remember(url, pixmap);
+    state->finish(pixmap);
+}
+
+void WebImageLoader::fetch(const std::shared_ptr<Handle::State> &state, const QString &url, const http::Request &request,
+                           const QString &path)
+{
+    if (state->hasContext && !state->context) {
+        state->done = true;
+        return;
+    }
+    // The callbacks keep the load alive whether or not the caller keeps its handle.
+    QPointer<WebImageLoader> self(this);
+    state->request = m_client->send(
+        request, state->hasContext ? state->context.data() : this,
+        [self, state, url, path](const http::Response &response) {
+            // Decoded on a worker, and written behind the picture: a cache file is written whole
+            // but not synced, as a lost one is only fetched again.
+            globalAsync([self, state, url, path, data = response.data]() mutable {
+                QImage image = decode(data);
+                const bool decoded = !image.isNull();
+                mainAsync([self, state = std::move(state), url = std::move(url), image = std::move(image)]() mutable {
+                    if (self)
+                        self->deliver(state, url, std::move(image));
+                });
+                if (decoded)
+                    writeFileUnsynced(path, data);
+            });
+        },
+        [state](const http::Response &, const http::Error &) { state->finish({}); });
 }
 
 } // namespace kit

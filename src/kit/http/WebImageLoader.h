@@ -3,6 +3,7 @@
 #include "kit/http/Client.h"
 
 #include <QCache>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -14,7 +15,8 @@ namespace kit {
 
 // Loads images from http(s) URLs through a memory cache and a disk cache (under the data directory).
 // The completion runs on the main queue, never inline, with a null pixmap on any failure, and not
-// at all after cancel() or once its context is destroyed.
+// at all after cancel() or once its context is destroyed. Pictures are read, decoded and written
+// on workers; the UI thread only takes the decoded pixels.
 class WebImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ public:
     QString diskCacheDirectory() const;
 
 private:
+    void deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image);
+    void fetch(const std::shared_ptr<Handle::State> &state, const QString &url, const http::Request &request,
+               const QString &path);
     QString diskPath(const QString &url) const;
     void remember(const QString &url, const QPixmap &pixmap);
 

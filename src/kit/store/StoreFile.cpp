@@ -6,8 +6,32 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
+
+namespace kit {
+
+bool writeFileUnsynced(const QString &path, const QByteArray &data)
+{
+    if (!makePrivatePath(QFileInfo(path).absolutePath()))
+        return false;
+    QTemporaryFile file(path + u".XXXXXX"_s); // owner-only, as QTemporaryFile makes it
+    if (!file.open() || file.write(data) != data.size() || !file.flush())
+        return false;
+    file.setAutoRemove(false);
+    const QString written = file.fileName();
+    file.close();
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(written);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kit
 
 namespace kit::detail {
 

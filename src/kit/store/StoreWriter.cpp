@@ -1,15 +1,14 @@
 #include "kit/store/StoreWriter.h"
 
 #include "kit/core/Paths.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -20,26 +19,6 @@
 namespace kit::detail {
 
 namespace {
-
-// The new contents replace the file in one rename, so a kill at any moment leaves the old file or
-// the new one, and once renamed they survive the process. Syncing to the disk comes later.
-bool replaceFile(const QString &path, const QByteArray &data)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!makePrivatePath(folder))
-        return false;
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX")); // owner-only, as QTemporaryFile makes it
-    if (!file.open() || file.write(data) != data.size() || !file.flush())
-        return false;
-    file.setAutoRemove(false);
-    const QString written = file.fileName();
-    file.close();
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(written);
-        return false;
-    }
-    return true;
-}
 
 // A start rewrites what it read unchanged more often than not: those bytes are on the disk already.
 bool holdsAlready(const QString &path, const QByteArray &data)
@@ -95,7 +74,7 @@ struct StoreWriter::Private {
             lock.unlock();
             const QByteArray data = job.produce();
             const bool unchanged = holdsAlready(job.path, data);
-            const bool written = unchanged || replaceFile(job.path, data);
+            const bool written = unchanged || writeFileUnsynced(job.path, data);
             if (!written)
                 qCWarning(lcStore) << "cannot write" << job.path << "; kept in memory";
             if (job.done)

@@ -5,23 +5,34 @@
 #include "kit/http/WebImageLoader.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray pngBytes(int width, int height)
+QByteArray pngBytes(int width, int height, const QColor &color = Qt::red)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// Pictures are decoded and written on workers: what they still do ends before the data folder goes.
+struct WorkersDone {
+    WorkersDone() = default;
+    WorkersDone(const WorkersDone &) = delete;
+    ~WorkersDone() { wait(); }
+    static void wait() { QThreadPool::globalInstance()->waitForDone(); }
+};
 
 struct Loaded {
     int calls = 0;
@@ -47,6 +58,7 @@ private Q_SLOTS:
     void cachesInMemoryThenOnDisk()
     {
         test::TempHome home;
+        WorkersDone workers;
         test::TestSite site;
         site.respond(u"/static/drawer/news.png"_s, pngBytes(24, 16), "image/png");
         kit::http::Client client;
@@ -58,7 +70,9 @@ private Q_SLOTS:
         QCOMPARE(first.calls, 0);
         QTRY_COMPARE_WITH_TIMEOUT(first.calls, 1, 5000);
         QCOMPARE(first.pixmap.size(), QSize(24, 16));
+        WorkersDone::wait(); // the file is written behind the picture
         QVERIFY(loader.isOnDisk(url));
+        QCOMPARE(QDir(loader.diskCacheDirectory()).entryList(QDir::Files).size(), 1); // no temporary file left
         QCOMPARE(loader.cachedImage(url).size(), QSize(24, 16));
 
         Loaded fromMemory;
@@ -74,6 +88,98 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fromDisk.calls, 1, 5000);
         QCOMPARE(fromDisk.pixmap.size(), QSize(24, 16));
         QCOMPARE(site.requestCount(u"/static/drawer/news.png"_s), 1);
+    }
+
+    // Pictures come decoded as a pixmap would hold them: opaque ones without an alpha channel.
+    void picturesKeepTheirPixels_data()
+    {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("alpha");
+        QTest::addColumn<QRgb>("pixel");
+        QTest::newRow("opaque") << QColor(200, 100, 50) << false << qRgb(200, 100, 50);
+        QTest::newRow("translucent") << QColor(200, 100, 50, 128) << true << qRgba(200, 100, 50, 128);
+        QTest::newRow("transparent") << QColor(0, 0, 0, 0) << true << qRgba(0, 0, 0, 0);
+    }
+
+    void picturesKeepTheirPixels()
+    {
+        QFETCH(QColor, color);
+        QFETCH(bool, alpha);
+        QFETCH(QRgb, pixel);
+        test::TempHome home;
+        WorkersDone workers;
+        test::TestSite site;
+        site.respond(u"/p.png"_s, pngBytes(6, 4, color), "image/png");
+        kit::http::Client client;
+        const QString url = site.url(u"/p.png"_s);
+        for (const char *from : {"network", "disk"}) {
+            kit::WebImageLoader loader(&client);
+            Loaded out;
+            loadInto(loader, url, out);
+            QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+            QVERIFY2(out.pixmap.hasAlphaChannel() == alpha, from);
+            QCOMPARE(out.pixmap.size(), QSize(6, 4));
+            const QImage image = out.pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(qAlpha(image.pixel(2, 2)), qAlpha(pixel));
+            if (qAlpha(pixel) == 255 || qAlpha(pixel) == 128) {
+                QVERIFY2(qAbs(qRed(image.pixel(2, 2)) - qRed(pixel)) <= 1, from);
+                QVERIFY2(qAbs(qBlue(image.pixel(2, 2)) - qBlue(pixel)) <= 1, from);
+            }
+            WorkersDone::wait();
+        }
+        QCOMPARE(site.requestCount(u"/p.png"_s), 1);
+    }
+
+    // A cache file that cannot be written, or one that is lost or spoilt, costs only a new fetch:
+    // the picture still reaches its view.
+    void aCacheFileThatFailsIsFetchedAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("folder cannot be made") << u"blocked"_s;
+        QTest::newRow("file lost") << u"lost"_s;
+        QTest::newRow("file spoilt") << u"spoilt"_s;
+    }
+
+    void aCacheFileThatFailsIsFetchedAgain()
+    {
+        QFETCH(QString, fault);
+        test::TempHome home;
+        WorkersDone workers;
+        test::TestSite site;
+        site.respond(u"/cover.png"_s, pngBytes(30, 20), "image/png");
+        kit::http::Client client;
+        const QString url = site.url(u"/cover.png"_s);
+        kit::WebImageLoader loader(&client);
+        const QString folder = loader.diskCacheDirectory();
+        if (fault == u"blocked"_s) {
+            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+            QFile blocker(folder); // a file where the folder would be
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        Loaded first;
+        loadInto(loader, url, first);
+        QTRY_COMPARE_WITH_TIMEOUT(first.calls, 1, 5000);
+        QCOMPARE(first.pixmap.size(), QSize(30, 20));
+        QCOMPARE(loader.cachedImage(url).size(), QSize(30, 20));
+        WorkersDone::wait();
+        QCOMPARE(loader.isOnDisk(url), fault != u"blocked"_s);
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        if (fault == u"lost"_s)
+            QVERIFY(QFile::remove(QDir(folder).filePath(files.value(0))));
+        if (fault == u"spoilt"_s) {
+            QFile file(QDir(folder).filePath(files.value(0)));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a picture");
+        }
+
+        loader.clearMemory();
+        Loaded second;
+        loadInto(loader, url, second);
+        QTRY_COMPARE_WITH_TIMEOUT(second.calls, 1, 5000);
+        QCOMPARE(second.pixmap.size(), QSize(30, 20));
+        QCOMPARE(site.requestCount(u"/cover.png"_s), 2);
+        WorkersDone::wait();
+        QCOMPARE(loader.isOnDisk(url), fault != u"blocked"_s);
     }
 
     void failuresGiveANullPixmap_data()
@@ -120,6 +226,45 @@ private Q_SLOTS:
         site.releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(fresh.calls, 1, 5000);
         QCOMPARE(old.calls, 0);
+    }
+
+    // A cell reused while its old picture is still being decoded shows the new one: the old load's
+    // decoding, done on a worker and coming back later, never reaches it.
+    void aReusedCellKeepsItsNewPicture()
+    {
+        test::TempHome home;
+        WorkersDone workers;
+        test::TestSite site;
+        site.respond(u"/old.png"_s, pngBytes(40, 10), "image/png");
+        site.respond(u"/new.png"_s, pngBytes(12, 12), "image/png");
+        kit::http::Client client;
+        const QString oldUrl = site.url(u"/old.png"_s);
+        const QString newUrl = site.url(u"/new.png"_s);
+        {
+            // The old picture on disk, the new one in memory: the old one comes back last.
+            kit::WebImageLoader warm(&client);
+            Loaded out;
+            loadInto(warm, oldUrl, out);
+            QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+            WorkersDone::wait();
+        }
+        kit::WebImageLoader loader(&client);
+        Loaded fresh;
+        loadInto(loader, newUrl, fresh);
+        QTRY_COMPARE_WITH_TIMEOUT(fresh.calls, 1, 5000);
+
+        QObject cell;
+        QList<QSize> shown;
+        const auto show = [&shown](const QPixmap &pixmap) { shown << pixmap.size(); };
+        auto old = loader.load(oldUrl, &cell, show);
+        WorkersDone::wait(); // decoded, on its way back to the UI thread
+        old.cancel();
+        loader.load(newUrl, &cell, show);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 5000);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown, QList<QSize>{QSize(12, 12)});
+        QCOMPARE(loader.cachedImage(oldUrl).size(), QSize(40, 10)); // kept for when the list comes back
+        QCOMPARE(site.requestCount(u"/old.png"_s), 1);
     }
 
     void deadContextHearsNothing()

@@ -3,6 +3,7 @@
 #include "kit/core/Clock.h"
 #include "kit/store/CookieStore.h"
 #include "kit/store/Keychain.h"
+#include "kit/store/StoreFile.h"
 #include "kit/store/LocalNotifications.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
@@ -171,6 +172,22 @@ private Q_SLOTS:
         kit::UserDefaults::reset();
         QCOMPARE(kit::UserDefaults::standard().stringForKey(u"account"_s), u"someone@example.com"_s);
         QCOMPARE(readAll(path + u".corrupt"_s), "not a property list"_ba);
+    }
+
+    // A cache file written without a sync is still written whole, in place of the old one, owner-only.
+    void unsyncedWriteReplacesTheFileWhole()
+    {
+        test::TempHome home;
+        const QString path = home.path() + u"/Caches/images/ab12"_s;
+        QVERIFY(kit::writeFileUnsynced(path, "first"));
+        QVERIFY(kit::writeFileUnsynced(path, "second, longer"));
+        QCOMPARE(readAll(path), "second, longer"_ba);
+        QCOMPARE(QDir(home.path() + u"/Caches/images"_s).entryList(QDir::Files), QStringList{u"ab12"_s});
+        QCOMPARE(openToOthers(home.path()), QStringList());
+
+        writeFile(home.path() + u"/Blocked"_s, "a file where a folder would be");
+        QVERIFY(!kit::writeFileUnsynced(home.path() + u"/Blocked/ab12"_s, "bytes"));
+        QCOMPARE(readAll(home.path() + u"/Blocked"_s), "a file where a folder would be"_ba);
     }
 };
 
