@@ -57,8 +57,9 @@ void WapsSDK::connect(const QString &appId, const QString &publisherId, const QS
 
 QString WapsSDK::advertisingIdentifier()
 {
-    // Ids whose file could not be written still stay the same for the whole run.
-    static std::map<QString, QString> unsaved;
+    // An id made in this run stays the same for the whole run, whether its file is written yet,
+    // or could not be written at all.
+    static std::map<QString, QString> made;
     const QString path = identifierFile();
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) {
@@ -66,13 +67,14 @@ QString WapsSDK::advertisingIdentifier()
         if (isIdentifier(stored))
             return stored;
     }
-    if (auto it = unsaved.find(path); it != unsaved.end())
+    if (auto it = made.find(path); it != made.end())
         return it->second;
 
-    const QString made = Random::instance().uuid();
-    if (!writeFileAtomically(path, made.toLatin1()))
-        unsaved[path] = made;
-    return made;
+    const QString id = Random::instance().uuid();
+    made[path] = id;
+    // Kept as durably as before, but the sync to the disk waits on a worker, not the first launch.
+    globalAsync([path, bytes = id.toLatin1()] { writeFileAtomically(path, bytes); });
+    return id;
 }
 
 QString WapsSDK::macAddress()

@@ -9,10 +9,21 @@
 #include "kit/services/SystemBrowser.h"
 #include "kit/services/WapsSDK.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
 
 class ServicesTest : public QObject {
     Q_OBJECT
@@ -42,11 +53,27 @@ private Q_SLOTS:
         const QString id = kit::WapsSDK::advertisingIdentifier();
         static const QRegularExpression form(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
         QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(kit::WapsSDK::advertisingIdentifier(), id); // its file may not be written yet
+        QThreadPool::globalInstance()->waitForDone();         // the file is written on a worker
+        QCOMPARE(readAll(home.path() + u"/services/waps-advertising-id"_s), id.toLatin1());
         QCOMPARE(kit::WapsSDK::advertisingIdentifier(), id);
-        QVERIFY(QFile::exists(home.path() + u"/services/waps-advertising-id"_s));
 
         test::TempHome other;
         QVERIFY(kit::WapsSDK::advertisingIdentifier() != id);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+    // A later launch finds the id the first one made.
+    void advertisingIdentifierSurvivesARestart()
+    {
+        test::TempHome home;
+        const QString stored = u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s;
+        QVERIFY(QDir().mkpath(home.path() + u"/services"_s));
+        QFile file(home.path() + u"/services/waps-advertising-id"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(stored.toLatin1() + "\n");
+        file.close();
+        QCOMPARE(kit::WapsSDK::advertisingIdentifier(), stored);
     }
 
     void macAddressIsAFixedFake()
