@@ -1,3 +1,4 @@
+#include "BenchFigures.h"
 #include "BenchMain.h"
 
 #include "kit/core/Plist.h"
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -125,19 +125,6 @@ qint64 readCards(const QJsonDocument &reply)
     return sum;
 }
 
-QByteArray loadAverage()
-{
-    QFile file(u"/proc/loadavg"_s);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
-}
-
-double median(QList<qint64> ns)
-{
-    std::sort(ns.begin(), ns.end());
-    const qsizetype n = ns.size();
-    return (n % 2 ? double(ns[n / 2]) : (ns[n / 2 - 1] + ns[n / 2]) / 2.0) / 1e6;
-}
-
 } // namespace
 
 class ParsingBenchmark : public QObject {
@@ -186,12 +173,12 @@ private Q_SLOTS:
     {
         const QByteArray bytes = distinctFeedReply(1024 * 1024);
         const int rounds = qEnvironmentVariableIsSet("KAVEL_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("KAVEL_BENCH_ROUNDS") : 201;
-        const QByteArray loadBefore = loadAverage();
+        const QByteArray loadBefore = bench::loadAverage();
 
         struct Way {
             const char *name;
             std::function<bool()> read; // keeps what it read until the next call
-            QList<qint64> times;
+            QList<double> times; // ms
         };
         std::optional<QJsonDocument> doc;
         std::optional<QVariant> tree;
@@ -225,10 +212,10 @@ private Q_SLOTS:
             QElapsedTimer timer;
             timer.start();
             const bool ok = way.read();
-            const qint64 ns = timer.nsecsElapsed();
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
             if (!ok)
                 qFatal("%s failed", way.name);
-            return ns;
+            return ms;
         };
         for (int warm = 0; warm < 3; ++warm)
             for (Way &way : ways)
@@ -239,18 +226,18 @@ private Q_SLOTS:
                 way.times.append(run(way));
             }
         }
-        const double qt = median(ways.front().times);
+        const double qt = bench::median(ways.front().times);
         std::printf("FEED REPLY OF %lld BYTES, %d rounds in turn; load average before: %s, after: %s\n",
-                    static_cast<long long>(bytes.size()), rounds, loadBefore.constData(), loadAverage().constData());
+                    static_cast<long long>(bytes.size()), rounds, loadBefore.constData(), bench::loadAverage().constData());
         for (const Way &way : ways)
-            std::printf("  %-40s median %7.3f ms  %.2f x Qt's reader alone\n", way.name, median(way.times),
-                        median(way.times) / qt);
+            std::printf("  %-40s median %7.3f ms  %.2f x Qt's reader alone\n", way.name, bench::median(way.times),
+                        bench::median(way.times) / qt);
         // Each round's own ratio, so that a change of load between rounds weighs on both sides.
         const auto roundRatio = [&](size_t ours, size_t theirs) {
-            QList<qint64> ratios;
+            QList<double> ratios;
             for (qsizetype r = 0; r < ways[ours].times.size(); ++r)
-                ratios.append(qint64(1e6 * double(ways[ours].times[r]) / double(ways[theirs].times[r])));
-            return median(ratios);
+                ratios.append(ways[ours].times[r] / ways[theirs].times[r]);
+            return bench::median(ratios);
         };
         std::printf("  median of the rounds' ratios: value tree / fromJson alone %.2f x; cards read %.2f x\n",
                     roundRatio(1, 0), roundRatio(3, 2));
