@@ -1,6 +1,7 @@
 #include "kit/core/JsonTree.h"
 
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <simdjson.h>
 
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace kit::json {
 
@@ -23,6 +26,13 @@ constexpr qsizetype kKeptParserBytes = 2 * 1024 * 1024;
 bool isJsonSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Qt's reader drops a byte order mark that starts a text as written, and keeps one written as an
+// escape; once unescaped the two look the same.
+bool startsWithByteOrderMark(std::string_view text)
+{
+    return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
 }
 
 // Qt's reader keeps a double holding a whole number that fits 64 bits as an integer.
@@ -87,6 +97,60 @@ void moveInto(QVariant &out, T &&value)
     *static_cast<Type *>(out.data()) = std::forward<T>(value);
 }
 
+// Texts of one stretch of a document share one allocation, each at its own place in it. QString
+// allows text anywhere in its block; a block held by several texts is copied before one of them
+// changes, and goes when the last of them goes.
+class TextBlocks {
+public:
+    QString make(std::string_view utf8)
+    {
+        const auto bytes = qsizetype(utf8.size());
+        if (bytes == 0)
+            return QString(u""_s); // empty, not null, as Qt's reader gives it
+        // UTF-16 never takes more units than UTF-8 takes bytes; one more for the terminating nul.
+        if (bytes + 1 > kBlockUnits / 8)
+            return QString::fromUtf8(utf8.data(), bytes);
+        if (bytes + 1 > m_room)
+            newBlock();
+        char16_t *start = m_next;
+        qsizetype size = 0;
+        // Most texts of a reply are ASCII: widened as they are, the rest through the decoder.
+        const auto *in = reinterpret_cast<const unsigned char *>(utf8.data());
+        unsigned char high = 0;
+        for (qsizetype i = 0; i < bytes; ++i)
+            high |= in[i];
+        if (high < 0x80) {
+            for (qsizetype i = 0; i < bytes; ++i)
+                start[i] = in[i];
+            size = bytes;
+        } else {
+            QChar *end = m_decoder.appendToBuffer(reinterpret_cast<QChar *>(start), QByteArrayView(utf8.data(), bytes));
+            size = reinterpret_cast<char16_t *>(end) - start;
+        }
+        start[size] = 0;
+        m_next = start + size + 1;
+        m_room -= size + 1;
+        m_block.d_ptr()->ref();
+        return QString(QString::DataPointer(m_block.d_ptr(), start, size));
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = 2048;
+
+    void newBlock()
+    {
+        auto [header, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        m_block = QString::DataPointer(header, data, 0);
+        m_next = data;
+        m_room = kBlockUnits;
+    }
+
+    QString::DataPointer m_block; // holds the block being filled
+    char16_t *m_next = nullptr;
+    qsizetype m_room = 0;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
 class TreeBuilder {
 public:
     bool sawZeroDouble = false;
@@ -116,9 +180,9 @@ public:
         }
         case Type::STRING: {
             std::string_view text;
-            if (element.get(text) != simdjson::SUCCESS)
+            if (element.get(text) != simdjson::SUCCESS || startsWithByteOrderMark(text))
                 return false;
-            moveInto(out, QString::fromUtf8(text.data(), qsizetype(text.size())));
+            moveInto(out, m_texts.make(text));
             return true;
         }
         case Type::INT64: {
@@ -181,8 +245,8 @@ private:
         bool sameKeys = true;
         for (auto it = object.begin(); it != object.end(); ++it, ++count)
             sameKeys = sameKeys && count < level.keys.size() && level.keys[count] == it.key();
-        if (!sameKeys || count != level.keys.size())
-            learnKeys(level, object);
+        if ((!sameKeys || count != level.keys.size()) && !learnKeys(level, object))
+            return false;
 
         std::map<QString, QVariant> map(level.empty);
         level.entries.clear();
@@ -199,11 +263,15 @@ private:
         return true;
     }
 
-    void learnKeys(Level &level, simdjson::dom::object object)
+    bool learnKeys(Level &level, simdjson::dom::object object)
     {
         level.keys.clear();
         std::vector<QString> names;
         for (auto it = object.begin(); it != object.end(); ++it) {
+            if (startsWithByteOrderMark(it.key())) {
+                level.keys.clear(); // nothing half learnt stays
+                return false;
+            }
             level.keys.push_back(it.key());
             names.push_back(name(it.key()));
         }
@@ -221,6 +289,7 @@ private:
             level.places[size_t(order[i])] = int(level.empty.size());
             level.empty.emplace_hint(level.empty.end(), names[size_t(order[i])], QVariant());
         }
+        return true;
     }
 
     QString name(std::string_view key)
@@ -231,6 +300,7 @@ private:
         return it->second;
     }
 
+    TextBlocks m_texts;
     std::deque<Level> m_levels; // by depth; a deeper level never moves a shallower one
     std::unordered_map<std::string_view, QString> m_names;
 };

@@ -99,6 +99,9 @@ double leadingDouble(QStringView text)
 
 QString textOf(const QVariant &value)
 {
+    // Most values read are texts: taken as they are, without QVariant's conversion.
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(value.constData());
     return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
 }
 

@@ -34,6 +34,8 @@ QString shape(const QVariant &value)
         return u'[' + items.join(u',') + u']';
     }
     case QMetaType::QString: {
+        if (value.toString().isNull())
+            return u"null text"_s;
         QString text = u"\""_s;
         for (const QChar c : value.toString()) {
             if (c.unicode() >= 0x20 && c.unicode() < 0x7F && c != u'\\' && c != u'"')
@@ -90,6 +92,7 @@ private Q_SLOTS:
                                                   << true;
         QTest::newRow("scalars") << QByteArray("[true,false,null,\"\",-12,3.25]")
                                  << u"[true,false,null,\"\",int -12,double 3.25]"_s << true;
+        QTest::newRow("empty key and text") << QByteArray("{\"\":\"\"}") << u"{\"\":\"\"}"_s << true;
         QTest::newRow("keys in UTF-16 order") << QByteArray("{\"z\":1,\"é\":2,\"A\":3,\"😀\":4,\"ｚ\":5}")
                                               << u"{\"A\":int 3,\"z\":int 1,\"\\u00e9\":int 2,\"\\ud83d\\ude00\":int 4,\"\\uff5a\":int 5}"_s << true;
 
@@ -148,6 +151,11 @@ private Q_SLOTS:
         QTest::newRow("unknown escape") << QByteArray("[\"\\a\\q\"]") << u"[\"aq\"]"_s << false;
         QTest::newRow("short unicode escape") << QByteArray("[\"\\u12\"]") << u"error: invalid escape sequence"_s << false;
         QTest::newRow("control character") << QByteArray("[\"a\tb\x01\"]") << u"[\"a\\u0009b\\u0001\"]"_s << false;
+        QTest::newRow("byte order mark starting a text") << QByteArray("[\"\xEF\xBB\xBFx\",\"\xEF\xBB\xBF\"]") << u"[\"x\",\"\"]"_s << false;
+        QTest::newRow("byte order mark starting a key") << QByteArray("{\"\xEF\xBB\xBFk\":1}") << u"{\"k\":int 1}"_s << false;
+        QTest::newRow("escaped byte order mark") << QByteArray("[\"\\ufeffx\"]") << u"[\"\\ufeffx\"]"_s << false;
+        QTest::newRow("byte order mark inside a text") << QByteArray("[\"a\xEF\xBB\xBF\"]") << u"[\"a\\ufeff\"]"_s << true;
+        QTest::newRow("long text") << ("[\"" + QByteArray(3000, 'a') + "\u00e9\"]") << (u"[\""_s + QString(3000, u'a') + u"\\u00e9\"]"_s) << true;
         QTest::newRow("noncharacter") << QByteArray("[\"\xEF\xBF\xBF\xEF\xB7\x90\"]") << u"[\"\\uffff\\ufdd0\"]"_s << true;
         QTest::newRow("overlong UTF-8") << QByteArray("[\"\xC0\xAF\"]") << u"error: invalid UTF8 string"_s << false;
         QTest::newRow("UTF-8 surrogate") << QByteArray("[\"\xED\xA0\x80\"]") << u"error: invalid UTF8 string"_s << false;
@@ -211,6 +219,51 @@ private Q_SLOTS:
         QCOMPARE(direct.has_value(), straight);
         if (direct)
             QCOMPARE(shape(*direct), expected);
+    }
+
+    // Texts read from one document may share their memory: each is still a text of its own, kept
+    // whole after the tree and the other texts are gone, changed without changing the others.
+    void textsOfATreeAreTheirOwn()
+    {
+        std::optional<QVariant> tree = kit::parseJson("{\"list\":[\"星火远征\",\"abc\",\"\",\"xyz\"],\"title\":\"深渊\"}");
+        QVERIFY(tree);
+        const QVariantList list = kit::listValue(kit::valueAt(*tree, u"list"_s));
+        QString first = kit::stringValue(list.value(0));
+        QString second = kit::stringValue(list.value(1));
+        const QString empty = kit::stringValue(list.value(2));
+        QString last = kit::stringValue(list.value(3));
+        const QString title = kit::stringValue(kit::valueAt(*tree, u"title"_s));
+        tree.reset();
+
+        first.append(u"：第一章"_s);
+        second[0] = u'A';
+        QCOMPARE(first, u"星火远征：第一章"_s);
+        QCOMPARE(second, u"Abc"_s);
+        QCOMPARE(last, u"xyz"_s);
+        QCOMPARE(title, u"深渊"_s);
+        QVERIFY(empty.isEmpty());
+        QCOMPARE(last.utf16()[last.size()], u'\0');
+
+        first = second = QString();
+        last += u"!"_s.repeated(5000); // the only one left of its memory
+        QCOMPARE(last.size(), 5003);
+        QCOMPARE(last.left(4), u"xyz!"_s);
+        QCOMPARE(title, u"深渊"_s);
+    }
+
+    // A long list of records of one shape, their texts of every length, read as Qt reads it.
+    void aLongListReadsAsQtDoes()
+    {
+        QByteArray json = "{\"code\":0,\"video\":[";
+        for (int i = 0; i < 3000; ++i) {
+            json += (i ? "," : "") + QByteArray("{\"id\":\"") + QByteArray::number(50000 + i) + "\",\"title\":\"第"
+                    + QByteArray::number(i) + "期 " + QByteArray(i % 300, 'x') + "\",\"click\":" + QByteArray::number(i * 37)
+                    + ",\"tag\":\"a\\n\\u00e9" + QByteArray::number(i % 7) + "\",\"score\":" + QByteArray::number(i % 10) + ".5}";
+        }
+        json += "]}";
+        const std::optional<QVariant> direct = kit::json::readTree(json);
+        QVERIFY(direct);
+        QCOMPARE(shape(*direct), shape(*kit::json::readTreeWithQt(json)));
     }
 
     // The site's own replies and data files are read straight from their bytes, as Qt reads them.
