@@ -166,9 +166,10 @@ private Q_SLOTS:
         }
     }
 
-    // Qt's own reader beside ours, in turn (which goes first alternates) in one process, on a
-    // feed page of about 1 MB. Each time is the reading alone: what was read before is dropped
-    // untimed.
+    // Qt's own reader beside ours, in turn (which goes first turns round) in one process, on a
+    // feed page of about 1 MB: the reading alone (what was read before is dropped untimed), the
+    // reading followed by what the home grid reads of every card, and the reading and dropping of
+    // what was read.
     void feedReplyAgainstQt()
     {
         const QByteArray bytes = distinctFeedReply(1024 * 1024);
@@ -199,6 +200,12 @@ private Q_SLOTS:
         ways.push_back({"kit::parseJson, cards read", [&] {
                             tree = kit::parseJson(bytes);
                             return tree && readCards(*tree) > 0;
+                        }, {}});
+        ways.push_back({"QJsonDocument::fromJson, then dropped", [&] {
+                            return !QJsonDocument::fromJson(bytes).isNull();
+                        }, {}});
+        ways.push_back({"kit::parseJson, then dropped", [&] {
+                            return kit::parseJson(bytes).has_value();
                         }, {}});
         ways.push_back({"QJsonDocument then toVariant (before)", [&] {
                             tree = QJsonDocument::fromJson(bytes).toVariant();
@@ -239,8 +246,8 @@ private Q_SLOTS:
                 ratios.append(ways[ours].times[r] / ways[theirs].times[r]);
             return bench::median(ratios);
         };
-        std::printf("  median of the rounds' ratios: value tree / fromJson alone %.2f x; cards read %.2f x\n",
-                    roundRatio(1, 0), roundRatio(3, 2));
+        std::printf("  median of the rounds' ratios, ours / Qt's: value tree %.2f x; cards read %.2f x; read and dropped %.2f x\n",
+                    roundRatio(1, 0), roundRatio(3, 2), roundRatio(5, 4));
     }
 
     void writeListReply()
