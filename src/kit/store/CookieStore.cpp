@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QThread>
 
@@ -48,6 +49,21 @@ QNetworkCookie fromEntry(const QVariantMap &entry)
     cookie.setHttpOnly(entry.value(u"httpOnly"_s).toBool());
     cookie.setSameSitePolicy(QNetworkCookie::SameSite(entry.value(u"sameSite"_s).toInt()));
     return cookie;
+}
+
+// A host given by its address, not by a name: no other host shares its cookies.
+bool isAddress(const QString &host)
+{
+    return QHostAddress(host).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol;
+}
+
+// Whether a cookie goes to an address host: only one of that very host, whatever dot the stored
+// domain begins with. (Qt's jar matches an address by its text's ending, as a name's domain, so a
+// cookie for ".0.0.1" would go to every address ending so.)
+bool isForAddress(const QNetworkCookie &cookie, const QString &host)
+{
+    const QString domain = cookie.domain();
+    return QStringView(domain).mid(domain.startsWith(u'.') ? 1 : 0) == host;
 }
 
 } // namespace
@@ -111,7 +127,11 @@ QList<QNetworkCookie> CookieStore::cookiesForUrl(const QUrl &url) const
 {
     QMutexLocker lock(&m_mutex);
     QList<QNetworkCookie> cookies = QNetworkCookieJar::cookiesForUrl(url);
-    cookies.removeIf([this](const QNetworkCookie &cookie) { return !isLive(cookie); });
+    const QString host = url.host();
+    const bool address = isAddress(host);
+    cookies.removeIf([&](const QNetworkCookie &cookie) {
+        return !isLive(cookie) || (address && !isForAddress(cookie, host));
+    });
     return cookies;
 }
 
@@ -123,10 +143,23 @@ QList<QNetworkCookie> CookieStore::allCookies() const
     return cookies;
 }
 
+// A domain attribute is honoured for host names only: from an address host, a cookie for a
+// domain the address text ends with (".0.0.1") is that host's alone, as if it had no domain
+// attribute. A domain the host is not in is refused, as from any host.
 bool CookieStore::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url)
 {
     Batch batch(this);
-    return QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    const QString host = url.host();
+    if (!isAddress(host))
+        return QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    QList<QNetworkCookie> hostOnly = cookies;
+    for (QNetworkCookie &cookie : hostOnly) {
+        const QString domain = cookie.domain();
+        const QString bare = domain.startsWith(u'.') ? domain.mid(1) : domain;
+        if (!bare.isEmpty() && (host == bare || host.endsWith(u'.' + bare)))
+            cookie.setDomain(QString());
+    }
+    return QNetworkCookieJar::setCookiesFromUrl(hostOnly, url);
 }
 
 bool CookieStore::insertCookie(const QNetworkCookie &cookie)

@@ -15,7 +15,8 @@ namespace kit {
 // data directory); session cookies live until the process ends. After every change (one Set-Cookie
 // reply, one call) it posts changedNotification() through kit::NotificationCenter, delivered on
 // the main thread, and emits cookieInserted / cookieDeleted for each cookie (the web view keeps its
-// own store in step with these).
+// own store in step with these). A domain attribute is honoured for host names only: a cookie from
+// a host given by its address is that host's alone, and goes to no other.
 //
 // Ownership: QNetworkAccessManager::setCookieJar() makes the manager the jar's parent, so the jar
 // would die with the manager. Use installOn(), which gives the jar back its independence. A store

@@ -18,6 +18,8 @@ namespace {
 
 const QUrl kMobile(u"http://127.0.0.1:8421/"_s);
 const QUrl kOther(u"http://localhost:9000/"_s);
+// Where a cookie could go: two addresses with the same end, a name and its domain.
+const QStringList kHosts{u"127.0.0.1"_s, u"10.0.0.1"_s, u"m.kavel.test"_s, u"kavel.test"_s};
 
 QList<QNetworkCookie> parse(const QByteArray &header)
 {
@@ -155,6 +157,56 @@ private Q_SLOTS:
         const auto cookies = CookieStore::shared().cookiesForUrl(QUrl(u"http://127.0.0.1:8421/a/b.html"_s));
         QCOMPARE(names(cookies), QStringList{u"mobile_guide"_s});
         QCOMPARE(cookies.first().path(), u"/"_s);
+    }
+
+    // A domain is a name's: an address shares its cookies with no other host, whatever domain a
+    // reply from it names.
+    void aDomainIsHonouredForHostNamesOnly_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QStringList>("sentTo");
+        QTest::newRow("the end of an address") << u"127.0.0.1"_s << QByteArray("s=1; Domain=.0.0.1")
+                                               << QStringList{u"127.0.0.1"_s};
+        QTest::newRow("the same without its dot") << u"127.0.0.1"_s << QByteArray("s=1; Domain=0.0.1")
+                                                  << QStringList{u"127.0.0.1"_s};
+        QTest::newRow("the last number") << u"127.0.0.1"_s << QByteArray("s=1; Domain=1") << QStringList{u"127.0.0.1"_s};
+        QTest::newRow("the address itself") << u"127.0.0.1"_s << QByteArray("s=1; Domain=127.0.0.1")
+                                            << QStringList{u"127.0.0.1"_s};
+        QTest::newRow("no domain from an address") << u"127.0.0.1"_s << QByteArray("s=1") << QStringList{u"127.0.0.1"_s};
+        QTest::newRow("a name's domain") << u"kavel.test"_s << QByteArray("s=1; Domain=kavel.test")
+                                         << QStringList{u"m.kavel.test"_s, u"kavel.test"_s};
+        QTest::newRow("no domain from a name") << u"kavel.test"_s << QByteArray("s=1") << QStringList{u"kavel.test"_s};
+    }
+
+    void aDomainIsHonouredForHostNamesOnly()
+    {
+        QFETCH(QString, from);
+        QFETCH(QByteArray, header);
+        QFETCH(QStringList, sentTo);
+        test::TempHome home;
+        auto &store = CookieStore::shared();
+        QVERIFY(store.setCookiesFromUrl(parse(header + expiresIn(3600)), QUrl(u"http://"_s + from + u"/"_s)));
+        QStringList sent;
+        for (const QString &host : kHosts)
+            if (!store.cookiesForUrl(QUrl(u"http://"_s + host + u"/"_s)).isEmpty())
+                sent << host;
+        QCOMPARE(sent, sentTo);
+        CookieStore::reset(); // and so after a restart
+        QCOMPARE(CookieStore::shared().cookiesForUrl(QUrl(u"http://10.0.0.1/"_s)).isEmpty(), true);
+    }
+
+    // A cookie stored by an earlier version for the end of an address goes to no address.
+    void aStoredDomainOfAnAddressEndGoesNowhere()
+    {
+        test::TempHome home;
+        QNetworkCookie stored("s", "1");
+        stored.setDomain(u".0.0.1"_s);
+        stored.setExpirationDate(kit::Clock::instance().now().addSecs(3600));
+        QVERIFY(CookieStore::shared().setCookie(stored));
+        CookieStore::reset();
+        QVERIFY(CookieStore::shared().cookiesForUrl(QUrl(u"http://127.0.0.1:8421/"_s)).isEmpty());
+        QVERIFY(CookieStore::shared().cookiesForUrl(QUrl(u"http://10.0.0.1/"_s)).isEmpty());
     }
 
     void storeOutlivesTheManagerItIsInstalledOn()
