@@ -52,11 +52,15 @@ std::optional<Tag> parseTag(const QString &text, qsizetype pos)
     return tag;
 }
 
-// Decodes the entity at text[pos] == '&' into out; returns its length, or 0 when it is text.
+// The longest entity name, "&" and ";" left out.
+constexpr qsizetype kMaxEntityLength = 9;
+
+// Decodes the entity at text[pos] == '&' into out; returns its length, or 0 when it is text. The
+// ";" is looked for only as far as an entity reaches, so a text of many "&" is read once.
 qsizetype decodeEntity(const QString &text, qsizetype pos, QString &out)
 {
-    const qsizetype end = text.indexOf(u';', pos);
-    if (end < 0 || end - pos > 10)
+    const qsizetype end = QStringView(text).mid(pos, kMaxEntityLength + 2).indexOf(u';') + pos;
+    if (end < pos)
         return 0;
     const QString name = text.mid(pos + 1, end - pos - 1);
     static const QHash<QString, QString> named{
@@ -92,21 +96,35 @@ Qt::Alignment alignmentFrom(const QString &value, Qt::Alignment fallback)
     return fallback;
 }
 
-// Walks the markup: text runs (decoded) go to onText, tags to onTag.
+// Cuts a text run to the room left under the bound of laid-out text, an ellipsis where it was
+// cut, and takes its length from the room.
+QString fitRun(const QString &run, qsizetype &room)
+{
+    QString text = boundedText(run, room);
+    room -= run.size();
+    return text;
+}
+
+// Walks the markup: text runs (decoded) go to onText, tags to onTag. The walk ends once the runs
+// have filled the bound of laid-out text: nothing after that shows.
 template <class TextFn, class TagFn>
 void walk(const QString &markup, TextFn onText, TagFn onTag)
 {
+    qsizetype room = kMaxLaidOutTextLength;
     QString run;
     auto flush = [&] {
         if (!run.isEmpty())
-            onText(run);
+            onText(fitRun(run, room));
         run.clear();
     };
-    for (qsizetype i = 0; i < markup.size();) {
+    // A run longer than the room left is the last one.
+    for (qsizetype i = 0; i < markup.size() && run.size() <= room;) {
         const QChar c = markup[i];
         if (c == u'<') {
             if (auto tag = parseTag(markup, i)) {
                 flush();
+                if (room <= 0)
+                    break;
                 onTag(*tag);
                 i += tag->length;
                 continue;
@@ -209,20 +227,12 @@ void buildMarkupDocument(QTextDocument &document, const QString &markup, const Q
         newBlockDue = false;
     };
 
-    qsizetype room = kMaxLaidOutTextLength; // runs past the bound are cut, as any laid-out text is
     walk(
         markup,
         [&](const QString &run) {
-            if (room <= 0)
-                return;
             if (newBlockDue)
                 startBlock(baseAlignment);
             QString text = run;
-            if (text.size() > room) {
-                text.truncate(text.at(room - 1).isHighSurrogate() ? room - 1 : room);
-                text += QChar(0x2026);
-            }
-            room -= run.size();
             text.replace(u"\r\n"_s, u"\n"_s);
             text.replace(u'\n', QChar::LineSeparator);
             cursor.insertText(text, stack.back().format);

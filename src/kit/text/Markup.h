@@ -25,11 +25,13 @@ QString escapeMarkup(const QString &text);
 QString formatMarkup(const QString &markup, const QStringList &values);
 
 // Lays the markup into the document (cleared first) on the base font, colour and alignment;
-// lineSpacing is added between lines.
+// lineSpacing is added between lines. What shows is bounded as any laid-out text (TextMetrics.h):
+// the text is cut there, an ellipsis in place of the rest.
 void buildMarkupDocument(QTextDocument &document, const QString &markup, const QFont &baseFont,
                          const QColor &baseColor, Qt::Alignment baseAlignment = Qt::AlignLeft,
                          double lineSpacing = 0);
-// The text the markup shows, tags removed and entities decoded; line breaks as "\n".
+// The text the markup shows, tags removed and entities decoded, bounded as above; line breaks
+// as "\n".
 QString markupPlainText(const QString &markup);
 
 } // namespace kit

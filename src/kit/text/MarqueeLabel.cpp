@@ -43,6 +43,8 @@ void MarqueeLabel::setText(const QString &text)
 {
     if (text == this->text())
         return;
+    m_line = boundedText(text);
+    m_line.replace(u'\n', u' ');
     Label::setText(text);
     restartLabel();
 }
@@ -56,9 +58,7 @@ void MarqueeLabel::restartLabel()
 
 double MarqueeLabel::textLength() const
 {
-    QString line = text();
-    line.replace(u'\n', u' ');
-    return textWidth(line, font());
+    return textWidth(m_line, font());
 }
 
 bool MarqueeLabel::labelShouldScroll() const
@@ -121,10 +121,8 @@ void MarqueeLabel::paintEvent(QPaintEvent *event)
         textPainter.setRenderHint(QPainter::TextAntialiasing);
         textPainter.setFont(font());
         const QFontMetricsF metrics(font());
-        QString line = text();
-        line.replace(u'\n', u' ');
         const double baseline = (height() - metrics.lineSpacing()) / 2 + metrics.ascent();
-        drawLine(textPainter, line, QPointF(m_fadeLength - scrollOffset(), baseline));
+        drawLine(textPainter, m_line, QPointF(m_fadeLength - scrollOffset(), baseline));
         if (m_fadeLength > 0) {
             const double w = width();
             const double f = std::min(m_fadeLength / w, 0.5);

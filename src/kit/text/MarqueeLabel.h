@@ -47,6 +47,9 @@ private:
     double scrollDistance() const;
     void updateTicker();
 
+    // The text on one line, bounded as it is measured: every tick draws it, and a huge text copied
+    // and shaped whole at 30 frames a second would hold the UI thread.
+    QString m_line;
     double m_rate = 30;
     double m_fadeLength = 0;
     double m_start = 0;

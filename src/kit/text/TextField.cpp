@@ -1,5 +1,7 @@
 #include "kit/text/TextField.h"
 
+#include "kit/view/TextMetrics.h"
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -63,7 +65,7 @@ QString TextField::text() const
     return m_edit->text();
 }
 
-void TextField::setText(const QString &text)
+void TextField::replaceText(const QString &text)
 {
     m_veto->m_programmatic = true;
     m_edit->setText(text);
@@ -78,7 +80,7 @@ QString TextField::placeholder() const
 
 void TextField::setPlaceholder(const QString &placeholder)
 {
-    m_edit->setPlaceholderText(placeholder);
+    m_edit->setPlaceholderText(boundedText(placeholder));
 }
 
 Qt::Alignment TextField::textAlignment() const

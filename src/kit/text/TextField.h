@@ -23,7 +23,6 @@ public:
     ~TextField() override;
 
     QString text() const override;
-    void setText(const QString &text) override;
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
     Qt::Alignment textAlignment() const;
@@ -46,6 +45,7 @@ Q_SIGNALS:
     void returnPressed();
 
 protected:
+    void replaceText(const QString &text) override;
     void applyTextColor() override;
     bool handleReturnKey() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "kit/view/Fonts.h"
 #include "kit/text/Keyboard.h"
+#include "kit/view/TextMetrics.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -108,6 +109,11 @@ void TextInput::endEditingState()
         return;
     m_editing = false;
     Q_EMIT editingDidEnd();
+}
+
+void TextInput::setText(const QString &text)
+{
+    replaceText(boundedText(text));
 }
 
 bool TextInput::allowChange(const QString &before, const QString &after) const

@@ -28,7 +28,9 @@ public:
     void setShouldChange(ShouldChange fn) { m_shouldChange = std::move(fn); }
 
     virtual QString text() const = 0;
-    virtual void setText(const QString &text) = 0;
+    // Text from code (often the site's) is bounded as every laid-out text is (TextMetrics.h): a
+    // huge text, or one without a place to break, would hold the UI thread in the editor's layout.
+    void setText(const QString &text);
     QColor textColor() const { return m_textColor; }
     void setTextColor(const QColor &color);
 
@@ -47,6 +49,8 @@ protected:
     void attachEditor(QWidget *editor);
     // Whether the edit turning before into after may land (asks the veto).
     bool allowChange(const QString &before, const QString &after) const;
+    // Puts a text from code into the editor, unvetoed and unreported.
+    virtual void replaceText(const QString &text) = 0;
     virtual void applyTextColor() = 0;
     // The return key in the editor; true when it was handled.
     virtual bool handleReturnKey() { return false; }

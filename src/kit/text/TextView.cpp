@@ -44,7 +44,7 @@ QString TextView::text() const
     return m_edit->toPlainText();
 }
 
-void TextView::setText(const QString &text)
+void TextView::replaceText(const QString &text)
 {
     m_programmatic = true;
     m_edit->setPlainText(text);

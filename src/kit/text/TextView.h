@@ -16,7 +16,6 @@ public:
     ~TextView() override;
 
     QString text() const override;
-    void setText(const QString &text) override;
     Qt::Alignment textAlignment() const { return m_alignment; }
     void setTextAlignment(Qt::Alignment alignment);
     bool isEditable() const;
@@ -28,6 +27,7 @@ public:
     QWidget *editor() const override;
 
 protected:
+    void replaceText(const QString &text) override;
     void applyTextColor() override;
     void resizeEvent(QResizeEvent *event) override;
 

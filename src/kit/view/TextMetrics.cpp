@@ -164,10 +164,15 @@ QSizeF FixedAdvanceMeasurer::size(const QString &text, const QFont &, double max
 
 QString boundedText(const QString &text)
 {
-    if (text.size() <= kMaxLaidOutTextLength)
+    return boundedText(text, kMaxLaidOutTextLength);
+}
+
+QString boundedText(const QString &text, qsizetype maxLength)
+{
+    if (text.size() <= maxLength)
         return text;
-    qsizetype cut = kMaxLaidOutTextLength;
-    if (text.at(cut - 1).isHighSurrogate())
+    qsizetype cut = std::max<qsizetype>(0, maxLength);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
         --cut;
     return text.left(cut) + QChar(0x2026);
 }
@@ -224,9 +229,9 @@ double lineHeight(const QFont &font)
     return textMeasurer().lineHeight(font);
 }
 
-ShapedLine::ShapedLine(const QString &text, const QFont &font) : m_text(text), m_layout(text, font)
+ShapedLine::ShapedLine(const QString &text, const QFont &font) : m_text(boundedText(text)), m_layout(m_text, font)
 {
-    QString laidOut = text;
+    QString laidOut = m_text;
     for (QChar &c : laidOut) {
         if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
@@ -260,9 +265,11 @@ void ShapedLine::draw(QPainter &painter, const QPointF &baseline) const
 
 std::shared_ptr<const ShapedLine> shapedLine(const QString &text, const QFont &font)
 {
+    // Bounded before the cache sees it: a huge key would be hashed and compared on every draw.
+    const QString bounded = boundedText(text);
     if (!onUiThread())
-        return std::make_shared<const ShapedLine>(text, font);
-    return ShapedLineCache::instance().get(text, font);
+        return std::make_shared<const ShapedLine>(bounded, font);
+    return ShapedLineCache::instance().get(bounded, font);
 }
 
 } // namespace kit

@@ -22,6 +22,8 @@ constexpr qsizetype kMaxLaidOutTextLength = 5000;
 // The text cut to kMaxLaidOutTextLength (never inside a surrogate pair), an ellipsis in place of
 // the rest; shorter texts come back as they are.
 QString boundedText(const QString &text);
+// The same cut at another length, for texts kept shorter than what a view lays out.
+QString boundedText(const QString &text, qsizetype maxLength);
 
 // The text cut to one line of the width with an ellipsis where the mode says (clipping and
 // wrapping modes leave it whole). Texts are bounded first, as by the measuring functions below.
@@ -76,7 +78,8 @@ double textHeight(const QString &text, const QFont &font, double width);
 double lineHeight(const QFont &font);
 
 // One line of text shaped once: its width and its drawing use the same glyphs, so a view that
-// measures a text and then draws it shapes it once. Line breaks in the text draw as spaces.
+// measures a text and then draws it shapes it once. Line breaks in the text draw as spaces. The
+// text is bounded first, as every laid-out text is.
 class ShapedLine {
 public:
     ShapedLine(const QString &text, const QFont &font);

@@ -303,6 +303,30 @@ private Q_SLOTS:
         QVERIFY(!label->isScrolling());
     }
 
+    // A huge title is drawn as it is measured, bounded: its end, the ellipsis, scrolls in and
+    // nothing follows it into the fade.
+    void aHugeTextScrollsToTheEndOfItsBoundedLine()
+    {
+        kit::ScopedTextMeasurer fontMetrics(nullptr);
+        test::VirtualTime time;
+        Window window;
+        auto *label = new kit::MarqueeLabel(QRectF(0, 0, 150, 24), 1000000, 10, &window.root);
+        label->setFont(kit::systemFont(15));
+        label->show();
+        label->setText(QString(3000000, u'x'));
+        time.advance(kit::MarqueeLabel::kPause + 0.5); // in the pause at the end
+        const QImage image = shot(*label);
+        const auto inked = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 200)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(20, 130));
+        QVERIFY(!inked(142, 150));
+    }
+
 private:
     std::unique_ptr<kit::ScopedTextMeasurer> m_measurer;
 };
@@ -393,6 +417,14 @@ private Q_SLOTS:
         const QString shown = document.toPlainText();
         QCOMPARE(shown.size(), 5001);
         QVERIFY(shown.endsWith(QChar(0x2026)));
+    }
+
+    // Each "&" looks for its ";" only as far as an entity reaches, and what shows is bounded.
+    void manyAmpersandsAreReadOnce()
+    {
+        QCOMPARE(kit::markupPlainText(QString(4000000, u'&')), QString(5000, u'&') + u"…"_s);
+        QCOMPARE(kit::markupPlainText(u"a&b"_s.repeated(4) + u"&lt;&#x41;&ampx;&verylongname;"_s),
+                 u"a&ba&ba&ba&b<A&ampx;&verylongname;"_s);
     }
 
     void labelHeightFollowsItsWidth()

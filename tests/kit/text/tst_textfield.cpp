@@ -241,6 +241,41 @@ private Q_SLOTS:
         view->resignFirstResponder();
         QCOMPARE(log.take(), (QStringList{willChange, willHide}));
     }
+
+    // A text from code (the site's, often) can be of any length and have nowhere to break; what
+    // the editor lays out is bounded as every laid-out text.
+    void hugeTextIsCutBeforeTheEditorLaysItOut_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString run = QString(1048576, u'A');
+        const QString pairs = u"x"_s + u"😀"_s.repeated(300000);
+        QTest::newRow("text view, a run without spaces") << true << run << QString(5000, u'A') + u"…"_s;
+        QTest::newRow("text view, pairs of UTF-16 units") << true << pairs << u"x"_s + u"😀"_s.repeated(2499) + u"…"_s;
+        QTest::newRow("text field, a run without spaces") << false << run << QString(5000, u'A') + u"…"_s;
+        QTest::newRow("text field, pairs of UTF-16 units") << false << pairs << u"x"_s + u"😀"_s.repeated(2499) + u"…"_s;
+        QTest::newRow("text view, a short text") << true << u"卡号 KV1"_s << u"卡号 KV1"_s;
+    }
+
+    void hugeTextIsCutBeforeTheEditorLaysItOut()
+    {
+        QFETCH(bool, view);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Screen screen;
+        kit::TextInput *input = view ? static_cast<kit::TextInput *>(new kit::TextView(QRectF(54, 4, 226, 30), &screen.root))
+                                     : new TextField(QRectF(54, 4, 226, 30), &screen.root);
+        input->show();
+        input->setText(text);
+        if (auto *textView = qobject_cast<kit::TextView *>(input))
+            textView->setTextAlignment(Qt::AlignHCenter);
+        QCOMPARE(input->text(), shown);
+        if (auto *field = qobject_cast<TextField *>(input)) {
+            field->setPlaceholder(text);
+            QCOMPARE(field->placeholder(), shown);
+        }
+    }
 };
 
 KAVEL_TEST(TextFieldTest)
