@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -107,18 +108,22 @@ std::optional<char32_t> characterOf(QStringView name)
 
 } // namespace
 
-QString decodeHTMLEntities(const QString &text)
+QString decodeHTMLEntities(const QString &text, qsizetype maxLength)
 {
-    if (!text.contains(u'&'))
+    if (maxLength <= 0)
+        return {};
+    if (text.size() <= maxLength && !text.contains(u'&'))
         return text;
     QString out;
-    out.reserve(text.size());
+    out.reserve(std::min(text.size(), maxLength));
     qsizetype i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && out.size() < maxLength) {
         const QChar c = text.at(i);
         if (c == u'&') {
-            const qsizetype end = text.indexOf(u';', i + 1);
-            if (end > i + 1 && end - i - 1 <= kMaxReferenceLength) {
+            // The ";" is looked for only as far as a reference reaches, so every "&" costs at most
+            // that much, however long the text.
+            const qsizetype end = QStringView(text).mid(i + 1, kMaxReferenceLength + 1).indexOf(u';') + i + 1;
+            if (end > i + 1) {
                 if (const auto code = characterOf(QStringView(text).mid(i + 1, end - i - 1))) {
                     const char32_t ch = *code;
                     out += QString::fromUcs4(&ch, 1);
@@ -130,5 +135,10 @@ QString decodeHTMLEntities(const QString &text)
         out += c;
         ++i;
     }
+    // A pair of units that the bound would split is left out whole.
+    if (out.size() > maxLength)
+        out.truncate(maxLength - 1);
+    else if (!out.isEmpty() && out.back().isHighSurrogate() && i < text.size() && text.at(i).isLowSurrogate())
+        out.chop(1);
     return out;
 }

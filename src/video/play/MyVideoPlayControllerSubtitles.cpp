@@ -31,7 +31,7 @@ void MyVideoPlayController::getVideoSubtitles()
     if (infoFile.isEmpty())
         return;
     m_subtitleRequest = VideoPlayerViewRequestModel::requestVideoSubtitlesWithInfoFile(
-        infoFile, [this](const QByteArray &xml) { m_subtitles->publish(SubtitleInfoFile::parse(xml)); },
+        infoFile, [this](const QByteArray &xml) { m_subtitles->publishFile(xml); },
         [this](const kit::http::Error &) {
             kit::Toast::show(view(), u"加载字幕失败"_s, 2.0, kit::Toast::Position::Bottom);
         },

@@ -1,6 +1,7 @@
 #include "video/play/SubtitleInfoFile.h"
 
 #include "kit/core/Value.h"
+#include "kit/view/TextMetrics.h"
 #include "video/play/HTMLEntities.h"
 #include "video/play/StripHTMLTags.h"
 
@@ -106,7 +107,7 @@ std::optional<QString> decodeText(const QString &attribute)
     const std::optional<QString> unescaped = unEscape(attribute);
     if (!unescaped)
         return std::nullopt;
-    return decodeHTMLEntities(stripHTMLTags(*unescaped));
+    return kit::boundedText(decodeHTMLEntities(stripHTMLTags(*unescaped), kMaxTextLength + 2), kMaxTextLength);
 }
 
 std::optional<SubtitleList> parse(const QByteArray &xml)

@@ -30,6 +30,9 @@ inline constexpr qsizetype kMaxFileBytes = 4 * 1024 * 1024;
 inline constexpr qsizetype kMaxEntries = 10000;
 // Characters that internal entities of the document may expand to, in all.
 inline constexpr int kEntityExpansionLimit = 4096;
+// UTF-16 units of one subtitle's text: a strip shows two lines; a longer text is cut, an ellipsis
+// in place of the rest.
+inline constexpr qsizetype kMaxTextLength = 1000;
 
 // The entries in the order their elements end. Nothing when the file has no "sub" at all (or is
 // too big). A file that breaks off or is malformed gives the entries that ended before the fault.
@@ -37,7 +40,7 @@ inline constexpr int kEntityExpansionLimit = 4096;
 std::optional<SubtitleList> parse(const QByteArray &xml);
 
 // The text a "text" attribute shows: unEscape, then stripHTMLTags, then HTML character
-// references decoded. Nothing when unEscape gives nothing.
+// references decoded, bounded to kMaxTextLength. Nothing when unEscape gives nothing.
 std::optional<QString> decodeText(const QString &attribute);
 
 // The inverse of JavaScript's escape(): "%uXXXX" is one UTF-16 unit, "%XX" the character of that

@@ -32,7 +32,20 @@ SubtitleMatchQueue::~SubtitleMatchQueue()
 void SubtitleMatchQueue::publish(std::optional<SubtitleList> list)
 {
     m_list = list ? std::make_shared<const SubtitleList>(std::move(*list)) : nullptr;
+    ++m_publications;
     invalidate();
+}
+
+void SubtitleMatchQueue::publishFile(const QByteArray &xml)
+{
+    QPointer<SubtitleMatchQueue> self(this);
+    kit::globalAsync([self, xml, publications = m_publications] {
+        auto list = std::make_shared<std::optional<SubtitleList>>(SubtitleInfoFile::parse(xml));
+        kit::mainAsync([self, list, publications] {
+            if (self && self->m_publications == publications)
+                self->publish(std::move(*list));
+        });
+    });
 }
 
 void SubtitleMatchQueue::invalidate()

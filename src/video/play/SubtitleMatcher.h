@@ -48,6 +48,9 @@ public:
 
     // The list the next reports are matched against; nothing for none.
     void publish(std::optional<SubtitleList> list);
+    // Reads a subtitle file off the main thread (a hostile one takes a good part of a second) and
+    // publishes its list, unless another list has been published since.
+    void publishFile(const QByteArray &xml);
     const SubtitleList *list() const { return m_list.get(); }
     // Results of reports made before now are dropped.
     void invalidate();
@@ -62,4 +65,5 @@ private:
     std::shared_ptr<SubtitleMatcher> m_matcher = std::make_shared<SubtitleMatcher>();
     std::shared_ptr<const SubtitleList> m_list;
     quint64 m_generation = 0;
+    quint64 m_publications = 0;
 };

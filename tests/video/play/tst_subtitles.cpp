@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +134,35 @@ private Q_SLOTS:
         QCOMPARE(::decodeHTMLEntities(input), output);
     }
 
+    // Decoding stops once the text holds as many units as asked; a pair of units is never split.
+    void decodedTextIsBounded_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("references") << u"&amp;"_s.repeated(10) << 3 << u"&&&"_s;
+        QTest::newRow("plain") << u"abcd"_s << 3 << u"abc"_s;
+        QTest::newRow("room enough") << u"a&lt;c"_s << 3 << u"a<c"_s;
+        QTest::newRow("a pair at the bound") << u"ab😀c"_s << 3 << u"ab"_s;
+        QTest::newRow("a reference to a pair at the bound") << u"ab&#x1F600;c"_s << 3 << u"ab"_s;
+        QTest::newRow("a pair within the bound") << u"a😀c"_s << 3 << u"a😀"_s;
+    }
+
+    void decodedTextIsBounded()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, maxLength);
+        QFETCH(QString, output);
+        QCOMPARE(::decodeHTMLEntities(input, maxLength), output);
+    }
+
+    // Each "&" looks for its ";" only as far as a reference reaches: a text of millions of "&"
+    // is read once.
+    void manyAmpersandsAreReadOnce()
+    {
+        QCOMPARE(::decodeHTMLEntities(QString(4000000, u'&') + u"&lt;"_s), QString(4000000, u'&') + u"<"_s);
+    }
+
     // Tags go before references are decoded, so an escaped bracket survives as a bracket.
     void decodeText_data()
     {
@@ -240,6 +270,32 @@ private Q_SLOTS:
         QCOMPARE(list->last().start, double(SubtitleInfoFile::kMaxEntries - 1));
     }
 
+    // A subtitle's text is bounded, however long the attribute and whatever it decodes to; the
+    // file goes on after it.
+    void aHugeSubtitleIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escaped ampersands") << QByteArray("%26").repeated(1300000) << QString(1000, u'&') + u"…"_s;
+        QTest::newRow("ampersands of the document") << QByteArray("&amp;").repeated(800000) << QString(1000, u'&') + u"…"_s;
+        QTest::newRow("escaped letters") << QByteArray("%41").repeated(1300000) << QString(1000, u'A') + u"…"_s;
+        QTest::newRow("escaped Chinese") << QByteArray("%u5927").repeated(600000) << QString(1000, u'大') + u"…"_s;
+        QTest::newRow("a tag around it") << "%3Cb%3E" + QByteArray("%26lt%3B").repeated(400000) + "%3C/b%3E"
+                                         << QString(1000, u'<') + u"…"_s;
+    }
+
+    void aHugeSubtitleIsCut()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, shown);
+        const auto list = SubtitleInfoFile::parse(
+            file("<sub time=\"1\" stay=\"1\" text=\"" + text + "\"/><sub time=\"2\" stay=\"1\" text=\"%42\"/>"));
+        QVERIFY(list);
+        QCOMPARE(list->size(), 2);
+        QCOMPARE(list->at(0).text, std::optional<QString>(shown));
+        QCOMPARE(list->at(1).text, std::optional<QString>(u"B"_s));
+    }
+
     // Subtitles at 1 to 3 s and 5 to 6 s: shown from start to end, both included; cleared between.
     void matchingOverTime_data()
     {
@@ -319,6 +375,35 @@ private Q_SLOTS:
         queue.invalidate();
         QCoreApplication::sendPostedEvents();
         QVERIFY(applied.isEmpty());
+    }
+
+    // A file is read on a worker and its list published on the main thread, unless a list was
+    // published since (the next video's, or none).
+    void aFileIsReadAwayFromTheMainThread_data()
+    {
+        QTest::addColumn<bool>("publishedSince");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the file's") << false << u"show A"_s;
+        QTest::newRow("published since") << true << u"show 新"_s;
+    }
+
+    void aFileIsReadAwayFromTheMainThread()
+    {
+        QFETCH(bool, publishedSince);
+        QFETCH(QString, shown);
+        QStringList applied;
+        SubtitleMatchQueue queue([&applied](const SubtitleMatch &match) { applied << describe(match); });
+        queue.publishFile(file("<sub time=\"0\" stay=\"10\" text=\"%41\"/>"));
+        QCOMPARE(queue.list(), nullptr);
+        if (publishedSince)
+            queue.publish(SubtitleList{entry(u"新"_s, 0, 10)});
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(queue.list());
+        queue.post(1);
+        queue.waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(applied, QStringList{shown});
     }
 
     void aQueueThatIsGoneHandsNothingOn()
