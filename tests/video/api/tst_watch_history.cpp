@@ -60,6 +60,61 @@ private Q_SLOTS:
         WatchHistory::clear();
         QVERIFY(WatchHistory::entries().isEmpty());
     }
+
+    // The history has no length limit, so an entry keeps only what the history's grid reads,
+    // texts bounded: a detail of megabytes adds a few hundred bytes.
+    void anEntryKeepsWhatTheGridReads()
+    {
+        test::TempHome home;
+        const QVariantMap detail{{u"id"_s, u"50001"_s},
+                                 {u"title"_s, QString(3000000, u'T')},
+                                 {u"nickname"_s, u"星火解说·小鱼"_s},
+                                 {u"saveTime"_s, 1405000000},
+                                 {u"adwords"_s, QString(1048576, u'A')},
+                                 {u"userPic"_s, u"http://127.0.0.1:8421/pic/u1.png"_s},
+                                 {u"userType"_s, 3},
+                                 {u"big"_s, u"http://127.0.0.1:8421/pic/50001.jpg"_s},
+                                 {u"click"_s, 128000},
+                                 {u"flower"_s, 5623},
+                                 {u"fansCount"_s, u"8820"_s},
+                                 {u"game"_s, QVariantList{u"深渊"_s}},
+                                 {u"gameid"_s, 1},
+                                 {u"flv"_s, u"http://127.0.0.1:8421/media/hc/50001.mp4"_s},
+                                 {u"infoFile"_s, u"http://127.0.0.1:8421/subtitles/50001.xml"_s},
+                                 {u"bid"_s, QVariant::fromValue(nullptr)},
+                                 {u"class"_s, 2},
+                                 {u"club"_s, QVariantMap{{u"name"_s, QString(1048576, u'C')}}}};
+        WatchHistory::append(detail);
+        kit::ObjectCache::reset(); // as read after a restart
+        const QVariantMap expected{{u"id"_s, u"50001"_s},
+                                   {u"title"_s, QString(2048, u'T') + u"…"_s},
+                                   {u"nickname"_s, u"星火解说·小鱼"_s},
+                                   {u"userPic"_s, u"http://127.0.0.1:8421/pic/u1.png"_s},
+                                   {u"big"_s, u"http://127.0.0.1:8421/pic/50001.jpg"_s},
+                                   {u"click"_s, 128000},
+                                   {u"fansCount"_s, u"8820"_s},
+                                   {u"gameid"_s, 1},
+                                   {u"flv"_s, u"http://127.0.0.1:8421/media/hc/50001.mp4"_s},
+                                   {u"bid"_s, QVariant::fromValue(nullptr)}};
+        QCOMPARE(kit::toJson(WatchHistory::entries()), kit::toJson(QVariantList{expected}));
+    }
+
+    // A history written whole by an earlier version loads as it is; the next video opened makes
+    // its entries small too.
+    void anEarlierWholeHistoryLoadsAndIsMadeSmall()
+    {
+        test::TempHome home;
+        const QVariantMap whole{{u"id"_s, 7}, {u"title"_s, u"旧的"_s}, {u"adwords"_s, QString(1048576, u'A')}};
+        kit::ObjectCache::shared().setObject(QVariantList{whole, u"not a video"_s}, u"VideoList"_s);
+        kit::ObjectCache::reset();
+        QCOMPARE(kit::toJson(WatchHistory::entries()), kit::toJson(QVariantList{whole, u"not a video"_s}));
+
+        WatchHistory::append(detail(u"8"_s, u"新的"_s));
+        kit::ObjectCache::reset();
+        QCOMPARE(kit::toJson(WatchHistory::entries()),
+                 kit::toJson(QVariantList{QVariantMap{{u"id"_s, 7}, {u"title"_s, u"旧的"_s}}, u"not a video"_s,
+                                          detail(u"8"_s, u"新的"_s)}));
+    }
 };
 
 KAVEL_TEST(WatchHistoryTest)
