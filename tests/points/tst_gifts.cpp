@@ -148,6 +148,24 @@ private Q_SLOTS:
         QCOMPARE(table->rectForRowAtIndexPath({0, 3}).height(), 50.0);
     }
 
+    // A card of megabytes without a space: the row lays out, and shows, what every text view does.
+    void hugeCardValuesAreCut()
+    {
+        Stage stage;
+        signIn();
+        stage.site.respond(kScript,
+                           giftsReply({}, gift("104", "新手礼包", card(QByteArray(1048576, 'K'), QByteArray(1048576, 'P')))),
+                           "text/html");
+        QVERIFY(stage.open());
+        stage.tab(JFQ_FourViewController::giftsTabTag);
+        HubGiftPage *page = stage.hub->giftPage();
+        stage.tapGift(page, 0);
+        SecondTableViewCell *cell = cellAt(page, 0);
+        QCOMPARE(cell->accountTextView()->text(), QString(5000, u'K') + u"…"_s);
+        QCOMPARE(cell->passTextView()->text(), QString(5000, u'P') + u"…"_s);
+        QCOMPARE(cell->titleLabel()->text(), u"游戏内领取"_s);
+    }
+
     void aSignedOutTapAsksForALoginAndThenExpands()
     {
         Stage stage;

@@ -130,6 +130,16 @@ private Q_SLOTS:
         QCOMPARE(stage.rows(), (QStringList{u"乙 (0/5) 进入"_s, u"丙 (3/3) 结束 ×"_s}));
     }
 
+    // Rules of a megabyte without a space show cut, as every laid-out text.
+    void hugeRulesAreCut()
+    {
+        Stage stage;
+        stage.site.respond(kConfigPath, R"({"ios": {"rule2": ")" + QByteArray(1048576, 'R') + R"(", "third": []}})",
+                           "text/html");
+        QVERIFY(stage.open());
+        QCOMPARE(stage.hub->ruleTextView()->text(), QString(5000, u'R') + u"…"_s);
+    }
+
     void aTaskFinishedOnTheSiteShowsWhenTheHubIsBack()
     {
         Stage stage;

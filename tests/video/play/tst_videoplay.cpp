@@ -549,6 +549,23 @@ private Q_SLOTS:
         QVERIFY(sameImage(screen->userBtn()->image(), u"ios-touxiang.png"_s));
     }
 
+    // Huge texts without a place to break: the header and the history take them bounded.
+    void hugeTextsOfADetailAreCut()
+    {
+        Stage stage;
+        QVariantMap hostile = detail(u"70002"_s, 0);
+        hostile.insert(u"title"_s, QString(2500000, u'T'));
+        hostile.insert(u"adwords"_s, QString(1048576, u'A'));
+        hostile.insert(u"saveTime"_s, 1404820800); // two days before
+        stage.site.respond(Stage::detailPath(u"70002"_s), kit::toJson(hostile));
+        MyVideoPlayController *screen = stage.open(u"70002"_s);
+        QCOMPARE(screen->videoDescribe()->text(), u"(2天前)-"_s + QString(4994, u'A') + u"…"_s);
+        QCOMPARE(screen->leftTitleLabel()->text().size(), 2500000);
+        QCOMPARE(historyIds(), QStringList{u"70002"_s});
+        QCOMPARE(kit::stringValue(kit::valueAt(WatchHistory::entries().last(), u"title"_s)), QString(2048, u'T') + u"…"_s);
+        QVERIFY(!kit::mapValue(WatchHistory::entries().last()).contains(u"adwords"_s));
+    }
+
     void theTabsSwitch()
     {
         Stage stage;
