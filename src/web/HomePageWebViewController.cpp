@@ -204,15 +204,18 @@ void HomePageWebViewController::scrollViewDidEndDragging(kit::ScrollView *scroll
     }
 }
 
-bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url,
-                                                           kit::WebNavigationType type)
+bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const kit::WebNavigation &navigation)
 {
     Q_UNUSED(webView)
-    Q_UNUSED(type)
+    const QUrl &url = navigation.url;
     const bool offline = kit::Reachability::instance().status() == kit::Reachability::Status::None;
+    // A second page is for what the user opens: not a frame of the page, not where a server or the
+    // history sends it.
+    const bool userOpened = navigation.isMainFrame && (navigation.type == kit::WebNavigationType::LinkClicked
+                                                       || navigation.type == kit::WebNavigationType::FormSubmitted);
     const WebBridge::LoadDecision decision =
         WebBridge::decideLoad(m_flags, url.toString(QUrl::FullyEncoded), WebBridge::isSameURL(url, m_urlString),
-                              offline, m_isNeedSecondWebView);
+                              offline, m_isNeedSecondWebView && userOpened);
     switch (decision.action) {
     case WebBridge::LoadAction::Allow:
         return true;
@@ -220,7 +223,7 @@ bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView
         return false;
     case WebBridge::LoadAction::RunCommand:
         // After the decision: what a command opens must not be made inside the engine's callback.
-        if (mayUseBridge(decision.link))
+        if (mayUseBridge(decision.link, navigation))
             kit::mainAsync(this, [this, link = decision.link] { runCommand(link); });
         return false;
     case WebBridge::LoadAction::OpenSecondPage:

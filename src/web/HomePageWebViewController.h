@@ -57,7 +57,7 @@ public:
     void playVideoInIPad(const QString &mediaURL, const QString &cid = {});
 
     // kit::WebViewDelegate
-    bool shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type) override;
+    bool shouldStartLoadWithRequest(kit::WebView *webView, const kit::WebNavigation &navigation) override;
     void webViewDidStartLoad(kit::WebView *webView) override;
     void webViewDidFinishLoad(kit::WebView *webView) override;
     void didFailLoadWithError(kit::WebView *webView, const kit::http::Error &error) override;

@@ -99,11 +99,10 @@ void KXWebViewController::didFailLoadWithError(kit::WebView *webView, const kit:
                       1.5);
 }
 
-bool KXWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type)
+bool KXWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, const kit::WebNavigation &navigation)
 {
     Q_UNUSED(webView)
-    Q_UNUSED(type)
-    const std::optional<WebBridge::Link> link = WebBridge::parse(url.toString(QUrl::FullyEncoded));
+    const std::optional<WebBridge::Link> link = WebBridge::parse(navigation.url.toString(QUrl::FullyEncoded));
     if (!link)
         return true;
     switch (link->command) {
@@ -112,7 +111,7 @@ bool KXWebViewController::shouldStartLoadWithRequest(kit::WebView *webView, cons
     case WebBridge::Command::Home:
     case WebBridge::Command::QQLogin:
     case WebBridge::Command::Login:
-        if (mayUseBridge(*link))
+        if (mayUseBridge(*link, navigation))
             kit::mainAsync(this, [this, command = *link] { runCommand(command); });
         return false;
     default:

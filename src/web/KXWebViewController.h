@@ -38,7 +38,7 @@ public:
     // The "login" command: the login screen over the drawer container.
     void appLogin();
 
-    bool shouldStartLoadWithRequest(kit::WebView *webView, const QUrl &url, kit::WebNavigationType type) override;
+    bool shouldStartLoadWithRequest(kit::WebView *webView, const kit::WebNavigation &navigation) override;
     void webViewDidStartLoad(kit::WebView *webView) override;
     void webViewDidFinishLoad(kit::WebView *webView) override;
     void didFailLoadWithError(kit::WebView *webView, const kit::http::Error &error) override;

@@ -4,6 +4,7 @@
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +119,19 @@ QStringList siteHosts()
 bool isSiteURL(const QUrl &page)
 {
     return isSiteURL(page, siteHosts());
+}
+
+bool isSiteNavigation(const QUrl &initiator, const QList<QUrl> &redirectedFrom, const QStringList &hosts)
+{
+    if (!isSiteURL(initiator, hosts))
+        return false;
+    return std::all_of(redirectedFrom.begin(), redirectedFrom.end(),
+                       [&hosts](const QUrl &hop) { return isSiteURL(hop, hosts); });
+}
+
+bool isSiteNavigation(const QUrl &initiator, const QList<QUrl> &redirectedFrom)
+{
+    return isSiteNavigation(initiator, redirectedFrom, siteHosts());
 }
 
 bool isSameURL(const QUrl &url, const QString &address)

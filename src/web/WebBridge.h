@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -42,6 +43,12 @@ bool isSiteURL(const QUrl &page, const QStringList &hosts);
 // The main web, mobile, static and statistics hosts of the settings.
 QStringList siteHosts();
 bool isSiteURL(const QUrl &page);
+
+// Whether a navigation that carries a command comes from the site: a document of the site's hosts
+// started it (initiator, its origin) and every address it may have come through is the site's. A
+// navigation the app started, or one of a document without an origin, has no initiator and does not.
+bool isSiteNavigation(const QUrl &initiator, const QList<QUrl> &redirectedFrom, const QStringList &hosts);
+bool isSiteNavigation(const QUrl &initiator, const QList<QUrl> &redirectedFrom);
 
 // Whether a URL the engine reports is the given address, read as the engine reads addresses
 // (case of scheme and host, escapes, an empty path as "/").

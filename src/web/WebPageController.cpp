@@ -106,12 +106,17 @@ void WebPageController::popPage()
     nav->popViewController(true);
 }
 
-bool WebPageController::mayUseBridge(const WebBridge::Link &link) const
+bool WebPageController::mayUseBridge(const WebBridge::Link &link, const kit::WebNavigation &navigation)
 {
-    const QUrl page = m_webView ? m_webView->url() : QUrl();
-    if (WebBridge::isSiteURL(page))
+    if (WebBridge::isSiteNavigation(navigation.initiator, navigation.redirectedFrom))
         return true;
-    qCWarning(lcWebPages) << "ignored the bridge command" << link.name << "of a page of" << page.host();
+    QStringList through;
+    for (const QUrl &hop : navigation.redirectedFrom)
+        through << (hop.isEmpty() ? u"?"_s : hop.host() + u':' + QString::number(hop.port()));
+    qCWarning(lcWebPages).noquote() << "ignored the bridge command" << link.name << "sent by"
+                                    << (navigation.initiator.isEmpty() ? u"no page"_s : navigation.initiator.authority())
+                                    << (navigation.isMainFrame ? "" : "in a frame")
+                                    << (through.isEmpty() ? QString() : u"through "_s + through.join(u", "_s));
     return false;
 }
 

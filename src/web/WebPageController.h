@@ -47,8 +47,9 @@ protected:
     // The web view over the toolbar (over the whole view when the toolbar is hidden), this page its
     // delegate. Call from viewDidLoad.
     void buildWebView(bool toolbarHidden);
-    // Whether the page shown may use the bridge: only the site's own pages may. Logs a refusal.
-    bool mayUseBridge(const WebBridge::Link &link) const;
+    // Whether a command may run: only a navigation that a document of the site started, and that
+    // came through no other host, may send one. Logs a refusal.
+    static bool mayUseBridge(const WebBridge::Link &link, const kit::WebNavigation &navigation);
     // "qqlogin": a reply with "code" 1 whose session cookies name a user runs the handler and pops
     // the page; any other shows "   QQ登录失败".
     void runQQLogin(const WebBridge::Link &link);

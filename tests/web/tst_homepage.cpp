@@ -206,7 +206,8 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         PageFixture f;
         QVERIFY(f.push(kBridgePage));
-        QVERIFY(!f.page->shouldStartLoadWithRequest(f.page->webView(), QUrl(url), kit::WebNavigationType::LinkClicked));
+        const kit::WebNavigation link{QUrl(url), kit::WebNavigationType::LinkClicked, true, QUrl(f.site.baseUrl()), {}};
+        QVERIFY(!f.page->shouldStartLoadWithRequest(f.page->webView(), link));
         f.advance();
 
         QStringList seen;

@@ -33,9 +33,15 @@ public:
         QString errorString;
     };
     // The engine's navigation types: 0 link clicked, 1 typed, 2 form submitted, 3 back or forward,
-    // 4 reload, other values anything else.
+    // 4 reload, 6 redirect (a server's, or a document's own while it loads), other values anything else.
     struct Hooks {
         std::function<bool(const QUrl &url, int navigationType, bool isMainFrame)> acceptNavigation;
+        // A frame's request for a link of an app scheme, made once its navigation was accepted: the
+        // origin of the document that started the navigation, empty when the app did or when the
+        // document has no origin of its own. The request itself loads nothing.
+        std::function<void(const QUrl &url, bool isMainFrame, const QUrl &initiator)> appLinkRequested;
+        // The main frame shows another address: a new document, or a move within the one shown.
+        std::function<void(const QUrl &url)> urlChanged;
         std::function<void(const LoadingInfo &info)> loadingChanged;
         std::function<void(const QPointF &position)> scrollPositionChanged;
     };

@@ -21,7 +21,8 @@ QList<QByteArray> &registeredSchemes()
     return schemes;
 }
 
-// Refused loads are remembered until the engine has reported them; a handful is plenty.
+// Refused loads are remembered until the engine has reported them, app links until the engine has
+// requested them; a handful is plenty.
 constexpr int kRefusedMemory = 8;
 
 // The engine's numbers (see WebEnginePage::Hooks).
@@ -36,6 +37,8 @@ WebNavigationType navigationType(int type)
         return WebNavigationType::BackForward;
     case 4:
         return WebNavigationType::Reload;
+    case 6:
+        return WebNavigationType::Redirect;
     default:
         return WebNavigationType::Other;
     }
@@ -139,6 +142,14 @@ void WebView::init()
     hooks.acceptNavigation = [self](const QUrl &url, int type, bool isMainFrame) {
         return self ? self->decide(url, type, isMainFrame) : false;
     };
+    hooks.appLinkRequested = [self](const QUrl &url, bool isMainFrame, const QUrl &initiator) {
+        if (self)
+            self->appLinkRequested(url, isMainFrame, initiator);
+    };
+    hooks.urlChanged = [self](const QUrl &url) {
+        if (self)
+            self->m_hops.committed(url);
+    };
     hooks.loadingChanged = [self](const WebEnginePage::LoadingInfo &info) {
         if (self)
             self->loadingChanged(info);
@@ -211,16 +222,26 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
 bool WebView::decide(const QUrl &url, int type, bool isMainFrame)
 {
     const QString scheme = url.scheme();
-    const bool app = registeredSchemes().contains(scheme.toLatin1());
+    const WebNavigation navigation{url, navigationType(type), isMainFrame, {}, {}};
     bool allowed = false;
-    if (!isWebScheme(scheme) && !isInertScheme(scheme) && !app) {
+    if (registeredSchemes().contains(scheme.toLatin1())) {
+        // Let through to the engine, whose request tells which document sent it; it loads nothing.
+        if (m_delegate) {
+            WebNavigation link = navigation;
+            if (link.type == WebNavigationType::Redirect)
+                link.redirectedFrom = m_hops.redirectSources(isMainFrame);
+            m_appLinks.append(link);
+            while (m_appLinks.size() > kRefusedMemory)
+                m_appLinks.removeFirst();
+            if (isMainFrame)
+                rememberRefused(url);
+            return true;
+        }
+    } else if (!isWebScheme(scheme) && !isInertScheme(scheme)) {
         qCInfo(lcWeb) << "not loading a link of scheme" << scheme;
     } else {
         QPointer<WebView> self(this);
-        if (m_delegate)
-            allowed = m_delegate->shouldStartLoadWithRequest(this, url, navigationType(type));
-        else
-            allowed = !app;
+        allowed = m_delegate ? m_delegate->shouldStartLoadWithRequest(this, navigation) : true;
         if (!self)
             return false;
         if (allowed && isMainFrame && isWebScheme(scheme) && Reachability::instance().status() == Reachability::Status::None) {
@@ -228,14 +249,37 @@ bool WebView::decide(const QUrl &url, int type, bool isMainFrame)
             mainAsync(this, [this] { fail(http::Error::make(http::NotConnectedToInternet)); });
         }
     }
-    if (!allowed && isMainFrame) {
-        if (url == m_timedUrl)
-            m_timeout.cancel();
-        m_refused.append(url);
-        while (m_refused.size() > kRefusedMemory)
-            m_refused.removeFirst();
-    }
+    if (allowed)
+        m_hops.record(url, isMainFrame);
+    else if (isMainFrame)
+        rememberRefused(url);
     return allowed;
+}
+
+void WebView::rememberRefused(const QUrl &url)
+{
+    if (url == m_timedUrl)
+        m_timeout.cancel();
+    m_refused.append(url);
+    while (m_refused.size() > kRefusedMemory)
+        m_refused.removeFirst();
+}
+
+void WebView::appLinkRequested(const QUrl &url, bool isMainFrame, const QUrl &initiator)
+{
+    auto waiting = std::find_if(m_appLinks.begin(), m_appLinks.end(), [&](const WebNavigation &link) {
+        return link.url == url && link.isMainFrame == isMainFrame;
+    });
+    if (waiting == m_appLinks.end())
+        return;
+    WebNavigation link = *waiting;
+    m_appLinks.erase(waiting);
+    link.initiator = initiator;
+    // Outside the engine's request: what the answer opens may take this view down.
+    mainAsync(this, [this, link] {
+        if (m_delegate)
+            m_delegate->shouldStartLoadWithRequest(this, link);
+    });
 }
 
 void WebView::loadingChanged(const WebEnginePage::LoadingInfo &info)

@@ -5,6 +5,7 @@
 #include "kit/http/Error.h"
 #include "kit/lists/ScrollView.h"
 #include "kit/view/View.h"
+#include "kit/web/NavigationHops.h"
 #include "kit/web/WebEngine.h"
 
 #include <QByteArray>
@@ -21,20 +22,36 @@ namespace kit {
 
 class WebView;
 
-enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Other };
+// Redirect: a server's answer sent the navigation on, or a document sent itself on while it loaded.
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, Redirect, Other };
+
+// A load of the page or of one of its frames, as its delegate is asked about it.
+struct WebNavigation {
+    QUrl url; // as the engine normalised it: scheme and host in lower case
+    WebNavigationType type = WebNavigationType::Other;
+    bool isMainFrame = true;
+    // Known for links of the app's schemes only. The origin of the document that started the
+    // navigation (the frame's own document for a link in a frame); empty when the app started it
+    // (a load, the history) or when the document has no origin of its own.
+    QUrl initiator;
+    // Known for links of the app's schemes only: for a redirect, every address it may have come
+    // through, oldest first (see NavigationHops: for a sub-frame, those of all the page's frames).
+    // An empty URL stands for addresses the view no longer keeps.
+    QList<QUrl> redirectedFrom;
+};
 
 // What a screen hears from its web view; every method is optional.
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
     // Asked before the page or one of its frames loads a URL, the first load and HTML strings
-    // included. The URL comes as the engine normalised it: scheme and host in lower case. false:
-    // nothing loads, and no start, finish or failure is reported for it.
-    virtual bool shouldStartLoadWithRequest(WebView *webView, const QUrl &url, WebNavigationType type)
+    // included. false: nothing loads, and no start, finish or failure is reported for it. A link of
+    // the app's schemes is asked about a moment later, once the engine has said which document sent
+    // it; it never loads, whatever the answer.
+    virtual bool shouldStartLoadWithRequest(WebView *webView, const WebNavigation &navigation)
     {
         Q_UNUSED(webView)
-        Q_UNUSED(url)
-        Q_UNUSED(type)
+        Q_UNUSED(navigation)
         return true;
     }
     virtual void webViewDidStartLoad(WebView *webView) { Q_UNUSED(webView) }
@@ -118,6 +135,8 @@ protected:
 private:
     void init();
     bool decide(const QUrl &url, int type, bool isMainFrame);
+    void rememberRefused(const QUrl &url);
+    void appLinkRequested(const QUrl &url, bool isMainFrame, const QUrl &initiator);
     void loadingChanged(const WebEnginePage::LoadingInfo &info);
     void finishLoad();
     void fail(const http::Error &error);
@@ -134,6 +153,9 @@ private:
     bool m_pageAtTop = true;
     // Main-frame loads that were refused: the engine still reports their start and stop.
     QList<QUrl> m_refused;
+    // App links let through to the engine, until it says which document sent them.
+    QList<WebNavigation> m_appLinks;
+    NavigationHops m_hops;
     TimerHandle m_timeout;
     QUrl m_timedUrl;
 };

@@ -25,12 +25,11 @@ struct Recorder : kit::WebViewDelegate {
     QList<QUrl> asked;
     QStringList events;
     QList<int> errors;
-    bool allowAppLinks = false;
 
-    bool shouldStartLoadWithRequest(kit::WebView *, const QUrl &url, kit::WebNavigationType) override
+    bool shouldStartLoadWithRequest(kit::WebView *, const kit::WebNavigation &navigation) override
     {
-        asked << url;
-        return url.scheme() != u"kavel-vw"_s || allowAppLinks;
+        asked << navigation.url;
+        return navigation.url.scheme() != u"kavel-vw"_s;
     }
     void webViewDidStartLoad(kit::WebView *) override { events << u"start"_s; }
     void webViewDidFinishLoad(kit::WebView *) override { events << u"finish"_s; }

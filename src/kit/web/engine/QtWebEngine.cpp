@@ -12,6 +12,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -27,11 +29,39 @@ void initialize();
 
 namespace {
 
-// The app's schemes are read by the load decision only: a link that was let through loads nothing.
+// The app's schemes are read by the app, never loaded. An aborted request leaves the frame as it
+// was, where a denied one would show an error page in it.
 class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+    void requestStarted(QWebEngineUrlRequestJob *job) override { job->fail(QWebEngineUrlRequestJob::RequestAborted); }
+};
+
+// Tells which document sent a link of an app scheme: the navigation's decision does not say, the
+// request does. Only a frame's own navigations count; a picture or a script naming such a link is
+// no link.
+class AppLinkInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    AppLinkInterceptor(const QList<QByteArray> &appSchemes, const kit::WebEnginePage::Hooks *hooks)
+        : m_appSchemes(appSchemes), m_hooks(hooks)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const auto type = info.resourceType();
+        if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+            && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+            return;
+        if (!m_appSchemes.contains(info.requestUrl().scheme().toLatin1()) || !m_hooks->appLinkRequested)
+            return;
+        m_hooks->appLinkRequested(info.requestUrl(), type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame,
+                                  info.initiator());
+    }
+
+private:
+    QList<QByteArray> m_appSchemes;
+    const kit::WebEnginePage::Hooks *m_hooks;
 };
 
 class HookedPage : public QWebEnginePage {
@@ -59,9 +89,16 @@ public:
 
 class Page : public kit::WebEnginePage {
 public:
-    Page(QWebEngineProfile *profile, Hooks hooks) : m_view(new QWebEngineView), m_page(new HookedPage(profile, std::move(hooks)))
+    Page(QWebEngineProfile *profile, const QList<QByteArray> &appSchemes, Hooks hooks)
+        : m_view(new QWebEngineView), m_page(new HookedPage(profile, std::move(hooks))),
+          m_interceptor(appSchemes, &m_page->m_hooks)
     {
+        m_page->setUrlRequestInterceptor(&m_interceptor);
         m_view->setPage(m_page);
+        QObject::connect(m_page, &QWebEnginePage::urlChanged, m_page, [page = m_page](const QUrl &url) {
+            if (page->m_hooks.urlChanged)
+                page->m_hooks.urlChanged(url);
+        });
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page, [page = m_page](const QWebEngineLoadingInfo &info) {
             if (!page->m_hooks.loadingChanged)
                 return;
@@ -88,6 +125,7 @@ public:
     ~Page() override
     {
         m_page->m_hooks = {};
+        m_page->setUrlRequestInterceptor(nullptr);
         if (m_view)
             m_view->setPage(nullptr);
         delete m_page;
@@ -128,11 +166,12 @@ public:
 private:
     QPointer<QWebEngineView> m_view;
     HookedPage *m_page;
+    AppLinkInterceptor m_interceptor;
 };
 
 class Engine : public kit::WebEngine {
 public:
-    explicit Engine(const QList<QByteArray> &appSchemes)
+    explicit Engine(const QList<QByteArray> &appSchemes) : m_appSchemes(appSchemes)
     {
         // No storage name: nothing of the engine's own goes to disk; the app's cookie store is the one kept.
         m_profile = new QWebEngineProfile;
@@ -155,7 +194,7 @@ public:
 
     std::unique_ptr<kit::WebEnginePage> createPage(kit::WebEnginePage::Hooks hooks) override
     {
-        return std::make_unique<Page>(m_profile, std::move(hooks));
+        return std::make_unique<Page>(m_profile, m_appSchemes, std::move(hooks));
     }
 
     void setCookie(const QNetworkCookie &cookie) override { m_profile->cookieStore()->setCookie(cookie); }
@@ -169,6 +208,7 @@ public:
     }
 
 private:
+    QList<QByteArray> m_appSchemes;
     // Lives as long as the process: pages made from it may be anywhere.
     QWebEngineProfile *m_profile = nullptr;
     CookieHook m_added;
