@@ -110,13 +110,15 @@ bool WebPageController::mayUseBridge(const WebBridge::Link &link, const kit::Web
 {
     if (WebBridge::isSiteNavigation(navigation.initiator, navigation.redirectedFrom))
         return true;
+    QString from = navigation.initiator.isEmpty() ? u"no page"_s : navigation.initiator.authority();
+    if (!navigation.isMainFrame)
+        from += u" in a frame"_s;
     QStringList through;
     for (const QUrl &hop : navigation.redirectedFrom)
-        through << (hop.isEmpty() ? u"?"_s : hop.host() + u':' + QString::number(hop.port()));
-    qCWarning(lcWebPages).noquote() << "ignored the bridge command" << link.name << "sent by"
-                                    << (navigation.initiator.isEmpty() ? u"no page"_s : navigation.initiator.authority())
-                                    << (navigation.isMainFrame ? "" : "in a frame")
-                                    << (through.isEmpty() ? QString() : u"through "_s + through.join(u", "_s));
+        through << (hop.isEmpty() ? u"more"_s : hop.authority());
+    if (!through.isEmpty())
+        from += u" through "_s + through.join(u", "_s);
+    qCWarning(lcWebPages).noquote() << "ignored the bridge command" << link.name << "sent by" << from;
     return false;
 }
 

@@ -140,6 +140,72 @@ QString cookieValue(const QString &name)
     return {};
 }
 
+QByteArray html(const QString &body)
+{
+    return (u"<!DOCTYPE html><html><head><meta charset='utf-8'></head><body>"_s + body + u"</body></html>"_s).toUtf8();
+}
+
+// "/go?to=ADDRESS" answers 302 to the address.
+void serveRedirects(test::TestSite &site)
+{
+    site.handle(u"/go"_s, [](const httplib::Request &req, httplib::Response &res) {
+        res.status = 302;
+        res.set_header("Location", req.get_param_value("to"));
+    });
+}
+
+QString redirect(const test::TestSite &site, const QString &to)
+{
+    return site.url(u"/go?to="_s + QString::fromLatin1(QUrl::toPercentEncoding(to)));
+}
+
+// A page that follows its link once it has loaded, as a tap would.
+QByteArray followsItsLink(const QString &href)
+{
+    return html(u"<a id='l' href='%1'>go</a><script>addEventListener('load', function () {"
+                "  setTimeout(function () { document.getElementById('l').click(); }, 0); });</script>"_s
+                    .arg(href.toHtmlEscaped()));
+}
+
+// The web pages' warnings, while it lives.
+class PageWarnings {
+public:
+    PageWarnings() { s_previous = qInstallMessageHandler(collect); }
+    ~PageWarnings()
+    {
+        qInstallMessageHandler(s_previous);
+        s_seen.clear();
+    }
+    // Up to where the hosts start: "ignored the bridge command video".
+    QStringList refusals() const
+    {
+        QStringList refused;
+        for (const QString &message : std::as_const(s_seen))
+            refused << message.section(u" sent by"_s, 0, 0);
+        return refused;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "kavel.webpages") == 0)
+            s_seen << message;
+        s_previous(type, context, message);
+    }
+    static inline QStringList s_seen;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What came of a command: the screen presented, or the refusal logged.
+QString outcome(const PageFixture &f, const PageWarnings &warnings)
+{
+    QStringList seen;
+    if (kit::ViewController *screen = f.presented())
+        seen << (u"present "_s + sceneOf(screen) + u' ' + SceneProperties::videoID(screen)).trimmed();
+    seen << warnings.refusals();
+    return seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s);
+}
+
 } // namespace
 
 class HomePageTest : public QObject {
@@ -222,6 +288,121 @@ private Q_SLOTS:
         for (const QString &title : bannerTitles())
             seen << u"banner "_s + title;
         QCOMPARE(seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s), outcome);
+    }
+
+    void commandsComeOnlyStraightFromTheSite_data()
+    {
+        QTest::addColumn<QStringList>("through");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the site's redirect") << QStringList{u"site"_s} << u"present MyVideoPlayController 50002"_s;
+        QTest::newRow("another host's redirect") << QStringList{u"other"_s} << u"ignored the bridge command video"_s;
+        QTest::newRow("another host's, back through the site")
+            << QStringList{u"other"_s, u"site"_s} << u"ignored the bridge command video"_s;
+    }
+
+    // A site page links to addresses that redirect, one to the next, to a command.
+    void commandsComeOnlyStraightFromTheSite()
+    {
+        QFETCH(QStringList, through);
+        QFETCH(QString, outcome);
+        PageFixture f;
+        test::TestSite other;
+        serveRedirects(f.site);
+        serveRedirects(other);
+        QString link = u"kavel-vw://video/50002"_s;
+        while (!through.isEmpty())
+            link = redirect(through.takeLast() == u"site"_s ? f.site : other, link);
+        f.site.respond(u"/mobile/out.html"_s, html(u"<a id='out' href='%1'>外链</a>"_s.arg(link)), "text/html");
+        PageWarnings warnings;
+        QVERIFY(f.push(u"/mobile/out.html"_s));
+        f.click(u"out"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(f.presented() || !warnings.refusals().isEmpty(), kLoadTimeout);
+        f.advance();
+        QCOMPARE(::outcome(f, warnings), outcome);
+    }
+
+    void framesCommandOnlyForTheirOwnHost_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("the site's frame") << u"site"_s << u"present MyVideoPlayController 50003"_s;
+        QTest::newRow("another host's frame") << u"other"_s << u"ignored the bridge command video"_s;
+        QTest::newRow("a frame sent through another host's redirect") << u"other's redirect"_s
+                                                                       << u"ignored the bridge command video"_s;
+        QTest::newRow("a frame the page points at a command") << u"command"_s << u"present MyVideoPlayController 50003"_s;
+    }
+
+    // A site page holds a frame whose document follows its link to a command, or that is sent to one.
+    void framesCommandOnlyForTheirOwnHost()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, outcome);
+        PageFixture f;
+        test::TestSite other;
+        serveRedirects(other);
+        const QString command = u"kavel-vw://video/50003"_s;
+        for (test::TestSite *site : {&f.site, &other})
+            site->respond(u"/mobile/frame.html"_s, followsItsLink(command), "text/html");
+        const QString src = frame == u"site"_s    ? f.site.url(u"/mobile/frame.html"_s)
+                            : frame == u"other"_s ? other.url(u"/mobile/frame.html"_s)
+                            : frame == u"command"_s ? command
+                                                    : redirect(other, command);
+        f.site.respond(u"/mobile/framed.html"_s, html(u"<p>有框架的页面</p><iframe src='%1'></iframe>"_s.arg(src)),
+                       "text/html");
+        PageWarnings warnings;
+        QVERIFY(f.push(u"/mobile/framed.html"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(f.presented() || !warnings.refusals().isEmpty(), kLoadTimeout);
+        f.advance();
+        QCOMPARE(::outcome(f, warnings), outcome);
+    }
+
+    void drawerPagesLoadTheirFramesInPlace_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("the site's frame") << u"site"_s << false;
+        QTest::newRow("another host's frame") << u"other"_s << false;
+        QTest::newRow("a page whose address the site moved") << u"site"_s << true;
+    }
+
+    // A drawer page (links open a second page) that holds a frame: nothing pops up, the frame shows.
+    void drawerPagesLoadTheirFramesInPlace()
+    {
+        QFETCH(QString, frame);
+        QFETCH(bool, moved);
+        PageFixture f;
+        test::TestSite other;
+        serveRedirects(f.site);
+        test::TestSite &frameSite = frame == u"site"_s ? f.site : other;
+        frameSite.respond(u"/mobile/frame.html"_s, html(u"<p id='text'>框架里的内容</p>"_s), "text/html");
+        f.site.respond(u"/mobile/framed.html"_s,
+                       html(u"<p>有框架的页面</p><iframe src='%1'></iframe>"_s.arg(frameSite.url(u"/mobile/frame.html"_s))),
+                       "text/html");
+        const QString address = f.site.url(u"/mobile/framed.html"_s);
+        QVERIFY(f.present(moved ? redirect(f.site, address) : address, true));
+        QTRY_COMPARE_WITH_TIMEOUT(frameSite.requestCount(u"/mobile/frame.html"_s), 1, kLoadTimeout);
+        QTest::qWait(300);
+        f.advance();
+        QCOMPARE(f.presentedOverPage(), nullptr);
+        QCOMPARE(f.page->webView()->url().path(), u"/mobile/framed.html"_s);
+        if (frame == u"site"_s) {
+            const QString script = u"document.querySelector('iframe').contentDocument.getElementById('text').textContent"_s;
+            QString text;
+            f.page->webView()->stringByEvaluatingJavaScript(script, [&text](const QVariant &v) { text = v.toString(); });
+            QTRY_COMPARE_WITH_TIMEOUT(text, u"框架里的内容"_s, kLoadTimeout);
+        }
+    }
+
+    // As a pull leaves them while the page has not yet said it is ready.
+    void theLoadedCommandEndsTheRefresh()
+    {
+        PageFixture f;
+        QVERIFY(f.present(kBridgePage));
+        f.page->refreshControl()->beginRefreshing();
+        f.page->activityIndicator()->startAnimating();
+        f.click(u"loaded"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page->refreshControl()->isRefreshing(), kLoadTimeout);
+        QVERIFY(!f.page->activityIndicator()->isAnimating());
     }
 
     void loginFromAPageRunsCheckfans()

@@ -158,6 +158,37 @@ private Q_SLOTS:
         QCOMPARE(WebBridge::isSiteURL(QUrl(page), hosts), isSite);
     }
 
+    void siteNavigations_data()
+    {
+        QTest::addColumn<QString>("initiator");
+        QTest::addColumn<QStringList>("redirectedFrom");
+        QTest::addColumn<bool>("isSite");
+        const QString site = u"http://127.0.0.1:8421"_s;
+        const QString other = u"http://127.0.0.1:8422"_s;
+        QTest::newRow("the site's document") << site << QStringList() << true;
+        QTest::newRow("the mobile host's document") << u"http://m.kavel.test/"_s << QStringList() << true;
+        QTest::newRow("another host's document") << other << QStringList() << false;
+        QTest::newRow("through the site") << site << QStringList{site + u"/go?to=x"_s, u"http://m.kavel.test/a"_s}
+                                          << true;
+        QTest::newRow("through another host") << site << QStringList{other + u"/go?to=x"_s} << false;
+        QTest::newRow("back through the site") << site << QStringList{other + u"/go"_s, site + u"/go"_s} << false;
+        QTest::newRow("through addresses no longer kept") << site << QStringList{QString()} << false;
+        QTest::newRow("started by the app") << QString() << QStringList{site + u"/go"_s} << false;
+        QTest::newRow("a document without an origin") << u"null"_s << QStringList() << false;
+    }
+
+    void siteNavigations()
+    {
+        QFETCH(QString, initiator);
+        QFETCH(QStringList, redirectedFrom);
+        QFETCH(bool, isSite);
+        const QStringList hosts{u"http://127.0.0.1:8421"_s, u"http://m.kavel.test"_s};
+        QList<QUrl> hops;
+        for (const QString &hop : redirectedFrom)
+            hops << QUrl(hop);
+        QCOMPARE(WebBridge::isSiteNavigation(QUrl(initiator), hops, hosts), isSite);
+    }
+
     void sameURL_data()
     {
         QTest::addColumn<QString>("engine");

@@ -17,17 +17,27 @@ QUrl origin(const QUrl &url)
 
 void NavigationHops::record(const QUrl &url, bool isMainFrame)
 {
-    QUrl key = isMainFrame ? url : origin(url);
+    const QUrl key = isMainFrame ? url : origin(url);
     auto same = [&](const Hop &hop) { return hop.isMainFrame == isMainFrame && hop.url == key; };
-    auto found = std::find_if(m_hops.begin(), m_hops.end(), same);
-    if (found == m_hops.end() && m_hops.size() >= kLimit) {
-        key = QUrl();
-        found = std::find_if(m_hops.begin(), m_hops.end(), same);
-    }
     // A repeated address takes the latest place: it goes only once everything before it has gone.
-    if (found != m_hops.end())
+    if (auto found = std::find_if(m_hops.begin(), m_hops.end(), same); found != m_hops.end())
         m_hops.erase(found);
     m_hops.append({key, m_next++, isMainFrame});
+
+    const auto kept = std::count_if(m_hops.begin(), m_hops.end(), [](const Hop &hop) { return !hop.url.isEmpty(); });
+    if (kept <= kLimit)
+        return;
+    // The oldest gives way to the empty address of its frame kind, which goes when it would have.
+    const auto oldest = std::find_if(m_hops.begin(), m_hops.end(), [](const Hop &hop) { return !hop.url.isEmpty(); });
+    const Hop dropped = *oldest;
+    m_hops.erase(oldest);
+    auto more = std::find_if(m_hops.begin(), m_hops.end(), [&](const Hop &hop) {
+        return hop.url.isEmpty() && hop.isMainFrame == dropped.isMainFrame;
+    });
+    if (more == m_hops.end())
+        m_hops.prepend({QUrl(), dropped.order, dropped.isMainFrame});
+    else
+        more->order = std::max(more->order, dropped.order);
 }
 
 void NavigationHops::committed(const QUrl &url)

@@ -12,7 +12,7 @@ namespace kit {
 // since the document that holds them came. It may keep too much, never too little.
 class NavigationHops {
 public:
-    // Distinct addresses kept; past that, an empty address stands for those that no longer fit.
+    // Distinct addresses kept; past that, the oldest give way to an empty address that stands for them.
     static constexpr int kLimit = 64;
 
     void record(const QUrl &url, bool isMainFrame);
@@ -25,7 +25,7 @@ public:
 
 private:
     struct Hop {
-        QUrl url; // a sub-frame's as its origin; empty: addresses past the limit
+        QUrl url; // a sub-frame's as its origin; empty: addresses that gave way
         quint64 order = 0;
         bool isMainFrame = true;
     };

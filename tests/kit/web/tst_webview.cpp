@@ -7,6 +7,7 @@
 #include "kit/store/CookieStore.h"
 #include "kit/web/WebView.h"
 
+#include <QMap>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSignalSpy>
@@ -23,13 +24,17 @@ constexpr int kLoadTimeout = 20000;
 
 struct Recorder : kit::WebViewDelegate {
     QList<QUrl> asked;
+    QList<kit::WebNavigation> appLinks;
     QStringList events;
     QList<int> errors;
 
     bool shouldStartLoadWithRequest(kit::WebView *, const kit::WebNavigation &navigation) override
     {
         asked << navigation.url;
-        return navigation.url.scheme() != u"kavel-vw"_s;
+        if (navigation.url.scheme() != u"kavel-vw"_s)
+            return true;
+        appLinks << navigation;
+        return false;
     }
     void webViewDidStartLoad(kit::WebView *) override { events << u"start"_s; }
     void webViewDidFinishLoad(kit::WebView *) override { events << u"finish"_s; }
@@ -105,6 +110,44 @@ QStringList cookieDomains(const QString &name)
     return domains;
 }
 
+// Answers 302 to the address in its "to".
+void serveRedirects(test::TestSite &site)
+{
+    site.handle(u"/go"_s, [](const httplib::Request &req, httplib::Response &res) {
+        res.status = 302;
+        res.set_header("Location", req.get_param_value("to"));
+    });
+}
+
+// A page that follows its link "l" once it has loaded, as a tap would.
+QByteArray followsItsLink(const QString &href, const QString &more = {})
+{
+    return page(u"<a id='l' href='%1'>go</a>%2<script>addEventListener('load', function () {"
+                "  setTimeout(function () { document.getElementById('l').click(); }, 0); });</script>"_s
+                    .arg(href, more));
+}
+
+// "redirect, frame, sent by A, through B": the sites named by their base URLs' letters.
+QString describe(const kit::WebNavigation &link, const QMap<QString, QString> &sites)
+{
+    static const QMap<kit::WebNavigationType, QString> types{
+        {kit::WebNavigationType::LinkClicked, u"link"_s},        {kit::WebNavigationType::FormSubmitted, u"form"_s},
+        {kit::WebNavigationType::BackForward, u"back-forward"_s}, {kit::WebNavigationType::Reload, u"reload"_s},
+        {kit::WebNavigationType::Redirect, u"redirect"_s},       {kit::WebNavigationType::Other, u"other"_s}};
+    auto name = [&sites](const QUrl &url) {
+        const QString origin = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
+        return sites.value(origin, origin.isEmpty() ? u"nobody"_s : origin);
+    };
+    QStringList parts{types.value(link.type), link.isMainFrame ? u"main frame"_s : u"frame"_s,
+                      u"sent by "_s + name(link.initiator)};
+    QStringList through;
+    for (const QUrl &hop : link.redirectedFrom)
+        through << name(hop);
+    if (!through.isEmpty())
+        parts << u"through "_s + through.join(u", "_s);
+    return parts.join(u", "_s);
+}
+
 } // namespace
 
 class WebViewTest : public QObject {
@@ -137,6 +180,65 @@ private Q_SLOTS:
         QCOMPARE(f.web->url().path(), u"/links.html"_s);
         QVERIFY(f.recorder.events.isEmpty());
         QVERIFY(!f.web->isLoading());
+    }
+
+    void appLinksTellWhoSentThemAndWhereTheyCameFrom_data()
+    {
+        QTest::addColumn<QStringList>("chain");
+        QTest::addColumn<QString>("sent");
+        // What the app loads, each address sending on to the next: "A/link.html" (follows its link,
+        // as a tap would), "A/go" (a redirect), "A/framed.html" (holds it in a frame), on site A or B.
+        QTest::newRow("a link") << QStringList{u"A/link.html"_s, u"kavel-vw://video/1"_s}
+                                << u"link, main frame, sent by A"_s;
+        QTest::newRow("a link through a redirect") << QStringList{u"A/link.html"_s, u"B/go"_s, u"kavel-vw://video/2"_s}
+                                                   << u"redirect, main frame, sent by A, through B"_s;
+        QTest::newRow("a redirect through two hosts")
+            << QStringList{u"A/link.html"_s, u"A/go"_s, u"B/go"_s, u"kavel-vw://video/2"_s}
+            << u"redirect, main frame, sent by A, through A, B"_s;
+        // What led to a document is over once it shows: its own sending on came through nothing.
+        QTest::newRow("a document sending itself on") << QStringList{u"B/go"_s, u"A/onload.html"_s}
+                                                      << u"redirect, main frame, sent by A"_s;
+        QTest::newRow("a link in another host's frame")
+            << QStringList{u"A/framed.html"_s, u"B/link.html"_s, u"kavel-vw://video/3"_s} << u"link, frame, sent by B"_s;
+        QTest::newRow("a frame sent through another host")
+            << QStringList{u"A/framed.html"_s, u"B/go"_s, u"kavel-vw://video/4"_s}
+            << u"redirect, frame, sent by A, through B"_s;
+        QTest::newRow("a frame pointed at a link") << QStringList{u"A/framed.html"_s, u"kavel-vw://loaded"_s}
+                                                   << u"other, frame, sent by A"_s;
+    }
+
+    void appLinksTellWhoSentThemAndWhereTheyCameFrom()
+    {
+        QFETCH(QStringList, chain);
+        QFETCH(QString, sent);
+        test::TestSite a;
+        test::TestSite b;
+        for (test::TestSite *site : {&a, &b}) {
+            serveRedirects(*site);
+            site->handle(u"/link.html"_s, [](const httplib::Request &req, httplib::Response &res) {
+                res.set_content(followsItsLink(QString::fromStdString(req.get_param_value("to"))).toStdString(),
+                                "text/html");
+            });
+            site->handle(u"/framed.html"_s, [](const httplib::Request &req, httplib::Response &res) {
+                const QString src = QString::fromStdString(req.get_param_value("to")).toHtmlEscaped();
+                res.set_content(page(u"<iframe src='%1'></iframe>"_s.arg(src)).toStdString(), "text/html");
+            });
+        }
+        a.respond(u"/onload.html"_s,
+                  page(u"<script>addEventListener('load', function () { location.href = 'kavel-vw://loaded'; });</script>"_s),
+                  "text/html");
+        QString address;
+        while (!chain.isEmpty()) {
+            QString step = chain.takeLast();
+            if (step.startsWith(u"A/"_s) || step.startsWith(u"B/"_s))
+                step = (step.startsWith(u'A') ? a : b).baseUrl() + step.mid(1);
+            address = address.isEmpty() ? step : step + u"?to="_s + QString::fromLatin1(QUrl::toPercentEncoding(address));
+        }
+        Fixture f;
+        f.web->loadRequest(QUrl(address));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.recorder.appLinks.isEmpty(), kLoadTimeout);
+        QCOMPARE(describe(f.recorder.appLinks.first(), {{a.baseUrl(), u"A"_s}, {b.baseUrl(), u"B"_s}}), sent);
+        QCOMPARE(f.recorder.appLinks.size(), 1);
     }
 
     void aPageThatSendsALinkAsItLoadsStillFinishes()
