@@ -262,6 +262,30 @@ private Q_SLOTS:
         QCOMPARE(f.headerState(), u"login, avatar taps"_s);
     }
 
+    // The header shows the user as soon as the login closes, before any counts reply.
+    void theLoginButtonOpensTheLoginAndShowsTheUserAfterIt()
+    {
+        DrawerFixture f;
+        f.open();
+        QCOMPARE(f.headerState(), u"login, avatar taps"_s);
+        f.site.hold(kCountsPath);
+        uitest::click(f.left->loginButton(), QRectF(f.left->loginButton()->rect()).center());
+        f.shell->time.advance(1);
+        QVERIFY(FakeLogin::last);
+        QCOMPARE(f.presented(), FakeLogin::last.data());
+
+        bool signedIn = false;
+        UserInfo::sharedInfo().loginRequestWithAccount(
+            u"xiaoming@kavel.test"_s, u"kavel2014"_s, [&signedIn](const QVariant &) { signedIn = true; },
+            [](const kit::http::Error &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(signedIn, 5000);
+        FakeLogin::last->succeed();
+        f.shell->time.advance(1);
+        QCOMPARE(f.presented(), nullptr);
+        QCOMPARE(f.headerState(), u"logout, 小明+战队, idols"_s);
+        f.site.releaseHeld();
+    }
+
     void theCoinStoreAsksForALoginFirst()
     {
         DrawerFixture f(true);
