@@ -17,8 +17,9 @@
 // One page of the site inside a base screen: the screen every other screen opens with an address
 // and a title. It sets the guide cookie before loading, reloads on a pull (through a blank page,
 // so a refresh always returns to its own address), tells of network changes, refuses every other
-// address while offline, and carries out the commands the site's own pages send as "kavel-vw://"
-// links. With isNeedSecondWebView, every link to another address opens in a second page.
+// address while offline, and carries out the commands the site's own documents send as
+// "kavel-vw://" links, through no other host. With isNeedSecondWebView, every link the user follows
+// to another address opens in a second page; frames, redirects and the history load in place.
 class HomePageWebViewController : public WebPageController, public kit::ScrollViewDelegate {
     Q_OBJECT
     Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)
