@@ -39,7 +39,7 @@ public:
 
 // Tells which document sent a link of an app scheme: the navigation's decision does not say, the
 // request does. Only a frame's own navigations count; a picture or a script naming such a link is
-// no link.
+// no link. Qt 6 asks on the main thread, after the navigation was accepted.
 class AppLinkInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     AppLinkInterceptor(const QList<QByteArray> &appSchemes, const kit::WebEnginePage::Hooks *hooks)
