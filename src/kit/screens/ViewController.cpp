@@ -85,7 +85,21 @@ ViewController::~ViewController()
     if (m_parentViewController)
         m_parentViewController->m_children.removeOne(this);
     m_parentViewController = nullptr;
+    // The screens it owns go before its view, each with its own: otherwise their views would die
+    // inside this one while they still watch them (a screen filtering its view's events would be
+    // handed a widget half destroyed).
+    deleteOwnedControllers(this);
     delete m_view.data();
+}
+
+void ViewController::deleteOwnedControllers(QObject *owner)
+{
+    QList<QPointer<ViewController>> owned;
+    for (QObject *child : owner->children())
+        if (auto *controller = qobject_cast<ViewController *>(child))
+            owned.append(controller);
+    for (const QPointer<ViewController> &controller : std::as_const(owned))
+        delete controller.data();
 }
 
 View *ViewController::view()

@@ -110,6 +110,10 @@ public:
     // QObject child; release lets go of it and deletes it in a later turn if nobody took it.
     static void adopt(QObject *owner, ViewController *controller);
     static void release(QObject *owner, ViewController *controller);
+    // Deletes the controllers that are owner's QObject children. A controller does so before it
+    // deletes its view, and a window before it goes, so that every screen is torn down with its
+    // view and its window still whole.
+    static void deleteOwnedControllers(QObject *owner);
 
 Q_SIGNALS:
     void titleChanged(const QString &title);

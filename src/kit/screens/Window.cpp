@@ -121,6 +121,13 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent), m_screenSi
 
 Window::~Window()
 {
+    // The screens it owns go first, while the window is still whole, so that their teardown (a
+    // screen turning the window back, say) reaches a window, never a widget half destroyed; and
+    // nothing is laid out meanwhile.
+    m_closing = true;
+    if (keyWindowRef() == this)
+        keyWindowRef() = nullptr;
+    ViewController::deleteOwnedControllers(this);
     if (m_root && m_root->isViewLoaded() && m_root->parent() != this && m_root->view()->parentWidget() == this) {
         m_root->view()->hide();
         m_root->view()->setParent(nullptr);
@@ -247,7 +254,7 @@ void Window::setInterfaceOrientation(Qt::ScreenOrientation orientation)
 {
     if (orientation == Qt::PrimaryOrientation)
         orientation = Qt::PortraitOrientation;
-    if (orientation == m_orientation)
+    if (orientation == m_orientation || m_closing)
         return;
     m_orientation = orientation;
     const bool landscape = orientation == Qt::LandscapeOrientation || orientation == Qt::InvertedLandscapeOrientation;
@@ -269,6 +276,8 @@ void Window::paintEvent(QPaintEvent *)
 
 void Window::layoutLayers()
 {
+    if (m_closing)
+        return;
     setFrame(m_statusBar, QRectF(0, 0, width(), kStatusBarHeight));
     setFrame(m_overlay, QRectF(rect()));
     const bool portrait = m_orientation == Qt::PortraitOrientation || m_orientation == Qt::InvertedPortraitOrientation;

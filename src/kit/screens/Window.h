@@ -21,6 +21,7 @@ public:
 
     explicit Window(QWidget *parent = nullptr);
     explicit Window(const QSize &size, QWidget *parent = nullptr);
+    // Deletes the screens it owns first; a window going away is laid out no more and turns no more.
     ~Window() override;
 
     ViewController *rootViewController() const;
@@ -72,6 +73,7 @@ private:
     bool m_statusBarHidden = false;
     QSize m_screenSize;
     Qt::ScreenOrientation m_orientation = Qt::PortraitOrientation;
+    bool m_closing = false;
 };
 
 } // namespace kit

@@ -4,6 +4,7 @@
 #include "kit/screens/Window.h"
 #include "support/TestSupport.h"
 
+#include <QEvent>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -42,3 +43,29 @@ inline void showOnWindow(kit::Window &window, kit::ViewController *root, test::V
     window.makeKeyAndVisible();
     time.advance(0);
 }
+
+// A screen that watches its own view's events, as screens that lay themselves out on a resize do,
+// and notes every event that reaches it once its view is no kit::View any more (being destroyed).
+class WatchingScreen : public kit::ViewController {
+public:
+    explicit WatchingScreen(QStringList *late, QObject *parent = nullptr) : kit::ViewController(parent), m_late(late) {}
+
+    void viewDidLoad() override
+    {
+        m_watched = view();
+        view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Compared as objects only: the view may be half destroyed.
+        if (watched == m_watched && !qobject_cast<kit::View *>(watched))
+            m_late->append(QString::number(int(event->type())));
+        return kit::ViewController::eventFilter(watched, event);
+    }
+
+private:
+    QStringList *m_late;
+    QObject *m_watched = nullptr;
+};

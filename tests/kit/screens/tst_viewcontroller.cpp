@@ -224,6 +224,38 @@ private Q_SLOTS:
         QCOMPARE(owned->parent(), &owner);
     }
 
+    // A container goes with the screens it owns before its view: a screen never watches its view
+    // while the container's view destroys it.
+    void ownedScreensGoBeforeTheContainersView_data()
+    {
+        QTest::addColumn<bool>("navigation");
+        QTest::newRow("a child inside its parent's view") << false;
+        QTest::newRow("the top of a navigation stack") << true;
+    }
+
+    void ownedScreensGoBeforeTheContainersView()
+    {
+        QFETCH(bool, navigation);
+        test::VirtualTime time;
+        QStringList late;
+        auto *screen = new WatchingScreen(&late);
+        kit::ViewController *container = nullptr;
+        if (navigation) {
+            container = new kit::NavigationController(screen);
+        } else {
+            container = new kit::ViewController;
+            container->addChildViewController(screen);
+            container->view()->addSubview(screen->view());
+        }
+        kit::Window window(QSize(320, 568));
+        showOnWindow(window, container, time);
+        QVERIFY(screen->view()->isVisible());
+        const QPointer<WatchingScreen> watching(screen);
+        delete container;
+        QVERIFY(watching.isNull());
+        QCOMPARE(late, QStringList());
+    }
+
     void memoryWarningReachesEveryScreen()
     {
         QStringList log;

@@ -144,6 +144,41 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(320, 568));
         QCOMPARE(screen->view()->frame(), QRectF(0, 0, 320, 568));
     }
+
+    // A window going away lets its screens go first, while it is still whole: a screen that turns
+    // the window back as it goes (as the full-screen player does) finds a window, and the window
+    // lays nothing out meanwhile.
+    void aClosingWindowLetsItsScreensGoFirst()
+    {
+        test::VirtualTime time;
+        auto *window = new kit::Window(QSize(320, 568));
+        bool wholeWindow = false;
+        auto *screen = new TurningScreen(window, &wholeWindow);
+        showOnWindow(*window, screen, time);
+        window->setInterfaceOrientation(Qt::LandscapeOrientation);
+        QCOMPARE(window->size(), QSize(568, 320));
+        window->close();
+        delete window;
+        QVERIFY(wholeWindow);
+    }
+
+private:
+    class TurningScreen : public kit::ViewController {
+    public:
+        TurningScreen(QObject *window, bool *wholeWindow) : m_window(window), m_wholeWindow(wholeWindow) {}
+        ~TurningScreen() override
+        {
+            // Looked at as an object only: a window half destroyed is no kit::Window any more.
+            if (auto *window = qobject_cast<kit::Window *>(m_window)) {
+                *m_wholeWindow = true;
+                window->setInterfaceOrientation(Qt::PortraitOrientation);
+            }
+        }
+
+    private:
+        QObject *m_window;
+        bool *m_wholeWindow;
+    };
 };
 
 KAVEL_TEST(WindowTest)
