@@ -64,7 +64,10 @@ void FullScreenViewController::willRotateToInterfaceOrientation(Qt::ScreenOrient
     QWidget *strip = m_subViewForFullScreen;
     if (!strip || orientation == Qt::InvertedPortraitOrientation)
         return;
-    const QRectF v = view()->frame();
+    // The root view's frame before the turn is the window's as it lies now: the view itself was
+    // made at the size it has after the turn.
+    const kit::Window *window = windowOf(this);
+    const QRectF v(QPointF(0, 0), window ? QSizeF(window->size()) : kit::DeviceProfile::current().screenSize);
     QRectF to;
     if (isLandscape(orientation)) {
         const double y = m_isHideControls ? v.width() - kStripHeight : v.width() - kControlBarHeight - kStripHeight;

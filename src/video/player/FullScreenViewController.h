@@ -42,7 +42,8 @@ public:
 
     bool shouldAutorotate() const { return true; }
     Qt::ScreenOrientations supportedInterfaceOrientations() const;
-    // Moves the strip for the coming orientation, from the root view's frame before the turn.
+    // Moves the strip for the coming orientation, from the frame before the turn of the window it
+    // fills (the key window while it is in none).
     void willRotateToInterfaceOrientation(Qt::ScreenOrientation orientation, double duration);
     // Turns the window (calling willRotateToInterfaceOrientation first) when the orientation is
     // allowed and differs from the window's.

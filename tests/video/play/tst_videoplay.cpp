@@ -430,6 +430,116 @@ private Q_SLOTS:
         QVERIFY(kit->isPlaying());
     }
 
+    // Every entry into full screen puts the strip at the bottom of the landscape picture, at once.
+    void theFullScreenStripSitsAtTheBottomOnEveryEntry()
+    {
+        Stage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.subtitlesLoaded());
+        stage.videoPlays();
+        screen->updateCurrentPlayingTime(1);
+        stage.drain();
+        VideoPlayerKit *kit = screen->videoPlayerViewController();
+        for (const char *entry : {"first entry", "second entry", "third entry"}) {
+            kit->fullScreenButtonHandler();
+            stage.advance(1);
+            QVERIFY2(screen->isPlayViewFullScreen(), entry);
+            QCOMPARE(stage.window.size(), QSize(568, 320));
+            QWidget *over = screen->subViewForFullScreen();
+            QVERIFY2(over && !over->isHidden(), entry);
+            QCOMPARE(kit::frameOf(over), QRectF(0, 282, 568, 38));
+            kit->fullScreenButtonHandler();
+            stage.advance(1);
+            QVERIFY2(!screen->isPlayViewFullScreen(), entry);
+        }
+    }
+
+    // The app ends (its window closed and destroyed) while a video is in full screen.
+    void closingTheWindowInFullScreen()
+    {
+        QPointer<MyVideoPlayController> screen;
+        QPointer<FullScreenViewController> fullScreen;
+        {
+            Stage stage;
+            screen = stage.open(u"50001"_s);
+            stage.videoPlays();
+            VideoPlayerKit *kit = screen->videoPlayerViewController();
+            kit->fullScreenButtonHandler();
+            stage.advance(1);
+            fullScreen = kit->fullscreenViewController();
+            QVERIFY(fullScreen);
+            QCOMPARE(stage.window.size(), QSize(568, 320));
+            stage.window.close();
+        }
+        QVERIFY(screen.isNull());
+        QVERIFY(fullScreen.isNull());
+    }
+
+    // The play screen deleted while its video is in full screen: the window turns back upright.
+    void deletingTheScreenInFullScreen()
+    {
+        Stage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        stage.videoPlays();
+        VideoPlayerKit *kit = screen->videoPlayerViewController();
+        kit->fullScreenButtonHandler();
+        stage.advance(1);
+        const QPointer<FullScreenViewController> fullScreen = kit->fullscreenViewController();
+        QCOMPARE(stage.window.size(), QSize(568, 320));
+        delete screen;
+        stage.advance(1);
+        QVERIFY(!stage.screen);
+        QVERIFY(fullScreen.isNull());
+        QCOMPARE(stage.window.interfaceOrientation(), Qt::PortraitOrientation);
+        QCOMPARE(stage.window.size(), QSize(320, 568));
+        QCOMPARE(stage.window.overlayLayer()->geometry(), QRect(0, 0, 320, 568));
+        QCOMPARE(stage.root->view()->frame(), QRectF(0, 0, 320, 568));
+        QVERIFY(stage.window.findChildren<VideoPlayerView *>().isEmpty());
+    }
+
+    // The user went on to another screen before the detail came: back, the screen is filled once.
+    void aDetailThatComesWhileCoveredFillsTheScreenOnReturn()
+    {
+        Stage stage;
+        const QString path = Stage::detailPath(u"50001"_s);
+        stage.site.hold(path);
+        MyVideoPlayController *screen = stage.open(u"50001"_s, false);
+        QVERIFY(QTest::qWaitFor([&] { return stage.site.requestCount(path) == 1; }, 5000));
+        screen->toPushNav(screen->buttonMore());
+        stage.advance(1);
+        stage.site.releaseHeld();
+        stage.settle();
+        QVERIFY(screen->hasVideoInfo());
+        QVERIFY(WatchHistory::entries().isEmpty());
+        QCOMPARE(stage.itemCount(), 0);
+
+        screen->navigationController()->popViewController(false);
+        stage.advance(0);
+        stage.drain();
+        QCOMPARE(historyIds(), QStringList{u"50001"_s});
+        QCOMPARE(screen->userNameLabel()->text(), u"星火解说·小鱼"_s);
+        QCOMPARE(screen->flowerCountLabel()->text(), u"鲜花:5623"_s);
+        QCOMPARE(screen->leftTitleLabel()->text(), kTitle50001);
+        QVERIFY(stage.subtitlesLoaded());
+        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->moreRelatedArray().isEmpty(); }, 5000));
+        QCOMPARE(stage.site.requestCount(Stage::statisticsPath()), 1);
+        QCOMPARE(stage.itemCount(), 1);
+        stage.videoPlays();
+        QVERIFY(screen->videoPlayerViewController()->isPlaying());
+
+        // Once: covered and back again, it only plays again.
+        screen->toPushNav(screen->buttonMore());
+        stage.advance(1);
+        screen->navigationController()->popViewController(false);
+        stage.advance(0);
+        stage.drain();
+        QCOMPARE(historyIds(), QStringList{u"50001"_s});
+        QCOMPARE(stage.site.requestCount(Stage::statisticsPath()), 1);
+        QCOMPARE(stage.site.requestCount(Stage::subtitlePath(u"50001"_s)), 1);
+        QCOMPARE(stage.itemCount(), 2);
+    }
+
     // Leaving full screen puts the video back 0.33 s later, unless it has been stopped by then.
     void aStoppedVideoIsNotPutBack()
     {
@@ -657,8 +767,10 @@ private Q_SLOTS:
         stage.drain();
         QCOMPARE(stage.itemCount(), 1);
         QCOMPARE(toastTexts(screen->view()).last(), u"你刚离开了Wi-Fi，小心流量哦~"_s);
-        QCOMPARE(lastToast(screen->view())->duration(), 3.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 3.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
 
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         screen->videoPauseView()->fireTouchUpInside();
@@ -681,7 +793,9 @@ private Q_SLOTS:
         QCOMPARE(toastTexts(screen->view()).last(), u"你刚离开了Wi-Fi，小心流量哦~"_s);
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::None);
         QCOMPARE(toastTexts(screen->view()).last(), u"没有网络"_s);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Bottom);
 
         // Once the screen has gone away, changes are no longer noted.
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
