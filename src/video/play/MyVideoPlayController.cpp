@@ -309,9 +309,12 @@ void MyVideoPlayController::viewWillAppear(bool animated)
     if (m_isPlayingBeforeDisapear) {
         if (m_isPlayingFullScreenBack)
             m_isPlayingFullScreenBack = false; // back from full screen: it plays on
-        else
+        else if (!m_fillOnReturn)
             startPlayVideo();
     }
+    // A detail that came while another screen covered this one: the fill starts playback too.
+    if (m_fillOnReturn)
+        reloadData();
 }
 
 void MyVideoPlayController::viewWillDisappear(bool animated)
@@ -398,7 +401,11 @@ void MyVideoPlayController::showRequestError(const kit::http::Error &error)
 
 void MyVideoPlayController::reloadData()
 {
-    if (!m_hasVideoInfo || m_isQUIT)
+    if (!m_hasVideoInfo)
+        return;
+    // Covered by another screen: filled once, when it comes back.
+    m_fillOnReturn = m_isQUIT;
+    if (m_isQUIT)
         return;
     stopPlaybackVideo();
     WatchHistory::append(m_videoInfoDict);

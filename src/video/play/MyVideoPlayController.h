@@ -46,7 +46,8 @@ struct SubtitleMatch;
 // the detail ("flv", "big", "userPic") are used only when they are http or https.
 //
 // Playback stops whenever the screen goes away, unless the kit went full screen, and starts again
-// from the start when it comes back. Every delayed step does nothing once the screen is gone.
+// from the start when it comes back. A detail that arrives while another screen covers this one
+// fills it when it comes back. Every delayed step does nothing once the screen is gone.
 //
 // The comments tab pages through the video's comments; the bar below posts a comment, or a reply
 // once a comment's text was tapped, behind the login. The header's buttons send flowers through
@@ -304,6 +305,8 @@ private:
     QPointer<kit::Button> m_selectBtn;
     int m_currnetInputReplyRow = -1;
     bool m_isQUIT = false;
+    // A detail arrived while the screen was away; it fills the screen when the screen comes back.
+    bool m_fillOnReturn = false;
     bool m_isPlayingBeforeDisapear = false;
     bool m_isPlayingFullScreenBack = false;
     bool m_isPlayViewFullScreen = false;
