@@ -307,7 +307,8 @@ void VideoListViewController::didSelectItemAtIndexPath(kit::CollectionView *coll
     const QVariant item = m_dataArray.at(row);
     if (isTablet()) {
         const QString flv = kit::stringValue(kit::valueAt(item, u"flv"_s));
-        playVideoInIPad(VideoPlayLogic::shareInstance().prefixKavelVideoURL(flv));
+        playVideoInIPad(VideoPlayLogic::shareInstance().prefixKavelVideoURL(flv),
+                        kit::stringValue(kit::valueAt(item, u"id"_s)));
         return;
     }
     openVideo(kit::stringValue(kit::valueAt(item, u"id"_s)));
@@ -505,13 +506,13 @@ void VideoListViewController::loadRequestWithVideoId(const QString &videoId)
     m_detailRequest.cancel();
     m_detailRequest = VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
         videoId,
-        [this](const QVariant &reply) {
+        [this, videoId](const QVariant &reply) {
             const QVariant detail = kit::isList(reply) ? kit::valueAt(reply, 0) : reply;
             if (!kit::isMap(detail)) {
                 qCWarning(lcBrowse) << "a video detail that is not a dictionary plays nothing";
                 return;
             }
-            playVideoInIPad(kit::stringValue(kit::valueAt(detail, u"flv"_s)));
+            playVideoInIPad(kit::stringValue(kit::valueAt(detail, u"flv"_s)), videoId);
         },
         [](const kit::http::Error &error) {
             qCWarning(lcBrowse) << "video detail failed:" << error.code;
@@ -520,7 +521,7 @@ void VideoListViewController::loadRequestWithVideoId(const QString &videoId)
         this);
 }
 
-void VideoListViewController::playVideoInIPad(const QString &urlString)
+void VideoListViewController::playVideoInIPad(const QString &urlString, const QString &cid)
 {
     if (!isWebURL(QUrl(urlString, QUrl::StrictMode))) {
         qCWarning(lcBrowse) << "a media address that is not a web address was not played";
@@ -528,5 +529,6 @@ void VideoListViewController::playVideoInIPad(const QString &urlString)
     }
     kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kSystemPlayerScene);
     SceneProperties::setContentURL(player, QUrl(urlString, QUrl::StrictMode));
+    SceneProperties::setCid(player, cid);
     presentViewController(player, true);
 }

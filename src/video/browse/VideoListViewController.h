@@ -80,9 +80,10 @@ public:
     void cellUserIconButtonAction(kit::Button *sender);
     void cellTypeButtonAction(kit::Button *sender);
 
-    // Tablet: the video's detail, then its "flv" in the system player.
+    // Tablet: the video's detail, then its "flv" in the system player, which reports the video by
+    // its id (cid).
     void loadRequestWithVideoId(const QString &videoId);
-    void playVideoInIPad(const QString &urlString);
+    void playVideoInIPad(const QString &urlString, const QString &cid);
 
 protected:
     void viewDidLoad() override;

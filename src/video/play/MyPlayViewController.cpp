@@ -16,6 +16,7 @@ namespace {
 
 const QString kReported = u"举报成功"_s;
 const QString kNotReported = u"举报失败"_s;
+const QColor kDarkTitlePlate(255, 255, 255, 204);
 
 } // namespace
 
@@ -72,7 +73,13 @@ void MyPlayViewController::viewDidLoad()
     kit::media::MoviePlayerViewController::viewDidLoad();
     auto *button = new kit::Button(view());
     button->setTitle(u"举报"_s);
-    button->setTitleColor(kit::DeviceProfile::current().systemVersion < 7 ? Qt::white : Qt::black);
+    const bool darkTitle = kit::DeviceProfile::current().systemVersion >= 7;
+    button->setTitleColor(darkTitle ? Qt::black : Qt::white);
+    // The picture's backdrop is black: a black title sits on a light plate, to be read at all.
+    if (darkTitle) {
+        button->setBackgroundColor(kDarkTitlePlate);
+        button->setCornerRadius(4);
+    }
     button->addTarget(this, "showMessage", [this](kit::Button *) { showMessage(); });
     m_btn = button;
     placeButton();

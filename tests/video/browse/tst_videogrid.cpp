@@ -430,6 +430,8 @@ private Q_SLOTS:
         if (plays) {
             QCOMPARE(opened->objectName(), u"MyPlayViewController"_s);
             QCOMPARE(opened->property("contentURL").toString(), flv);
+            // The player's report names the video.
+            QCOMPARE(opened->property("cid").toString(), u"1"_s);
         }
     }
 
@@ -470,6 +472,7 @@ private Q_SLOTS:
         if (opened) {
             QCOMPARE(opened->objectName(), u"MyPlayViewController"_s);
             QCOMPARE(opened->property("contentURL").toString(), site.url(plays));
+            QCOMPARE(opened->property("cid").toString(), id);
         }
         kit::AlertView *shown = kit::AlertView::current();
         QCOMPARE(shown != nullptr, alert);

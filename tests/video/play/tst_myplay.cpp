@@ -139,6 +139,10 @@ private Q_SLOTS:
         QCOMPARE(button->frame(), QRectF(270, 493, 45, 40));
         QVERIFY(!button->isHidden());
         QCOMPARE(MyPlayViewController::screenSize(), QSizeF(320, 568));
+        // The black title reads on a light plate over the black picture.
+        const QImage shown = stage.window.snapshotImage();
+        QCOMPARE(shown.pixelColor(button->mapTo(&stage.window, QPoint(22, 3))), QColor(204, 204, 204));
+        QCOMPARE(shown.pixelColor(button->mapTo(&stage.window, QPoint(22, -3))), QColor(Qt::black));
     }
 
     void reportReplies_data()
@@ -162,8 +166,10 @@ private Q_SLOTS:
         QCOMPARE(stage.report(), toast);
         QCOMPARE(stage.site.requestCount(stage.path()), 1);
         QCOMPARE(kit::Toast::visibleToasts(stage.screen->view()).size(), 1);
-        QCOMPARE(kit::Toast::current(stage.screen->view())->duration(), 1.0);
-        QCOMPARE(kit::Toast::current(stage.screen->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = kit::Toast::current(stage.screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 1.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         QVERIFY(stage.screen->btn()->isEnabled());
     }
 
