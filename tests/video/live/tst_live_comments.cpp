@@ -72,7 +72,9 @@ private Q_SLOTS:
         QCOMPARE(world.site.requestCount(World::commentPath(u"60001"_s, 2)), 2);
         QCOMPARE(live->pageComment(), 2);
         QCOMPARE(toastTexts(live->view()), (QStringList{u"到底啦！"_s, u"到底啦！"_s}));
-        QCOMPARE(lastToast(live->view())->duration(), 1.0);
+        kit::Toast *lastShown = lastToast(live->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 1.0);
         QVERIFY(!live->rootTableView()->loadMoreControl()->isAnimating());
     }
 
@@ -84,9 +86,11 @@ private Q_SLOTS:
         world.site.failWith(World::commentPath(u"60001"_s, 2), 500);
         live->rootTableView()->loadMoreControl()->startAnimating();
         loadMore(world, live, 2);
-        QCOMPARE(lastToast(live->view())->text(), u"加载失败"_s);
-        QCOMPARE(lastToast(live->view())->duration(), 2.0);
-        QCOMPARE(lastToast(live->view())->position(), kit::Toast::Position::Bottom);
+        kit::Toast *lastShown = lastToast(live->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->text(), u"加载失败"_s);
+        QCOMPARE(lastShown->duration(), 2.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Bottom);
         QVERIFY(!live->rootTableView()->loadMoreControl()->isAnimating());
         world.drain(5);
         QCOMPARE(world.site.requestCount(World::commentPath(u"60001"_s, 2)), 1);
@@ -192,8 +196,10 @@ private Q_SLOTS:
         live->replyCommentInputTextField()->setText(text);
         live->replyCommentSendButton()->fireTouchUpInside();
         world.drain();
-        QCOMPARE(lastToast(live->view())->text(), toast);
-        QCOMPARE(lastToast(live->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(live->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->text(), toast);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         QCOMPARE(world.site.requestCount(kInsert), 0);
         QVERIFY(!FakeLogin::last);
         QVERIFY(live->replyCommentSendButton()->isEnabled());
@@ -220,8 +226,10 @@ private Q_SLOTS:
         world.site.respond(kInsert, body);
         LiveVideoViewController *live = world.open(u"60001"_s);
         send(world, live, u"hi"_s);
-        QCOMPARE(lastToast(live->view())->text(), toast);
-        QCOMPARE(lastToast(live->view())->duration(), duration);
+        kit::Toast *lastShown = lastToast(live->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->text(), toast);
+        QCOMPARE(lastShown->duration(), duration);
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 3);
     }
 

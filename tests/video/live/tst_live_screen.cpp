@@ -87,9 +87,11 @@ private Q_SLOTS:
         world.streamPlays();
         world.time.advance(12.1);
         QVERIFY(live->isWiFiNoGood());
-        QCOMPARE(lastToast(live->view())->text(), u"请求超时"_s);
-        QCOMPARE(lastToast(live->view())->duration(), 1.0);
-        QCOMPARE(lastToast(live->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(live->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->text(), u"请求超时"_s);
+        QCOMPARE(lastShown->duration(), 1.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         QVERIFY(live->videoPlayerViewController()->isPlaying());
         QVERIFY(historyIds().isEmpty());
         QVERIFY(qobject_cast<kit::NavigationController *>(world.root->presentedViewController()));

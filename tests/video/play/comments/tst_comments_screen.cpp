@@ -52,8 +52,10 @@ private Q_SLOTS:
 
         screen->loadDataSourceWithRefreshFlag(false);
         QVERIFY(stage.toasted(u"到底啦！"_s));
-        QCOMPARE(lastToast(screen->view())->duration(), 1.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 1.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Bottom);
         QCOMPARE(stage.rows(), 23);
         QCOMPARE(screen->pageComment(), 4);
         QVERIFY(!screen->rootTableView()->loadMoreControl()->isAnimating());
@@ -96,8 +98,10 @@ private Q_SLOTS:
         QVERIFY(stage.asked(path));
         QVERIFY(stage.toasted(u"加载失败"_s));
         QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
-        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Bottom);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 2.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Bottom);
         const double waits[] = {1, 2, 4};
         for (int i = 0; i < 3; ++i) {
             stage.advance(waits[i] - 0.1);
@@ -148,8 +152,10 @@ private Q_SLOTS:
         stage.type(u"讲得真好 & <谢谢>"_s);
         screen->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论成功"_s));
-        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 2.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         stage.advance(0);
         QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
         QCOMPARE(commentOf(screen, 1), kFirstComment);
@@ -172,6 +178,30 @@ private Q_SLOTS:
         QVERIFY(stage.asked(commentPath(u"50001"_s, 1), 2));
         QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 10; }, 5000));
         QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
+    }
+
+    // A comment answered after a related video was opened belongs to the video it was written on.
+    void aPostAnsweredAfterARelatedVideoOpenedStaysOutOfItsList()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        QVERIFY(stage.relatedArrived(5));
+        stage.site.hold(kInsertPath);
+        stage.type(u"冰龙那段讲得好"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.asked(kInsertPath));
+        screen->openRelatedVideo(0); // 50002, two comments
+        QVERIFY(stage.asked(commentPath(u"50002"_s, 1)));
+        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 2; }, 5000));
+        stage.site.releaseHeld();
+        QVERIFY(stage.toasted(u"评论成功"_s));
+        stage.advance(0);
+        QCOMPARE(screen->commentArray().size(), 2);
+        QCOMPARE(stage.rows(), 2);
+        QCOMPARE(commentOf(screen, 0), u"打野教学终于来了"_s);
+        QCOMPARE(commentOf(screen, 1), u"回复路过的剑魂：同感！"_s);
     }
 
     void aReplyNamesItsComment()
@@ -257,7 +287,9 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         screen->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论或回复的内容不能为空"_s));
-        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 2.0);
         QCOMPARE(stage.site.requestCount(kInsertPath), 0);
 
         // Blanks go; the site refuses them without a comment to show.
@@ -320,7 +352,9 @@ private Q_SLOTS:
         QVERIFY(stage.asked(kInsertPath));
         QVERIFY(QTest::qWaitFor([&] { return !screen->isPostingComment(); }, 5000));
         QVERIFY(stage.toasted(toast));
-        QCOMPARE(lastToast(screen->view())->duration(), duration);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), duration);
         QVERIFY(screen->replyCommentSendButton()->isEnabled());
         QCOMPARE(commentOf(screen, 0), kFirstComment);
         QCOMPARE(screen->replyCommentInputTextField()->text(), u"试试"_s);
@@ -410,7 +444,9 @@ private Q_SLOTS:
         screen->rootTableView()->loadMoreControl()->startAnimating();
         screen->loadDataSourceWithRefreshFlag(false);
         QVERIFY(stage.toasted(u"到底啦！"_s));
-        QCOMPARE(lastToast(screen->view())->duration(), 1.0);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 1.0);
         QVERIFY(!screen->rootTableView()->loadMoreControl()->isAnimating());
         QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, 2)), 0);
     }

@@ -229,8 +229,10 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         screen->addFansButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(toast));
-        QCOMPARE(lastToast(screen->view())->duration(), 2.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 2.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         stage.advance(0);
         QCOMPARE(screen->fansCountLabel()->text(), fans);
         QCOMPARE(stage.site.requests(kFollowPath).first().queryValue(u"bid"_s), u"30001"_s);
@@ -323,8 +325,10 @@ private Q_SLOTS:
         QTest::qWait(50);
         stage.advance(0);
         QCOMPARE(toastTexts(screen->view()).count(toast), 1);
-        QCOMPARE(lastToast(screen->view())->duration(), 1.0);
-        QCOMPARE(lastToast(screen->view())->position(), kit::Toast::Position::Center);
+        kit::Toast *lastShown = lastToast(screen->view());
+        QVERIFY2(lastShown, "no toast shows");
+        QCOMPARE(lastShown->duration(), 1.0);
+        QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
     }
 
     void reportAgainstTheSite()
@@ -387,6 +391,27 @@ private Q_SLOTS:
         QCOMPARE(screen->navigationController()->topViewController(), screen);
         QVERIFY(stage.relatedArrived(1));
         QVERIFY(QTest::qWaitFor([&] { return screen->moreRelatedArray().size() == 1; }, 5000));
+    }
+
+    // Two related videos opened in turn: the first one's detail, come late, changes nothing.
+    void aLateDetailOfTheVideoBeforeIsDropped()
+    {
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.relatedArrived(5));
+        stage.site.hold(Stage::detailPath(u"50002"_s));
+        screen->openRelatedVideo(0); // 50002
+        QVERIFY(stage.asked(Stage::detailPath(u"50002"_s)));
+        screen->openRelatedVideo(1); // 50003
+        QVERIFY(QTest::qWaitFor([&] { return screen->videoInfoDict().value(u"id"_s).toString() == u"50003"_s; }, 5000));
+        stage.drain();
+        stage.site.releaseHeld();
+        QTest::qWait(200);
+        stage.drain();
+        QCOMPARE(screen->videoID(), u"50003"_s);
+        QCOMPARE(screen->videoInfoDict().value(u"id"_s).toString(), u"50003"_s);
+        QCOMPARE(historyIds(), (QStringList{u"50001"_s, u"50003"_s}));
+        QCOMPARE(stage.site.requestCount(Stage::statisticsPath()), 2);
     }
 
     // A video without comments or related videos keeps the related list of the last one.
