@@ -609,6 +609,7 @@ void MyVideoPlayController::trackEvent(const QString &event, const QString &vide
         if (m_videoPlayerViewController)
             m_videoPlayerViewController->videoPlayerView()->videoScrubber()->setValue(0);
     } else if (event == u"Video Complete"_s) {
+        m_subtitles->endOfVideo();
         m_subTitleView->setHidden(true);
         if (m_subViewForFullScreen)
             m_subViewForFullScreen->setHidden(true);

@@ -33,6 +33,7 @@ void SubtitleMatchQueue::publish(std::optional<SubtitleList> list)
 {
     m_list = list ? std::make_shared<const SubtitleList>(std::move(*list)) : nullptr;
     ++m_publications;
+    m_endedAt.reset();
     invalidate();
 }
 
@@ -53,8 +54,20 @@ void SubtitleMatchQueue::invalidate()
     ++m_generation;
 }
 
+void SubtitleMatchQueue::endOfVideo()
+{
+    m_endedAt = m_lastPosted;
+    invalidate();
+}
+
 void SubtitleMatchQueue::post(double time)
 {
+    if (m_endedAt) {
+        if (time >= *m_endedAt)
+            return;
+        m_endedAt.reset();
+    }
+    m_lastPosted = time;
     // Made here, on the main thread; the worker only carries it back.
     QPointer<SubtitleMatchQueue> self(this);
     m_worker.start([self, matcher = m_matcher, list = m_list, generation = m_generation, time] {

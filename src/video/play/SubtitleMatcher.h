@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What one clock report does to the subtitle strips.
 struct SubtitleMatch {
@@ -54,6 +55,10 @@ public:
     const SubtitleList *list() const { return m_list.get(); }
     // Results of reports made before now are dropped.
     void invalidate();
+    // The video played to its end: results of reports made before now are dropped, and so is every
+    // later report until the play time goes back before the last one reported (it plays again), so
+    // that a clock tick at the end does not bring back a line that runs past it.
+    void endOfVideo();
     // Main thread: the clock report of the play time.
     void post(double time);
     // Tests: returns once every report made so far has been matched (its result is then queued).
@@ -66,4 +71,6 @@ private:
     std::shared_ptr<const SubtitleList> m_list;
     quint64 m_generation = 0;
     quint64 m_publications = 0;
+    double m_lastPosted = 0;
+    std::optional<double> m_endedAt;
 };

@@ -866,6 +866,38 @@ private Q_SLOTS:
         QCOMPARE(strip(screen), u"hidden"_s);
     }
 
+    // A last line that runs past the end of the clip (50003: 4 to 7 s of 6 s) goes at the end and
+    // stays away, whatever clock tick comes then, until the video plays again.
+    void theLastLineGoesAtTheEnd_data()
+    {
+        QTest::addColumn<QList<double>>("after");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the end") << QList<double>{} << u"hidden"_s;
+        QTest::newRow("a tick at the end") << QList<double>{6} << u"hidden"_s;
+        QTest::newRow("played again") << QList<double>{6, 0, 1.5} << u"五杀！"_s;
+        QTest::newRow("scrubbed back") << QList<double>{4.5} << u"手还在抖……"_s;
+    }
+
+    void theLastLineGoesAtTheEnd()
+    {
+        QFETCH(QList<double>, after);
+        QFETCH(QString, shown);
+        Stage stage;
+        MyVideoPlayController *screen = stage.open(u"50003"_s);
+        QVERIFY(stage.subtitlesLoaded());
+        stage.videoPlays();
+        screen->updateCurrentPlayingTime(5);
+        stage.drain();
+        QCOMPARE(strip(screen), u"手还在抖……"_s);
+        screen->updateCurrentPlayingTime(5.9);
+        stage.scripted->lastPlayer()->playToEnd();
+        stage.drain();
+        for (double time : after)
+            screen->updateCurrentPlayingTime(time);
+        stage.drain();
+        QCOMPARE(strip(screen), shown);
+    }
+
     void theTablesNeverBounceAtTheTop()
     {
         Stage stage;
