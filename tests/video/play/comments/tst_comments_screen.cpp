@@ -180,6 +180,31 @@ private Q_SLOTS:
         QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
     }
 
+    // A new user has no picture yet: the comment just posted shows the placeholder avatar, a
+    // figure on a grey disc.
+    void aPostByAUserWithoutAPictureShowsThePlaceholderFigure()
+    {
+        CommentsStage stage;
+        stage.signIn();
+        stage.site.respond(kInsertPath, QByteArray(R"({"code":0,"msg":"评论成功","data":{"id":"800001","bid":"10086",)"
+                                                   R"("nick":"小炎","big":"","comment":"新人报到","time":1404993600}})"));
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        stage.type(u"新人报到"_s);
+        screen->replyCommentSendButton()->fireTouchUpInside();
+        QVERIFY(stage.toasted(u"评论成功"_s));
+        stage.advance(0);
+        CommentTableViewCell *cell = stage.commentCell(0);
+        QVERIFY(cell);
+        QCOMPARE(cell->userName()->text(), u"小炎"_s);
+        const QImage avatar = cell->userBtn()->image().toImage();
+        QCOMPARE(avatar.size(), QSize(60, 60));
+        QCOMPARE(avatar.pixelColor(1, 1).alpha(), 0);         // round: the corners are clear
+        QCOMPARE(avatar.pixelColor(30, 3), QColor(0xD5, 0xD5, 0xD5)); // the disc
+        QCOMPARE(avatar.pixelColor(30, 22), QColor(Qt::white)); // the head
+        QCOMPARE(avatar.pixelColor(30, 50), QColor(Qt::white)); // the shoulders
+    }
+
     // A comment answered after a related video was opened belongs to the video it was written on.
     void aPostAnsweredAfterARelatedVideoOpenedStaysOutOfItsList()
     {
