@@ -57,6 +57,27 @@ QVariantMap detail(const QString &id, qint64 userType)
             {u"infoFile"_s, u""_s}};
 }
 
+// 50001 playing, its first line showing; null when its subtitles never came.
+MyVideoPlayController *openOnItsFirstLine(Stage &stage)
+{
+    MyVideoPlayController *screen = stage.open(u"50001"_s);
+    if (!stage.subtitlesLoaded())
+        return nullptr;
+    stage.videoPlays();
+    screen->updateCurrentPlayingTime(1);
+    stage.drain();
+    return screen;
+}
+
+// The full-screen button tapped, and the turn done.
+VideoPlayerKit *toggleFullScreen(Stage &stage, MyVideoPlayController *screen)
+{
+    VideoPlayerKit *kit = screen->videoPlayerViewController();
+    kit->fullScreenButtonHandler();
+    stage.advance(1);
+    return kit;
+}
+
 } // namespace
 
 class VideoPlayScreenTest : public QObject {
@@ -385,14 +406,9 @@ private Q_SLOTS:
     void fullScreenAndBackKeepsPlaying()
     {
         Stage stage;
-        MyVideoPlayController *screen = stage.open(u"50001"_s);
-        QVERIFY(stage.subtitlesLoaded());
-        stage.videoPlays();
-        screen->updateCurrentPlayingTime(1);
-        stage.drain();
-        VideoPlayerKit *kit = screen->videoPlayerViewController();
-        kit->fullScreenButtonHandler();
-        stage.advance(1);
+        MyVideoPlayController *screen = openOnItsFirstLine(stage);
+        QVERIFY(screen);
+        VideoPlayerKit *kit = toggleFullScreen(stage, screen);
         QVERIFY(screen->isPlayViewFullScreen());
         QVERIFY(screen->isPlayingFullScreenBack());
         QCOMPARE(screen->videoPlayerViewController(), kit);
@@ -434,22 +450,16 @@ private Q_SLOTS:
     void theFullScreenStripSitsAtTheBottomOnEveryEntry()
     {
         Stage stage;
-        MyVideoPlayController *screen = stage.open(u"50001"_s);
-        QVERIFY(stage.subtitlesLoaded());
-        stage.videoPlays();
-        screen->updateCurrentPlayingTime(1);
-        stage.drain();
-        VideoPlayerKit *kit = screen->videoPlayerViewController();
+        MyVideoPlayController *screen = openOnItsFirstLine(stage);
+        QVERIFY(screen);
         for (const char *entry : {"first entry", "second entry", "third entry"}) {
-            kit->fullScreenButtonHandler();
-            stage.advance(1);
+            toggleFullScreen(stage, screen);
             QVERIFY2(screen->isPlayViewFullScreen(), entry);
             QCOMPARE(stage.window.size(), QSize(568, 320));
             QWidget *over = screen->subViewForFullScreen();
             QVERIFY2(over && !over->isHidden(), entry);
             QCOMPARE(kit::frameOf(over), QRectF(0, 282, 568, 38));
-            kit->fullScreenButtonHandler();
-            stage.advance(1);
+            toggleFullScreen(stage, screen);
             QVERIFY2(!screen->isPlayViewFullScreen(), entry);
         }
     }
@@ -463,10 +473,7 @@ private Q_SLOTS:
             Stage stage;
             screen = stage.open(u"50001"_s);
             stage.videoPlays();
-            VideoPlayerKit *kit = screen->videoPlayerViewController();
-            kit->fullScreenButtonHandler();
-            stage.advance(1);
-            fullScreen = kit->fullscreenViewController();
+            fullScreen = toggleFullScreen(stage, screen)->fullscreenViewController();
             QVERIFY(fullScreen);
             QCOMPARE(stage.window.size(), QSize(568, 320));
             stage.window.close();
@@ -481,10 +488,7 @@ private Q_SLOTS:
         Stage stage;
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         stage.videoPlays();
-        VideoPlayerKit *kit = screen->videoPlayerViewController();
-        kit->fullScreenButtonHandler();
-        stage.advance(1);
-        const QPointer<FullScreenViewController> fullScreen = kit->fullscreenViewController();
+        const QPointer<FullScreenViewController> fullScreen = toggleFullScreen(stage, screen)->fullscreenViewController();
         QCOMPARE(stage.window.size(), QSize(568, 320));
         delete screen;
         stage.advance(1);
