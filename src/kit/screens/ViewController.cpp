@@ -1,6 +1,7 @@
 #include "kit/screens/ViewController.h"
 
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/NotificationCenter.h"
 #include "kit/view/Animation.h"
 #include "kit/screens/DrawerController.h"
 #include "kit/screens/NavigationController.h"
@@ -69,6 +70,9 @@ ViewController::ViewController(QObject *parent) : QObject(parent)
 
 ViewController::~ViewController()
 {
+    // It hears nothing more: what its teardown sets off (a text field in its view giving up the
+    // keyboard) must not reach a screen half destroyed.
+    NotificationCenter::defaultCenter().removeObserver(this);
     liveControllers().removeOne(this);
     // Cut every link first, so nothing reaches back into a controller half gone.
     if (m_presented && m_presented->m_presenting == this)

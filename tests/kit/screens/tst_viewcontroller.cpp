@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "ScreenLog.h"
+#include "kit/core/NotificationCenter.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/Window.h"
 
@@ -254,6 +255,33 @@ private Q_SLOTS:
         delete container;
         QVERIFY(watching.isNull());
         QCOMPARE(late, QStringList());
+    }
+
+    // A screen being deleted hears no notification that its own teardown sets off.
+    void aScreenGoingHearsNothingMore()
+    {
+        static const QString name = u"kitTestViewGoes"_s;
+        struct Noisy : QWidget {
+            using QWidget::QWidget;
+            ~Noisy() override { kit::NotificationCenter::defaultCenter().post(name); }
+        };
+        struct Listening : kit::ViewController {
+            bool *gone;
+            explicit Listening(bool *goneFlag, QStringList *heard) : gone(goneFlag)
+            {
+                kit::NotificationCenter::defaultCenter().addObserver(this, name, [goneFlag, heard](const kit::Notification &) {
+                    heard->append(*goneFlag ? u"after its teardown began"_s : u"while whole"_s);
+                });
+            }
+            ~Listening() override { *gone = true; }
+        };
+        bool gone = false;
+        QStringList heard;
+        auto *screen = new Listening(&gone, &heard);
+        new Noisy(screen->view());
+        kit::NotificationCenter::defaultCenter().post(name);
+        delete screen;
+        QCOMPARE(heard, QStringList{u"while whole"_s});
     }
 
     void memoryWarningReachesEveryScreen()
