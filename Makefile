@@ -1,10 +1,12 @@
 # make run   installs what is missing, builds, starts the sample site and the app against it
 # make test  installs what is missing, builds, runs every test headless (the journeys once more on
 #            an Xvfb of their own)
+# make test-sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test sanitize test-sanitize clean
 
 all: build
 
@@ -21,5 +23,14 @@ run: build
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+# Undefined behaviour stops the test that meets it; see README.md, "Sanitizers", for the options.
+test-sanitize: sanitize
+	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
