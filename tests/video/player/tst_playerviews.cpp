@@ -123,8 +123,9 @@ private Q_SLOTS:
         QFETCH(bool, controlsHidden);
         QFETCH(QRectF, strip);
         test::VirtualTime time;
+        // Its view is made at the landscape size it keeps; the turn starts from the upright screen.
         FullScreenViewController controller;
-        controller.view()->setFrame(QRectF(0, 0, 320, 568));
+        QCOMPARE(controller.view()->frame(), QRectF(0, 0, 568, 320));
         auto *view = new kit::View(QRectF(1, 2, 3, 4), controller.view());
         controller.setSubViewForFullScreen(view);
         controller.setIsHideControls(controlsHidden);
