@@ -217,9 +217,15 @@ Engine &engine()
 void applyPresentation(QWidget *view, AnimatedProperty property, const QVariant &value)
 {
     switch (property) {
-    case AnimatedProperty::Frame:
+    case AnimatedProperty::Frame: {
+        const QSize before = view->size();
         view->setGeometry(value.toRectF().toRect());
+        // As for a frame set at once: a hidden view hears of its size only when shown, without the
+        // size it had, so its subviews follow their masks now.
+        if (view->testAttribute(Qt::WA_PendingResizeEvent) && view->size() != before)
+            applyAutoresizing(view, before);
         break;
+    }
     case AnimatedProperty::Alpha:
         detail::setLayerOpacity(view, value.toDouble());
         break;

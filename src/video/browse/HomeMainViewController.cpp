@@ -110,9 +110,7 @@ void HomeMainViewController::setGridFrame(const QRectF &frame, bool animated)
     if (!m_videoListController)
         return;
     kit::View *gridView = m_videoListController->view();
-    // Off screen (the banner's automatic close while a video covers the tab) the frame is set at
-    // once: an animation there ends on a hidden grid, whose list never hears of the new size.
-    if (animated && gridView->isVisible())
+    if (animated)
         kit::Animation::animate(this, bannerAnimationDuration, [gridView, frame] { gridView->setFrame(frame); });
     else
         gridView->setFrame(frame);

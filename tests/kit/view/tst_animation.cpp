@@ -229,6 +229,25 @@ private Q_SLOTS:
         QCOMPARE(Animation::committedNames(), QStringList{u"showJFQ_BUTTON"_s});
     }
 
+    // A frame animated while its view is hidden (a covered tab) reaches the view's subviews when the
+    // animation ends, as a frame set at once does: the widget's own resize waits until it is shown.
+    void aFrameAnimatedWhileHiddenResizesTheSubviews()
+    {
+        test::VirtualTime time;
+        kit::View window(QRectF(0, 0, 320, 568));
+        auto *grid = new kit::View(QRectF(0, 50, 320, 455), &window);
+        auto *list = new kit::View(QRectF(0, 0, 320, 455), grid);
+        kit::setAutoresizingMask(list, kit::FlexibleWidth | kit::FlexibleHeight);
+        window.show();
+        grid->hide();
+
+        Animation::animate(this, 0.25, [grid] { grid->setFrame(QRectF(0, 0, 320, 505)); });
+        time.advance(0.3);
+        QCOMPARE(list->frame(), QRectF(0, 0, 320, 505));
+        grid->show();
+        QCOMPARE(list->frame(), QRectF(0, 0, 320, 505));
+    }
+
     void blockWithoutChangesEndsInALaterTurn()
     {
         test::VirtualTime time;
