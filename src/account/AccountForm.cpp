@@ -10,7 +10,7 @@
 #include "kit/text/TextField.h"
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 
 #include <QMouseEvent>
 
@@ -123,12 +123,8 @@ kit::Button *makeTextButton(const QRectF &frame, const QString &title, const QCo
 
 kit::ViewController *makeWebPage(const QString &urlString, const QString &title)
 {
-    kit::ViewController *page =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"HomePageWebViewController"_s);
-    SceneProperties::setUrlString(page, urlString);
-    SceneProperties::setTitle(page, title);
-    SceneProperties::setIsPresent(page, false);
-    return page;
+    return kit::Storyboard::main().instantiateViewController(scenes::HomePageWebViewController,
+                                                             {.urlString = urlString, .title = title, .isPresent = false});
 }
 
 } // namespace AccountForm

@@ -12,6 +12,7 @@
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 #include "kit/screens/Window.h"
 #include "kit/services/Analytics.h"
 #include "kit/store/UserDefaults.h"
@@ -29,7 +30,6 @@ Q_LOGGING_CATEGORY(lcLogin, "kavel.account.login")
 
 using namespace Qt::StringLiterals;
 
-const QString LoginViewController::sceneName = u"LoginViewController"_s;
 const QString LoginViewController::analyticsPageName = u"原生登录界面"_s;
 
 namespace {
@@ -303,20 +303,17 @@ void LoginViewController::registerAction(kit::Button *sender)
     kit::NavigationController *nav = navigationController();
     if (!nav || m_state != State::Idle)
         return;
-    kit::ViewController *screen =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(RegisterViewController::sceneName);
-    if (auto *registerScreen = qobject_cast<RegisterViewController *>(screen)) {
-        QPointer<LoginViewController> self(this);
-        registerScreen->setSuccessHandler([self](const QString &email, const QString &password) {
-            kit::mainAsync([self, email, password] {
-                if (!self || !self->m_accountTextField)
-                    return;
-                self->m_accountTextField->setText(email);
-                self->m_passwordTextField->setText(password);
-                self->loginAction();
-            });
+    auto *screen = kit::Storyboard::main().instantiateAs<RegisterViewController>(scenes::RegisterViewController);
+    QPointer<LoginViewController> self(this);
+    screen->setSuccessHandler([self](const QString &email, const QString &password) {
+        kit::mainAsync([self, email, password] {
+            if (!self || !self->m_accountTextField)
+                return;
+            self->m_accountTextField->setText(email);
+            self->m_passwordTextField->setText(password);
+            self->loginAction();
         });
-    }
+    });
     nav->pushViewController(screen, true);
     if (kit::DeviceProfile::current().systemVersion >= 7.0)
         if (kit::Window *window = kit::Window::keyWindow())

@@ -12,19 +12,15 @@
 
 #include <functional>
 
-
 // The native login screen (scene "LoginViewController"). It sends the login through the user
 // record, shows the outcome, and after a successful login closes and runs the opener's success
 // handler; leaving by the back button runs the back handler instead. From it the user can register,
 // log in with QQ in the web page, or open the password-recovery page.
 class LoginViewController : public UserNavViewController, public LoginScreen {
     Q_OBJECT
-    Q_PROPERTY(bool isPushFromPreviousController READ isPushFromPreviousController WRITE
-                   setIsPushFromPreviousController)
 public:
     using Handler = std::function<void()>;
 
-    static const QString sceneName;         // "LoginViewController"
     static const QString analyticsPageName; // "原生登录界面"
     static constexpr int accountFrameTag = 1000;
     static constexpr int passwordFrameTag = 1001;

@@ -23,7 +23,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString RegisterViewController::sceneName = u"RegisterViewController"_s;
 const QString RegisterViewController::analyticsPageName = u"原生注册界面"_s;
 
 namespace {

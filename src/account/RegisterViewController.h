@@ -10,7 +10,6 @@
 
 #include <functional>
 
-
 // The register screen (scene "RegisterViewController"), pushed by the login screen. It checks the
 // e-mail address with the site when its field is left, the password and nickname locally, then
 // sends the signup; on success it pops itself and hands the e-mail and password back.
@@ -19,7 +18,6 @@ class RegisterViewController : public UserNavViewController {
 public:
     using SuccessHandler = std::function<void(const QString &email, const QString &password)>;
 
-    static const QString sceneName;         // "RegisterViewController"
     static const QString analyticsPageName; // "原生注册界面"
     static constexpr int emailFrameTag = 1000;
     static constexpr int passwordFrameTag = 1001;

@@ -5,18 +5,17 @@
 #include "kit/screens/Storyboard.h"
 #include "mall/MallScenes.h"
 #include "points/PointsScenes.h"
+#include "shell/Scenes.h"
 #include "shell/ShellScenes.h"
 #include "video/browse/BrowseScenes.h"
 #include "video/live/LiveScenes.h"
 #include "video/play/PlayScenes.h"
 #include "web/WebScenes.h"
 
-using namespace Qt::StringLiterals;
-
 void registerAppScenes()
 {
-    kit::Storyboard::registerScene<WelcomeViewController>(u"WelcomeViewController"_s);
-    kit::Storyboard::setInitialScene(u"WelcomeViewController"_s);
+    kit::Storyboard::registerScene<WelcomeViewController>(scenes::WelcomeViewController);
+    kit::Storyboard::setInitialScene(scenes::WelcomeViewController);
     registerPlayScenes();
     registerBrowseScenes();
     registerLiveScenes();
@@ -24,6 +23,5 @@ void registerAppScenes()
     registerMallScenes();
     registerPointsScenes();
     registerAccountScenes();
-    // Last: the shell stands in for the tab roots that no folder registered.
     registerShellScenes();
 }

@@ -16,7 +16,9 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "shell/CustomTabViewController.h"
+#include "shell/LeftViewController.h"
 #include "shell/MMCustomViewController.h"
+#include "shell/Scenes.h"
 
 #include <QLoggingCategory>
 
@@ -140,19 +142,12 @@ void WelcomeViewController::turnToTabBarViewController()
     const QVariantList drawerEntries = kit::listValue(kit::valueAt(m_uiDataDic, u"chouti"_s));
     const QVariantList tabEntries = kit::listValue(kit::valueAt(m_uiDataDic, u"tab"_s));
 
-    kit::ViewController *left = storyboard.instantiateViewControllerWithIdentifier(u"LeftViewController"_s);
-    // The drawer screen takes its rows as the property "dataArray" (kept as a dynamic property while
-    // the scene is a placeholder).
-    left->setProperty("dataArray", drawerEntries);
+    auto *left = storyboard.instantiateAs<LeftViewController>(scenes::LeftViewController);
+    left->setDataArray(drawerEntries);
 
-    kit::ViewController *center = storyboard.instantiateViewControllerWithIdentifier(u"CustomTabViewController"_s);
-    if (auto *tabs = qobject_cast<CustomTabViewController *>(center)) {
-        tabs->setDataArray(tabEntries);
-        tabs->setLeftViewController(left);
-    } else {
-        center->setProperty("dataArray", tabEntries);
-        center->setProperty("leftViewController", QVariant::fromValue<QObject *>(left));
-    }
+    auto *center = storyboard.instantiateAs<CustomTabViewController>(scenes::CustomTabViewController);
+    center->setDataArray(tabEntries);
+    center->setLeftViewController(left);
 
     auto *container = new MMCustomViewController(center, left);
     container->setMaximumLeftDrawerWidth(leftDrawerWidth);

@@ -21,11 +21,10 @@
 #include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "shell/CustomTabViewController.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
 
-const QString KXMallViewController::sceneName = u"KXMallViewController"_s;
-const QString KXMallViewController::connectScene = u"ConnectViewController"_s;
 const QString KXMallViewController::toastText = u"每天暂可获10次积分"_s;
 
 namespace {
@@ -338,7 +337,7 @@ void KXMallViewController::actionSheetClickedButtonAtIndex(int index)
         break;
     case 2:
         if (nav)
-            nav->pushViewController(kit::Storyboard::main().instantiateViewControllerWithIdentifier(connectScene), true);
+            nav->pushViewController(kit::Storyboard::main().instantiateViewController(scenes::ConnectViewController), true);
         break;
     default:
         break;

@@ -19,10 +19,7 @@
 // own back button and a more menu; its header leads to the "waps" wall.
 class KXMallViewController : public UserNavViewController {
     Q_OBJECT
-    Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
 public:
-    static const QString sceneName;       // "KXMallViewController"
-    static const QString connectScene;    // the customer-service screen of the more menu
     static const QString toastText;       // "每天暂可获10次积分"
 
     explicit KXMallViewController(QObject *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "net/PointsAPI.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
 
 using namespace Qt::StringLiterals;
@@ -45,14 +46,9 @@ void dropKeptLogin(MallRules::Copy copy)
 }
 
 template <class T>
-T *makePopup(const QString &scene, QObject *owner)
+T *makePopup(const kit::Scene<> &scene, QObject *owner)
 {
-    kit::ViewController *made = kit::Storyboard::main().instantiateViewControllerWithIdentifier(scene);
-    auto *popup = qobject_cast<T *>(made);
-    if (!popup) {
-        delete made;
-        popup = new T;
-    }
+    T *popup = kit::Storyboard::main().instantiateAs<T>(scene);
     popup->setParent(owner);
     return popup;
 }
@@ -92,14 +88,14 @@ void MallExchange::resetKeptLoginScreens()
 KXMallDialogViewController *MallExchange::dialogController()
 {
     if (!m_dialogController)
-        m_dialogController = makePopup<KXMallDialogViewController>(u"KXMallDialogViewController"_s, this);
+        m_dialogController = makePopup<KXMallDialogViewController>(scenes::KXMallDialogViewController, this);
     return m_dialogController;
 }
 
 KXMallMessageController *MallExchange::messageController()
 {
     if (!m_messageController)
-        m_messageController = makePopup<KXMallMessageController>(u"KXMallMessageController"_s, this);
+        m_messageController = makePopup<KXMallMessageController>(scenes::KXMallMessageController, this);
     return m_messageController;
 }
 

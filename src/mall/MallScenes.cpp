@@ -5,13 +5,12 @@
 #include "mall/KXMallDialogViewController.h"
 #include "mall/KXMallMessageController.h"
 #include "mall/KXMallViewController.h"
-
-using namespace Qt::StringLiterals;
+#include "shell/Scenes.h"
 
 void registerMallScenes()
 {
-    kit::Storyboard::registerScene<KXMallViewController>(KXMallViewController::sceneName);
-    kit::Storyboard::registerScene<KXMallDialogViewController>(u"KXMallDialogViewController"_s);
-    kit::Storyboard::registerScene<KXMallMessageController>(u"KXMallMessageController"_s);
-    kit::Storyboard::registerScene<ConnectViewController>(KXMallViewController::connectScene);
+    kit::Storyboard::registerScene<KXMallViewController>(scenes::KXMallViewController);
+    kit::Storyboard::registerScene<KXMallDialogViewController>(scenes::KXMallDialogViewController);
+    kit::Storyboard::registerScene<KXMallMessageController>(scenes::KXMallMessageController);
+    kit::Storyboard::registerScene<ConnectViewController>(scenes::ConnectViewController);
 }

@@ -6,6 +6,7 @@
 #include "kit/text/Label.h"
 #include "kit/text/TextView.h"
 #include "points/OfferWalls.h"
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 
 #include <QList>
@@ -30,7 +31,6 @@ class HubBaseViewController : public UserNavViewController,
                               public kit::TableViewDelegate,
                               public OfferWalls::DianruAnswers {
     Q_OBJECT
-    Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
 public:
     static constexpr int tasksTabTag = 500;
     static constexpr int taskTableTag = 600;
@@ -41,6 +41,7 @@ public:
     // Presented (drawer, floating get-coins view) rather than pushed (coin buttons).
     bool isPresent() const { return m_isPresent; }
     void setIsPresent(bool isPresent) { m_isPresent = isPresent; }
+    void setArguments(const HubArguments &arguments) { m_isPresent = arguments.isPresent; }
 
     // getConfig: the task entries and the rules.
     virtual void requestTask() = 0;

@@ -16,6 +16,7 @@
 #include "points/DuoMengViewController.h"
 #include "points/YM_Config.h"
 #include "shell/CustomNavViewController.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,7 +90,7 @@ void showDianru(kit::ViewController *host)
 void showCocounion(kit::ViewController *host)
 {
     kit::ViewController *wall =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"ChuKong_ViewController"_s);
+        kit::Storyboard::main().instantiateViewController(scenes::ChuKong_ViewController);
     host->presentViewController(new CustomNavViewController(wall), true);
 }
 

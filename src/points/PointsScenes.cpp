@@ -6,14 +6,13 @@
 #include "points/ConvertCoinViewController.h"
 #include "points/JFQ_FourViewController.h"
 #include "points/JFQ_newViewController.h"
-
-using namespace Qt::StringLiterals;
+#include "shell/Scenes.h"
 
 void registerPointsScenes()
 {
-    kit::Storyboard::registerScene<JFQ_FourViewController>(u"JFQ_FourViewController"_s);
-    kit::Storyboard::registerScene<ChuKong_ViewController>(u"ChuKong_ViewController"_s);
-    kit::Storyboard::registerScene<JFQ_newViewController>(u"JFQ_newViewController"_s);
-    kit::Storyboard::registerScene<AppealViewController>(u"AppealViewController"_s);
-    kit::Storyboard::registerScene<ConvertCoinViewController>(u"ConvertCoinViewController"_s);
+    kit::Storyboard::registerScene<JFQ_FourViewController>(scenes::JFQ_FourViewController);
+    kit::Storyboard::registerScene<ChuKong_ViewController>(scenes::ChuKong_ViewController);
+    kit::Storyboard::registerScene<JFQ_newViewController>(scenes::JFQ_newViewController);
+    kit::Storyboard::registerScene<AppealViewController>(scenes::AppealViewController);
+    kit::Storyboard::registerScene<ConvertCoinViewController>(scenes::ConvertCoinViewController);
 }

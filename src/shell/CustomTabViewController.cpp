@@ -21,8 +21,7 @@
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
-#include "shell/SceneProperties.h"
-#include "shell/ShellLog.h"
+#include "shell/TabRootViewController.h"
 
 #include <QAbstractButton>
 
@@ -30,22 +29,15 @@
 
 using namespace Qt::StringLiterals;
 
-const QString CustomTabViewController::homeScene = u"HomeMainViewController"_s;
-const QString CustomTabViewController::heroScene = u"HeroListRequestController"_s;
-const QString CustomTabViewController::tableScene = u"HomeTableViewController"_s;
-const QString CustomTabViewController::getKavelCoinScene = u"GetKavelCoinViewController"_s;
-const QString CustomTabViewController::hubScene = u"JFQ_FourViewController"_s;
-const QString CustomTabViewController::loginScene = u"LoginViewController"_s;
-
-QString CustomTabViewController::rootSceneForType(int type)
+const kit::Scene<TabRootArguments> &CustomTabViewController::rootSceneForType(int type)
 {
     switch (type) {
     case TabEntry::Home:
-        return homeScene;
+        return scenes::HomeMainViewController;
     case TabEntry::Hero:
-        return heroScene;
+        return scenes::HeroListRequestController;
     default:
-        return tableScene;
+        return scenes::HomeTableViewController;
     }
 }
 
@@ -122,15 +114,15 @@ void CustomTabViewController::viewDidLoad()
     QStringList names;
     for (int i = 0; i < count; ++i) {
         const TabEntry entry = TabEntry::from(m_dataArray.at(i));
-        kit::ViewController *root = storyboard.instantiateViewControllerWithIdentifier(rootSceneForType(entry.type));
-        if (entry.type == TabEntry::Home) {
-            SceneProperties::setIsNeedAd(root, true);
+        TabRootArguments arguments{.urlString = getNewURLString(entry.url)};
+        if (entry.type == TabEntry::Home)
+            arguments.isNeedAd = true;
+        else if (entry.type != TabEntry::Hero)
+            arguments.cellType = entry.type;
+        kit::ViewController *root = storyboard.instantiateViewController(rootSceneForType(entry.type), arguments);
+        if (entry.type == TabEntry::Home)
             root->setTitle(QString());
-        } else if (entry.type != TabEntry::Hero) {
-            SceneProperties::setCellType(root, entry.type);
-        }
         auto *wrapper = new CustomNavViewController(root);
-        SceneProperties::setUrlString(root, getNewURLString(entry.url));
         wrappers << wrapper;
         names << entry.name;
     }
@@ -187,11 +179,17 @@ bool CustomTabViewController::shouldSelectViewController(kit::TabBarController *
     kit::ViewController *top = nav ? nav->topViewController() : controller;
     if (index < 0 || !top)
         return true;
-    if (SceneProperties::isScene(top, homeScene)) {
+    auto *root = qobject_cast<TabRootViewController *>(top);
+    switch (root ? root->selectionRewrite() : TabRootViewController::SelectionRewrite::None) {
+    case TabRootViewController::SelectionRewrite::Home:
         // The home list is always entry 0's, wherever the home tab sits.
-        SceneProperties::setUrlString(top, KXCommon::homeSelectURL(TabEntry::from(m_dataArray.value(0)).url));
-    } else if (SceneProperties::isScene(top, tableScene)) {
-        SceneProperties::setUrlString(top, KXCommon::tableSelectURL(TabEntry::from(m_dataArray.value(index)).url));
+        root->setUrlString(KXCommon::homeSelectURL(TabEntry::from(m_dataArray.value(0)).url));
+        break;
+    case TabRootViewController::SelectionRewrite::Table:
+        root->setUrlString(KXCommon::tableSelectURL(TabEntry::from(m_dataArray.value(index)).url));
+        break;
+    case TabRootViewController::SelectionRewrite::None:
+        break;
     }
     return true;
 }
@@ -210,13 +208,7 @@ void CustomTabViewController::showGetKavelCoinView()
 {
     if (m_getKavelCoinController)
         return;
-    kit::ViewController *scene = kit::Storyboard::main().instantiateViewControllerWithIdentifier(getKavelCoinScene);
-    auto *coin = qobject_cast<GetKavelCoinViewController *>(scene);
-    if (!coin) {
-        qCWarning(lcShell) << "the get-coins scene is not a get-coins screen";
-        delete scene;
-        return;
-    }
+    auto *coin = kit::Storyboard::main().instantiateAs<GetKavelCoinViewController>(scenes::GetKavelCoinViewController);
     coin->setParent(this);
     m_getKavelCoinController = coin;
 

@@ -5,6 +5,7 @@
 #include "kit/screens/TabBar.h"
 #include "kit/screens/TabBarController.h"
 #include "shell/GetKavelCoinViewController.h"
+#include "shell/Scenes.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -25,15 +26,8 @@ public:
     static constexpr int maximumTabCount = 5;
     static constexpr double getKavelCoinDelay = 2.5;
 
-    static const QString homeScene;        // "HomeMainViewController", tab type 1
-    static const QString heroScene;        // "HeroListRequestController", tab type 7
-    static const QString tableScene;       // "HomeTableViewController", any other type
-    static const QString getKavelCoinScene; // "GetKavelCoinViewController"
-    static const QString hubScene;         // "JFQ_FourViewController"
-    static const QString loginScene;       // "LoginViewController"
-
     // The scene of a tab's root screen by the entry's type.
-    static QString rootSceneForType(int type);
+    static const kit::Scene<TabRootArguments> &rootSceneForType(int type);
     // The tab-build rewrite of an entry's list address, and the shared clean-up.
     static QString getNewURLString(const QString &url);
     static QString fixedURL(const QString &url);

@@ -9,7 +9,7 @@
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -82,8 +82,7 @@ void GetKavelCoinViewController::getKavelButtonAction(kit::Button *sender)
         if (!shell)
             return;
         kit::ViewController *hub =
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(CustomTabViewController::hubScene);
-        SceneProperties::setIsPresent(hub, true);
+            kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController, {.isPresent = true});
         auto *wrapper = new CustomNavViewController(hub);
         kit::ViewController *presenter = shell->drawerController();
         (presenter ? presenter : shell.data())->presentViewController(wrapper, true);

@@ -16,7 +16,7 @@
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "shell/ShellLog.h"
 #include "user/UserInfo.h"
 
@@ -24,10 +24,6 @@ using namespace Qt::StringLiterals;
 
 const QString LeftTableViewCell::reuseIdentifier = u"RightTableViewCell"_s;
 const QColor LeftTableViewCell::selectedColor = QColor(30, 30, 30, 255);
-
-const QString LeftViewController::webPageScene = u"HomePageWebViewController"_s;
-const QString LeftViewController::aboutScene = u"LinkViewController"_s;
-const QString LeftViewController::appealScene = u"AppealViewController"_s;
 
 namespace {
 
@@ -321,7 +317,7 @@ void LeftViewController::logoutAction(kit::Button *sender)
 void LeftViewController::copyrightAction(kit::Button *sender)
 {
     Q_UNUSED(sender)
-    kit::ViewController *about = kit::Storyboard::main().instantiateViewControllerWithIdentifier(aboutScene);
+    kit::ViewController *about = kit::Storyboard::main().instantiateViewController(scenes::LinkViewController);
     presentFromContainer(new CustomNavViewController(about));
 }
 
@@ -333,8 +329,7 @@ void LeftViewController::coinstoreAction(kit::Button *sender)
         if (!self)
             return;
         kit::ViewController *hub =
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(CustomTabViewController::hubScene);
-        SceneProperties::setIsPresent(hub, true);
+            kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController, {.isPresent = true});
         self->presentFromContainer(new CustomNavViewController(hub));
     });
 }
@@ -342,7 +337,7 @@ void LeftViewController::coinstoreAction(kit::Button *sender)
 void LeftViewController::openAppeal(kit::Button *sender)
 {
     Q_UNUSED(sender)
-    kit::ViewController *appeal = kit::Storyboard::main().instantiateViewControllerWithIdentifier(appealScene);
+    kit::ViewController *appeal = kit::Storyboard::main().instantiateViewController(scenes::AppealViewController);
     presentViewController(new CustomNavViewController(appeal), true);
 }
 
@@ -360,12 +355,9 @@ void LeftViewController::myIdolClicked(kit::Button *sender)
 
 void LeftViewController::openWebPage(const QString &title, const QString &url, bool isNeedSecondWebView)
 {
-    kit::ViewController *page = kit::Storyboard::main().instantiateViewControllerWithIdentifier(webPageScene);
-    if (isNeedSecondWebView)
-        SceneProperties::setIsNeedSecondWebView(page, true);
-    SceneProperties::setTitle(page, title);
-    SceneProperties::setUrlString(page, url);
-    SceneProperties::setIsPresent(page, true);
+    kit::ViewController *page = kit::Storyboard::main().instantiateViewController(
+        scenes::HomePageWebViewController,
+        {.urlString = url, .title = title, .isPresent = true, .isNeedSecondWebView = isNeedSecondWebView});
     presentFromContainer(new CustomNavViewController(page));
 }
 

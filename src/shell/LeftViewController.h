@@ -41,16 +41,11 @@ private:
 // in-app web page, where any link opens a second page.
 class LeftViewController : public kit::ViewController, public kit::TableViewDataSource, public kit::TableViewDelegate {
     Q_OBJECT
-    Q_PROPERTY(QVariantList dataArray READ dataArray WRITE setDataArray)
 public:
     static constexpr double drawerWidth = 256;
     static constexpr double headerHeight = 150;
     static constexpr double coinstoreHeight = 108;
     static constexpr double entryHeight = 44;
-
-    static const QString webPageScene; // "HomePageWebViewController"
-    static const QString aboutScene;   // "LinkViewController"
-    static const QString appealScene; // "AppealViewController"
 
     explicit LeftViewController(QObject *parent = nullptr);
     ~LeftViewController() override;

@@ -2,9 +2,8 @@
 
 #include "kit/screens/Storyboard.h"
 #include "shell/CustomNavViewController.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
-
-using namespace Qt::StringLiterals;
 
 namespace LoginGate {
 
@@ -17,7 +16,7 @@ kit::ViewController *presentLogin(kit::ViewController *from, std::function<void(
 kit::ViewController *presentLogin(const kit::Storyboard &storyboard, kit::ViewController *from,
                                   std::function<void()> success, std::function<void()> back)
 {
-    kit::ViewController *login = storyboard.instantiateViewControllerWithIdentifier(u"LoginViewController"_s);
+    kit::ViewController *login = storyboard.instantiateViewController(scenes::LoginViewController);
     if (auto *screen = dynamic_cast<LoginScreen *>(login)) {
         screen->setSuccessHandler(std::move(success));
         screen->setBackHandler(std::move(back));

@@ -1,9 +1,5 @@
 #pragma once
 
-// Registers the shell's scenes with the storyboards: "CustomTabViewController",
-// "GetKavelCoinViewController", the drawer "LeftViewController", the about page
-// "LinkViewController", and, for each tab root that nobody registered yet
-// ("HomeMainViewController", "HomeTableViewController", "HeroListRequestController"), a stand-in
-// tab root with the tab bar's common navigation bar. Call once at start-up, before the shell is
-// built; screens registered later under a tab root's name replace its stand-in.
+// Registers the shell's scenes with the storyboards: the tab screen, the floating get-coins view,
+// the drawer and the copyright page. Called once at start-up, from the app.
 void registerShellScenes();

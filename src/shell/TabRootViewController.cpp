@@ -9,8 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
-
 TabRootViewController::TabRootViewController(QObject *parent) : UserNavViewController(parent) {}
+
+void TabRootViewController::setArguments(const TabRootArguments &arguments)
+{
+    setUrlString(arguments.urlString);
+    m_cellType = arguments.cellType;
+    m_isNeedAd = arguments.isNeedAd;
+}
 
 void TabRootViewController::setUrlString(const QString &urlString)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 
 #include <QString>
@@ -8,15 +9,19 @@
 // and what the three have in common around their lists: the bar (drawer button, logo, coin,
 // history on the phone, search), its buttons, and the drawer's left side, installed while the tab
 // shows and taken away when it goes.
-// The shell sets the values through their property names (see SceneProperties); a screen that
-// reloads when its address changes listens to urlStringChanged.
+// The tab shell opens them with TabRootArguments; a screen that reloads when its address changes
+// listens to urlStringChanged.
 class TabRootViewController : public UserNavViewController {
     Q_OBJECT
-    Q_PROPERTY(QString urlString READ urlString WRITE setUrlString NOTIFY urlStringChanged)
-    Q_PROPERTY(int cellType READ cellType WRITE setCellType)
-    Q_PROPERTY(bool isNeedAd READ isNeedAd WRITE setIsNeedAd)
 public:
+    // How a tab selection rewrites the list address of the screen on top of the tab: as the home
+    // screens' (from the first entry's), as the table screens' (from the tapped entry's), or not.
+    enum class SelectionRewrite { None, Home, Table };
+
     explicit TabRootViewController(QObject *parent = nullptr);
+
+    void setArguments(const TabRootArguments &arguments);
+    virtual SelectionRewrite selectionRewrite() const { return SelectionRewrite::None; }
 
     // The list address, a prefix ending in "_page-" (the tab shell rewrites it on every selection).
     QString urlString() const { return m_urlString; }

@@ -13,6 +13,7 @@
 #include "kit/screens/Storyboard.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
+#include "shell/Scenes.h"
 
 #include <initializer_list>
 #include <utility>
@@ -20,8 +21,6 @@
 using namespace Qt::StringLiterals;
 
 const QString UserNavViewController::clearKXMallBadgeNotification = u"CLEAR_KXMALL_BADGE"_s;
-const QString UserNavViewController::historyScene = u"HistoryViewController"_s;
-const QString UserNavViewController::searchScene = u"SearchViewController"_s;
 const QString UserNavViewController::willEnterForegroundNotification =
     u"UIApplicationWillEnterForegroundNotification"_s;
 
@@ -361,10 +360,10 @@ void UserNavViewController::pushForBarButton(int tag, std::function<void()> befo
         pushHubBehindLogin(std::move(beforePush));
         break;
     case moreButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(historyScene), std::move(beforePush));
+        pushHidingBottomBar(storyboard.instantiateViewController(scenes::HistoryViewController), std::move(beforePush));
         break;
     case lastButtonTag:
-        pushHidingBottomBar(storyboard.instantiateViewControllerWithIdentifier(searchScene), std::move(beforePush));
+        pushHidingBottomBar(storyboard.instantiateViewController(scenes::SearchViewController), std::move(beforePush));
         break;
     default:
         break;
@@ -384,7 +383,7 @@ void UserNavViewController::pushHubBehindLogin(std::function<void()> beforePush)
         if (beforePush)
             beforePush();
         self->navigationController()->pushViewController(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"JFQ_FourViewController"_s), true);
+            kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController), true);
     });
     setHidesBottomBarWhenPushed(false);
 }

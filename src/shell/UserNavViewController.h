@@ -27,8 +27,6 @@ public:
     static constexpr int lastButtonTag = 1050;
 
     static const QString clearKXMallBadgeNotification; // "CLEAR_KXMALL_BADGE"
-    static const QString historyScene; // "HistoryViewController"
-    static const QString searchScene;  // "SearchViewController"
     // The platform's will-enter-foreground notification.
     static const QString willEnterForegroundNotification;
 

@@ -13,7 +13,7 @@
 #include "kit/view/Fonts.h"
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "web/WebPagesLog.h"
 
@@ -21,9 +21,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString HomePageWebViewController::sceneName = u"HomePageWebViewController"_s;
-const QString HomePageWebViewController::videoScene = u"MyVideoPlayController"_s;
-const QString HomePageWebViewController::systemPlayerScene = u"MyPlayViewController"_s;
 const QString HomePageWebViewController::blankPageName = u"loadNilHTML"_s;
 
 namespace {
@@ -51,6 +48,14 @@ QString blankPage()
 } // namespace
 
 HomePageWebViewController::HomePageWebViewController(QObject *parent) : WebPageController(parent) {}
+
+void HomePageWebViewController::setArguments(const WebPageArguments &arguments)
+{
+    m_urlString = arguments.urlString;
+    setTitle(arguments.title);
+    setIsPresent(arguments.isPresent);
+    m_isNeedSecondWebView = arguments.isNeedSecondWebView;
+}
 
 HomePageWebViewController::~HomePageWebViewController()
 {
@@ -235,10 +240,9 @@ bool HomePageWebViewController::shouldStartLoadWithRequest(kit::WebView *webView
 
 void HomePageWebViewController::openSecondPage(const QUrl &url)
 {
-    kit::ViewController *second = kit::Storyboard::main().instantiateViewControllerWithIdentifier(sceneName);
-    SceneProperties::setUrlString(second, url.toString(QUrl::FullyEncoded));
-    SceneProperties::setTitle(second, u"详情"_s);
-    SceneProperties::setIsPresent(second, true);
+    kit::ViewController *second = kit::Storyboard::main().instantiateViewController(
+        scenes::HomePageWebViewController,
+        {.urlString = url.toString(QUrl::FullyEncoded), .title = u"详情"_s, .isPresent = true});
     presentViewController(new CustomNavViewController(second), true);
 }
 
@@ -285,8 +289,7 @@ void HomePageWebViewController::openVideo(const QString &videoId)
         return;
     }
     const kit::Storyboard &phone = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone));
-    kit::ViewController *player = phone.instantiateViewControllerWithIdentifier(videoScene);
-    SceneProperties::setVideoID(player, videoId);
+    kit::ViewController *player = phone.instantiateViewController(scenes::MyVideoPlayController, {.videoID = videoId});
     presentViewController(new CustomNavViewController(player), true);
 }
 
@@ -344,8 +347,7 @@ void HomePageWebViewController::playVideoInIPad(const QString &mediaURL, const Q
         qCWarning(lcWebPages) << "a media address that is not a web address was not played";
         return;
     }
-    kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(systemPlayerScene);
-    SceneProperties::setContentURL(player, url);
-    SceneProperties::setCid(player, cid);
+    kit::ViewController *player =
+        kit::Storyboard::main().instantiateViewController(scenes::MyPlayViewController, {.contentURL = url, .cid = cid});
     presentViewController(player, true);
 }

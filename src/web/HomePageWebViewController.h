@@ -7,6 +7,7 @@
 #include "kit/lists/ScrollView.h"
 #include "kit/text/Label.h"
 #include "web/WebBridge.h"
+#include "shell/Scenes.h"
 #include "web/WebPageController.h"
 
 #include <QPointer>
@@ -22,19 +23,15 @@
 // to another address opens in a second page; frames, redirects and the history load in place.
 class HomePageWebViewController : public WebPageController, public kit::ScrollViewDelegate {
     Q_OBJECT
-    Q_PROPERTY(QString urlString READ urlString WRITE setUrlString)
-    Q_PROPERTY(bool isNeedSecondWebView READ isNeedSecondWebView WRITE setIsNeedSecondWebView)
 public:
-    static const QString sceneName;           // "HomePageWebViewController"
-    static const QString videoScene;          // "MyVideoPlayController"
-    static const QString systemPlayerScene;   // "MyPlayViewController"
     static const QString blankPageName;       // "loadNilHTML"
     static constexpr double loadTimeout = 30;
 
     explicit HomePageWebViewController(QObject *parent = nullptr);
     ~HomePageWebViewController() override;
 
-    // Set by the opener before the view loads.
+    // What the opener hands the page, before its view loads.
+    void setArguments(const WebPageArguments &arguments);
     QString urlString() const { return m_urlString; }
     void setUrlString(const QString &urlString) { m_urlString = urlString; }
     bool isNeedSecondWebView() const { return m_isNeedSecondWebView; }

@@ -12,11 +12,10 @@
 #include "kit/services/Analytics.h"
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
 
-const QString KXWebViewController::sceneName = u"KXWebViewController"_s;
 const QString KXWebViewController::analyticsPage = u"Web页面"_s;
 
 namespace {
@@ -126,8 +125,8 @@ void KXWebViewController::runCommand(const WebBridge::Link &link)
     case Command::Video:
         // The storyboard's play segue: the play screen pushed with the video id.
         if (!link.argument.isEmpty()) {
-            kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"MyVideoPlayController"_s);
-            SceneProperties::setVideoID(player, link.argument);
+            kit::ViewController *player = kit::Storyboard::main().instantiateViewController(
+                scenes::MyVideoPlayController, {.videoID = link.argument});
             if (kit::NavigationController *nav = navigationController())
                 nav->pushViewController(player, true);
             else

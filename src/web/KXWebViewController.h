@@ -14,10 +14,7 @@
 // second page. Nothing in the app opens it; the scene "KXWebViewController" serves it.
 class KXWebViewController : public WebPageController {
     Q_OBJECT
-    Q_PROPERTY(QString urlStr READ urlStr WRITE setUrlStr)
-    Q_PROPERTY(bool hideToolBar READ hideToolBar WRITE setHideToolBar)
 public:
-    static const QString sceneName;     // "KXWebViewController"
     static const QString analyticsPage; // "Web页面"
 
     explicit KXWebViewController(QObject *parent = nullptr);

@@ -16,8 +16,6 @@
 // native login) with the rule that only the site's own pages may send them.
 class WebPageController : public UserNavViewController, public kit::WebViewDelegate, public QQLoginPage {
     Q_OBJECT
-    Q_PROPERTY(QString title READ title WRITE setTitle)
-    Q_PROPERTY(bool isPresent READ isPresent WRITE setIsPresent)
 public:
     ~WebPageController() override;
 

@@ -2,6 +2,7 @@
 
 #include "kit/screens/Storyboard.h"
 #include "kit/web/WebView.h"
+#include "shell/Scenes.h"
 #include "web/HomePageWebViewController.h"
 #include "web/KXWebViewController.h"
 #include "web/WebBridge.h"
@@ -10,6 +11,6 @@ void registerWebScenes()
 {
     // Before any web view exists, so that the engine hands the bridge's links to the pages.
     kit::WebView::registerAppScheme(QByteArray(WebBridge::scheme));
-    kit::Storyboard::registerScene<HomePageWebViewController>(HomePageWebViewController::sceneName);
-    kit::Storyboard::registerScene<KXWebViewController>(KXWebViewController::sceneName);
+    kit::Storyboard::registerScene<HomePageWebViewController>(scenes::HomePageWebViewController);
+    kit::Storyboard::registerScene<KXWebViewController>(scenes::KXWebViewController);
 }

@@ -23,7 +23,7 @@
 #include "net/KXADSupport.h"
 #include "shell/LoginGate.h"
 #include "shell/QQLoginPage.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
 
 #include <QTest>
@@ -38,10 +38,12 @@ inline const QString kLoginPath = u"/login.php"_s;
 inline const QString kGrantPath = u"/mobile/apps/jifen.php"_s;
 inline const QString kRegistrationPath = u"/api/mobile.php"_s;
 
-// Stands in for the in-app web page: keeps what the opener handed it, and reports a QQ login as the
+// Stands in for the in-app web page: keeps what the opener handed it (arguments), and reports a QQ login as the
 // page does on the site's "qqlogin" link (the closure, then it pops itself).
 class FakeWebPage : public kit::ViewController, public QQLoginPage {
 public:
+    WebPageArguments arguments;
+    void setArguments(const WebPageArguments &given) { arguments = given; }
     void setQqLoginSuccessHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
     bool hasQqLoginSuccessHandler() const { return bool(m_handler); }
     void reportQQLogin()
@@ -73,7 +75,7 @@ struct App {
         kit::ServiceLog::shared().clear();
         kit::Storyboard::resetScenes();
         registerAccountScenes();
-        kit::Storyboard::registerScene<FakeWebPage>(u"HomePageWebViewController"_s);
+        kit::Storyboard::registerScene<FakeWebPage>(scenes::HomePageWebViewController);
         KXADSupport::resetShared();
         KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
         Share::sharedShare().setAppID_new(u"1"_s);

@@ -312,9 +312,8 @@ private Q_SLOTS:
         auto *nav = new kit::NavigationController(new kit::ViewController);
         app.root->presentViewController(nav, false);
         app.settle();
-        auto *login = qobject_cast<LoginViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LoginViewController"_s));
-        login->setProperty("isPushFromPreviousController", true);
+        auto *login = kit::Storyboard::main().instantiateAs<LoginViewController>(scenes::LoginViewController);
+        login->setIsPushFromPreviousController(true);
         int successes = 0;
         bool stillShown = false;
         login->setSuccessHandler([&] {
@@ -409,13 +408,13 @@ private Q_SLOTS:
         QVERIFY(page);
         const QString mobile = mobileHost();
         // The return address is one query value: the page's address holds a single "?".
-        const QString address = SceneProperties::urlString(page);
+        const QString address = page->arguments.urlString;
         QVERIFY(address.startsWith(mobile + u"/login.php?action=todirect&refURL="_s));
         QCOMPARE(address.count(u'?'), 1);
         QCOMPARE(QUrlQuery(QUrl(address)).queryItemValue(u"refURL"_s, QUrl::FullyDecoded),
                  mobile + u"/mobile/login.php?action=qqstatus"_s);
-        QCOMPARE(SceneProperties::title(page), u"QQ登录"_s);
-        QVERIFY(!SceneProperties::isPresent(page));
+        QCOMPARE(page->arguments.title, u"QQ登录"_s);
+        QVERIFY(!page->arguments.isPresent);
         QVERIFY(page->hasQqLoginSuccessHandler());
 
         if (withSession) {
@@ -447,10 +446,10 @@ private Q_SLOTS:
         LoginViewController *login = app.presentLogin();
         App::tap(login->forgetPasswordButton());
         app.settle();
-        kit::ViewController *page = app.topScreen();
-        QVERIFY(dynamic_cast<FakeWebPage *>(page));
-        QCOMPARE(SceneProperties::urlString(page), mainWebHost() + u"/getpass.php?kavelMobile=android"_s);
-        QCOMPARE(SceneProperties::title(page), u"找回密码"_s);
+        auto *page = dynamic_cast<FakeWebPage *>(app.topScreen());
+        QVERIFY(page);
+        QCOMPARE(page->arguments.urlString, mainWebHost() + u"/getpass.php?kavelMobile=android"_s);
+        QCOMPARE(page->arguments.title, u"找回密码"_s);
     }
 
     void keptScreenShowsFreshFieldsOnEveryPresentation()

@@ -391,11 +391,11 @@ private Q_SLOTS:
         Registering registering(app);
         App::tap(registering.screen->protocolButton());
         app.settle();
-        kit::ViewController *page = app.topScreen();
-        QVERIFY(dynamic_cast<FakeWebPage *>(page));
-        QCOMPARE(SceneProperties::urlString(page), mainWebHost() + u"/about/srv.html"_s);
-        QCOMPARE(SceneProperties::title(page), u"Kavel原创服务协议"_s);
-        QVERIFY(!SceneProperties::isPresent(page));
+        auto *page = dynamic_cast<FakeWebPage *>(app.topScreen());
+        QVERIFY(page);
+        QCOMPARE(page->arguments.urlString, mainWebHost() + u"/about/srv.html"_s);
+        QCOMPARE(page->arguments.title, u"Kavel原创服务协议"_s);
+        QVERIFY(!page->arguments.isPresent);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
 #include "shell/CustomTabViewController.h"
+#include "shell/LeftViewController.h"
 #include "shell/MMCustomViewController.h"
 
 #include <QEvent>
@@ -124,7 +125,9 @@ private Q_SLOTS:
         QVERIFY(tabs);
         QCOMPARE(tabs->dataArray().size(), 5);
         QCOMPARE(tabs->leftViewController(), container->leftDrawerViewController());
-        QCOMPARE(container->leftDrawerViewController()->property("dataArray").toList().size(), 6);
+        auto *left = qobject_cast<LeftViewController *>(container->leftDrawerViewController());
+        QVERIFY(left);
+        QCOMPARE(left->dataArray().size(), 6);
 
         // No further attempt, no second shell.
         QTRY_COMPARE(site.requestCount(kInitPath), 2); // the document and the ad switches

@@ -80,8 +80,8 @@ inline void signOut()
     UserInfo::sharedInfo().setDidLogin(false);
 }
 
-// The sample site, a window whose navigation wrapper holds a plain screen, the mall scenes and a
-// fake login scene, on virtual time. The points tests build their stage on it.
+// The sample site, a window whose navigation wrapper holds a plain screen, the mall scenes, a fake
+// login scene and stand-ins for the other scenes, on virtual time. The points tests build their stage on it.
 struct Stage {
     test::VirtualTime time;
     test::TestSite site;
@@ -94,8 +94,8 @@ struct Stage {
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerMallScenes();
-        kit::Storyboard::registerScene(u"LoginViewController"_s,
-                                       [](const kit::Storyboard &) -> kit::ViewController * { return new FakeLogin; });
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
+        test::standInForEveryScene();
         MallExchange::resetKeptLoginScreens();
         kit::Banner::reset();
         kit::ServiceLog::shared().clear();

@@ -18,8 +18,7 @@ struct MallStage : Stage {
 
     bool open()
     {
-        mall = qobject_cast<KXMallViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(KXMallViewController::sceneName));
+        mall = kit::Storyboard::main().instantiateAs<KXMallViewController>(scenes::KXMallViewController);
         if (!mall)
             return false;
         nav->pushViewController(mall, true);

@@ -21,8 +21,7 @@ private Q_SLOTS:
     void dialogBouncesInOverEverything()
     {
         Stage stage;
-        auto *dialog = qobject_cast<KXMallDialogViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"KXMallDialogViewController"_s));
+        auto *dialog = kit::Storyboard::main().instantiateAs<KXMallDialogViewController>(scenes::KXMallDialogViewController);
         QVERIFY(dialog);
         QCOMPARE(dialog->alertContentView()->cornerRadius(), 5.0);
         QCOMPARE(dialog->doExchangeButton()->cornerRadius(), 4.0);

@@ -11,7 +11,7 @@
 #include "points/JFQ_FourViewController.h"
 #include "points/PointsScenes.h"
 #include "points/SecondTableViewCell.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 
 namespace pointstest {
 
@@ -31,6 +31,7 @@ inline const QString kCountsPath = u"/mobile/apps/jifen_action-get_appType-ios_a
 struct Stage : malltest::Stage {
     QPointer<JFQ_FourViewController> hub;
 
+    // The points scenes replace the mall stage's stand-ins.
     Stage() { registerPointsScenes(); }
 
     ~Stage()
@@ -39,18 +40,17 @@ struct Stage : malltest::Stage {
         kit::DomobManager::resetForTesting();
     }
 
-    JFQ_FourViewController *makeHub()
+    JFQ_FourViewController *makeHub(bool presented = false)
     {
-        return qobject_cast<JFQ_FourViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"JFQ_FourViewController"_s));
+        return kit::Storyboard::main().instantiateAs<JFQ_FourViewController>(scenes::JFQ_FourViewController,
+                                                                              {.isPresent = presented});
     }
 
     // Opens the hub and waits for its first load; false when it did not arrive.
     bool open(bool presented = false)
     {
-        hub = makeHub();
+        hub = makeHub(presented);
         if (presented) {
-            SceneProperties::setIsPresent(hub, true);
             nav->presentViewController(new CustomNavViewController(hub), true);
         } else {
             nav->pushViewController(hub, true);

@@ -15,8 +15,7 @@ struct AppealStage : Stage {
 
     bool openForm()
     {
-        form = qobject_cast<AppealViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"AppealViewController"_s));
+        form = kit::Storyboard::main().instantiateAs<AppealViewController>(scenes::AppealViewController);
         if (!form)
             return false;
         nav->presentViewController(new CustomNavViewController(form), true);
@@ -190,8 +189,7 @@ private Q_SLOTS:
     {
         Stage stage;
         kit::WapsSDK::setPointsForTesting(1234);
-        auto *panel = qobject_cast<ConvertCoinViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"ConvertCoinViewController"_s));
+        auto *panel = kit::Storyboard::main().instantiateAs<ConvertCoinViewController>(scenes::ConvertCoinViewController);
         QVERIFY(panel);
         const QScopedPointer<ConvertCoinViewController> owner(panel);
         const kit::AttributedString zero = panel->coinsCountLabel()->attributedText();

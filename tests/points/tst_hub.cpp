@@ -236,7 +236,7 @@ private Q_SLOTS:
         stage.time.advance(1);
         auto *wrapper = qobject_cast<kit::NavigationController *>(stage.hub->presentedViewController());
         QVERIFY(wrapper);
-        QVERIFY(SceneProperties::isScene(wrapper->topViewController(), u"LoginViewController"_s));
+        QVERIFY(test::isScene(wrapper->topViewController(), scenes::LoginViewController));
     }
 
     void leavingOnFailures_data()

@@ -77,8 +77,7 @@ private Q_SLOTS:
         Shell &shell = *stage.shell;
         kit::ViewController *root = shell.root(0);
         CustomTabViewController::setGetKavelCoinViewHidden(root, true);
-        auto *mall = qobject_cast<KXMallViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(KXMallViewController::sceneName));
+        auto *mall = kit::Storyboard::main().instantiateAs<KXMallViewController>(scenes::KXMallViewController);
         QVERIFY(mall);
         shell.wrapper(0)->pushViewController(mall, false);
         shell.time.advance(1);

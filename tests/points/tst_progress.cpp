@@ -12,8 +12,7 @@ struct ProgressStage : Stage {
 
     bool openProgress()
     {
-        screen = qobject_cast<JFQ_newViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"JFQ_newViewController"_s));
+        screen = kit::Storyboard::main().instantiateAs<JFQ_newViewController>(scenes::JFQ_newViewController);
         if (!screen)
             return false;
         nav->pushViewController(screen, true);

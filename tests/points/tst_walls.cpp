@@ -60,7 +60,7 @@ private Q_SLOTS:
         if (kit::OfferWallScreen *wall = kit::OfferWallScreen::current())
             QCOMPARE(wall->wallTitle(), screen);
         else
-            QVERIFY(SceneProperties::isScene(presentedScreen(stage.hub), screen));
+            QCOMPARE(test::sceneOf(presentedScreen(stage.hub)), screen);
         // The walls the hub presents itself come in the app's wrapper, except the SDK's own screen.
         if (adname == u"domob"_s || adname == u"cocounion"_s)
             QVERIFY(qobject_cast<CustomNavViewController *>(stage.hub->presentedViewController()));
@@ -177,8 +177,7 @@ private Q_SLOTS:
         Stage stage;
         kit::CocounionSDK::setOffersForTesting({{u"o1"_s, u"竹林探险"_s, u"30"_s, {}, u"下载后注册"_s},
                                                 {u"o2"_s, u"天气早知道"_s, u"12"_s, {}, u"安装并打开"_s}});
-        auto *wall = qobject_cast<ChuKong_ViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"ChuKong_ViewController"_s));
+        auto *wall = kit::Storyboard::main().instantiateAs<ChuKong_ViewController>(scenes::ChuKong_ViewController);
         QVERIFY(wall);
         stage.nav->presentViewController(new CustomNavViewController(wall), true);
         stage.time.advance(1);

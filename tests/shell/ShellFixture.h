@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SceneStandIns.h"
 #include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
@@ -53,8 +54,9 @@ struct Shell {
     CustomTabViewController *tabs = nullptr;
     MMCustomViewController *drawer = nullptr;
 
-    // registerScenes false: the caller registered what the storyboard serves. beforeShow runs
-    // once the ad policy is reset, before the tabs are built.
+    // registerScenes false: the caller registered the shell's scenes. Every scene nobody registered
+    // gets a stand-in (see SceneStandIns.h). beforeShow runs once the ad policy is reset, before
+    // the tabs are built.
     explicit Shell(const QVariantList &entries, bool offerWallsOn = false, bool registerScenes = true,
                    const std::function<void()> &beforeShow = {})
     {
@@ -66,11 +68,11 @@ struct Shell {
         kit::Animation::clearCommittedNames();
         if (registerScenes)
             registerShellScenes();
+        test::standInForEveryScene();
 
         const kit::Storyboard &storyboard = kit::Storyboard::main();
-        tabs = qobject_cast<CustomTabViewController *>(
-            storyboard.instantiateViewControllerWithIdentifier(u"CustomTabViewController"_s));
-        kit::ViewController *left = storyboard.instantiateViewControllerWithIdentifier(u"LeftViewController"_s);
+        tabs = storyboard.instantiateAs<CustomTabViewController>(scenes::CustomTabViewController);
+        kit::ViewController *left = storyboard.instantiateViewController(scenes::LeftViewController);
         tabs->setDataArray(entries);
         tabs->setLeftViewController(left);
         drawer = new MMCustomViewController(tabs, left);

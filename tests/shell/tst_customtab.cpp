@@ -8,7 +8,6 @@
 #include "kit/screens/TabBarItem.h"
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
-#include "shell/SceneProperties.h"
 #include "shell/TabRootViewController.h"
 
 #include <QAbstractButton>
@@ -64,11 +63,12 @@ private Q_SLOTS:
 
         QCOMPARE(shell.tabs->viewControllers().size(), 5);
         QVERIFY(qobject_cast<CustomNavViewController *>(shell.wrapper(index)));
-        kit::ViewController *root = shell.root(index);
-        QVERIFY(SceneProperties::isScene(root, scene));
-        QCOMPARE(SceneProperties::cellType(root), cellType);
-        QCOMPARE(SceneProperties::isNeedAd(root), isNeedAd);
-        QCOMPARE(SceneProperties::urlString(root), url);
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(index));
+        QVERIFY(root);
+        QCOMPARE(test::sceneOf(root), scene);
+        QCOMPARE(root->cellType(), cellType);
+        QCOMPARE(root->isNeedAd(), isNeedAd);
+        QCOMPARE(root->urlString(), url);
         if (isNeedAd)
             QCOMPARE(root->title(), QString());
 
@@ -82,26 +82,15 @@ private Q_SLOTS:
         }
     }
 
-    // The real screens declare the values as properties; a scene nobody registered still carries them.
-    void placeholderRootsCarryTheValuesToo()
+    // The rewrite follows the kind of screen on top of the tapped tab, not the tab's type: a list of
+    // the home kind pushed over a table tab gets the home address.
+    void homeKindOfScreenOnATableTabGetsTheHomeAddress()
     {
-        kit::Storyboard::resetScenes();
-        kit::Storyboard::registerScene<CustomTabViewController>(u"CustomTabViewController"_s);
-        {
-            Shell shell(fiveTabs(), false, false);
-            kit::ViewController *home = shell.root(0);
-            QVERIFY(!qobject_cast<TabRootViewController *>(home));
-            QVERIFY(SceneProperties::isScene(home, u"HomeMainViewController"_s));
-            QVERIFY(SceneProperties::isNeedAd(home));
-            QCOMPARE(SceneProperties::urlString(home), pagePrefix(u"index"_s));
-            QCOMPARE(SceneProperties::cellType(shell.root(3)), 4);
-
-            SceneProperties::setUrlString(home, u"stale"_s);
-            shell.tabs->setSelectedIndex(3);
-            QTest::mouseClick(shell.tabs->tabButton(0), Qt::LeftButton);
-            QCOMPARE(SceneProperties::urlString(home), pagePrefix(u"index"_s));
-        }
-        kit::Storyboard::resetScenes();
+        Shell shell(fiveTabs());
+        auto *pushed = new test::TabRootStandIn(scenes::HomeMainViewController.identifier, {.urlString = u"list"_s});
+        shell.wrapper(1)->pushViewController(pushed, false);
+        QTest::mouseClick(shell.tabs->tabButton(1), Qt::LeftButton);
+        QCOMPARE(pushed->urlString(), pagePrefix(u"index"_s));
     }
 
     void fewerEntriesGiveFewerTabs_data()
@@ -128,10 +117,11 @@ private Q_SLOTS:
     void entryWithoutValuesGivesAnEmptyTableTab()
     {
         Shell shell({fiveTabs().at(0), QVariantMap{{u"type"_s, u"abc"_s}}});
-        kit::ViewController *root = shell.root(1);
-        QVERIFY(SceneProperties::isScene(root, u"HomeTableViewController"_s));
-        QCOMPARE(SceneProperties::cellType(root), 0);
-        QCOMPARE(SceneProperties::urlString(root), QString());
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(1));
+        QVERIFY(root);
+        QCOMPARE(test::sceneOf(root), u"HomeTableViewController"_s);
+        QCOMPARE(root->cellType(), 0);
+        QCOMPARE(root->urlString(), QString());
         QCOMPARE(shell.wrapper(1)->tabBarItem()->title(), QString());
     }
 
@@ -154,24 +144,23 @@ private Q_SLOTS:
         Shell shell({tab(2, u"解说"_s, listURL(u"users"_s)), tab(7, u"英雄"_s, listURL(u"hero"_s)),
                      tab(1, u"首页"_s, listURL(u"index"_s)), tab(4, u"直播"_s, listURL(u"live"_s)),
                      tab(3, u"专题"_s, listURL(u"special"_s))});
-        kit::ViewController *root = shell.root(tapped);
-        SceneProperties::setUrlString(root, u"stale"_s);
+        auto *root = qobject_cast<TabRootViewController *>(shell.root(tapped));
+        root->setUrlString(u"stale"_s);
         if (tapped == 0)
             shell.tabs->setSelectedIndex(4);
 
         QTest::mouseClick(shell.tabs->tabButton(tapped), Qt::LeftButton);
         QCOMPARE(shell.tabs->selectedIndex(), tapped);
-        QCOMPARE(SceneProperties::urlString(root), expected);
+        QCOMPARE(root->urlString(), expected);
     }
 
     void pushedScreenOnTopIsLeftAlone()
     {
         Shell shell(fiveTabs());
-        auto *pushed = new kit::ViewController;
-        SceneProperties::setUrlString(pushed, u"detail"_s);
+        auto *pushed = new test::TabRootStandIn(scenes::HeroListRequestController.identifier, {.urlString = u"detail"_s});
         shell.wrapper(1)->pushViewController(pushed, false);
         QTest::mouseClick(shell.tabs->tabButton(1), Qt::LeftButton);
-        QCOMPARE(SceneProperties::urlString(pushed), u"detail"_s);
+        QCOMPARE(pushed->urlString(), u"detail"_s);
     }
 
     void markerSlidesUnderTheTappedTab()

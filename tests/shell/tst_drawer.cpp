@@ -13,7 +13,6 @@
 #include "shell/CustomNavViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
 
 #include <QPointer>
 #include <QTest>
@@ -54,7 +53,7 @@ struct DrawerFixture {
         UserInfo::resetShared();
         Share::sharedShare().setJifenName(u"卡豆"_s);
         shell = std::make_unique<Shell>(fiveTabs(), offerWallsOn);
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         left = qobject_cast<LeftViewController *>(shell->tabs->leftViewController());
         left->setDataArray(drawerEntries());
         kit::ServiceLog::shared().clear();
@@ -177,11 +176,12 @@ private Q_SLOTS:
         f.select(row);
         kit::ViewController *page = f.presented();
         QVERIFY(page);
-        QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(SceneProperties::title(page), title);
-        QCOMPARE(SceneProperties::urlString(page), url);
-        QVERIFY(SceneProperties::isPresent(page));
-        QVERIFY(SceneProperties::isNeedSecondWebView(page));
+        const WebPageArguments *opened = test::argumentsOf(page, scenes::HomePageWebViewController);
+        QVERIFY(opened);
+        QCOMPARE(opened->title, title);
+        QCOMPARE(opened->urlString, url);
+        QVERIFY(opened->isPresent);
+        QVERIFY(opened->isNeedSecondWebView);
     }
 
     void coinStoreAreaFollowsTheOfferWalls_data()
@@ -296,8 +296,9 @@ private Q_SLOTS:
 
         FakeLogin::last->succeed();
         f.shell->time.advance(1);
-        QVERIFY(SceneProperties::isScene(f.presented(), u"JFQ_FourViewController"_s));
-        QVERIFY(SceneProperties::isPresent(f.presented()));
+        const HubArguments *hub = test::argumentsOf(f.presented(), scenes::JFQ_FourViewController);
+        QVERIFY(hub);
+        QVERIFY(hub->isPresent);
     }
 
     void theCoinStoreOpensAtOnceForASignedInUser()
@@ -307,7 +308,7 @@ private Q_SLOTS:
         f.open();
         f.left->coinstoreAction(nullptr);
         f.shell->time.advance(1);
-        QVERIFY(SceneProperties::isScene(f.presented(), u"JFQ_FourViewController"_s));
+        QVERIFY(test::isScene(f.presented(), scenes::JFQ_FourViewController));
     }
 
     void myIdolsOpenTheSignedInUsersPage()
@@ -318,11 +319,12 @@ private Q_SLOTS:
         f.left->myIdolClicked(f.left->myIdol());
         f.shell->time.advance(1);
         kit::ViewController *page = f.presented();
-        QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(SceneProperties::title(page), u"我的偶像"_s);
-        QCOMPARE(SceneProperties::urlString(page), f.site.url(u"/mobile/home.php?action=idol&bid=10086&from=ios"_s));
-        QVERIFY(SceneProperties::isPresent(page));
-        QVERIFY(!SceneProperties::isNeedSecondWebView(page));
+        const WebPageArguments *opened = test::argumentsOf(page, scenes::HomePageWebViewController);
+        QVERIFY(opened);
+        QCOMPARE(opened->title, u"我的偶像"_s);
+        QCOMPARE(opened->urlString, f.site.url(u"/mobile/home.php?action=idol&bid=10086&from=ios"_s));
+        QVERIFY(opened->isPresent);
+        QVERIFY(!opened->isNeedSecondWebView);
         QCOMPARE(LeftViewController::idolURL(u"http://m"_s, u"10086&x=1"_s), QString());
     }
 
@@ -332,7 +334,7 @@ private Q_SLOTS:
         f.open();
         f.left->openAppeal(nullptr);
         f.shell->time.advance(1);
-        QVERIFY(SceneProperties::isScene(f.presented(), u"AppealViewController"_s));
+        QVERIFY(test::isScene(f.presented(), scenes::AppealViewController));
         f.shell->drawer->dismissViewController(false);
         f.shell->time.advance(1);
 

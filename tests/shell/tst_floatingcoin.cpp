@@ -7,7 +7,6 @@
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -121,9 +120,12 @@ private Q_SLOTS:
         auto *wrapper = qobject_cast<CustomNavViewController *>(shell.drawer->presentedViewController());
         QVERIFY(wrapper);
         kit::ViewController *top = wrapper->topViewController();
-        QVERIFY(SceneProperties::isScene(top, presented));
-        if (signedIn)
-            QVERIFY(SceneProperties::isPresent(top));
+        QCOMPARE(test::sceneOf(top), presented);
+        if (signedIn) {
+            const HubArguments *hub = test::argumentsOf(top, scenes::JFQ_FourViewController);
+            QVERIFY(hub);
+            QVERIFY(hub->isPresent);
+        }
     }
 
     void signedOutTapContinuesToTheHubOnlyAfterALogin_data()
@@ -137,7 +139,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, logsIn);
         Shell shell(fiveTabs(), true);
-        kit::Storyboard::registerScene<StandInLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<StandInLogin>(scenes::LoginViewController);
         const auto forget = qScopeGuard([] { kit::Storyboard::resetScenes(); });
         shell.time.advance(4);
         QVERIFY(shell.tabs->getKavelCoinController());
@@ -157,8 +159,9 @@ private Q_SLOTS:
         QCOMPARE(next != nullptr, logsIn);
         if (logsIn) {
             QVERIFY(next != wrapper);
-            QVERIFY(SceneProperties::isScene(next->topViewController(), u"JFQ_FourViewController"_s));
-            QVERIFY(SceneProperties::isPresent(next->topViewController()));
+            const HubArguments *hub = test::argumentsOf(next->topViewController(), scenes::JFQ_FourViewController);
+            QVERIFY(hub);
+            QVERIFY(hub->isPresent);
         }
     }
 

@@ -2,7 +2,6 @@
 
 #include "kit/core/NotificationCenter.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
 #include "shell/TabRootViewController.h"
 
 #include <QTest>
@@ -15,7 +14,7 @@ private Q_SLOTS:
     void init()
     {
         kit::Storyboard::resetScenes();
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
     }
     void cleanup()
     {
@@ -45,7 +44,7 @@ private Q_SLOTS:
         button->fireTouchUpInside();
         shell.time.advance(1);
 
-        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), scene));
+        QCOMPARE(test::sceneOf(shell.wrapper(0)->topViewController()), scene);
         QVERIFY(shell.tabs->isTabBarHidden());
         QVERIFY(shell.tabs->getKavelCoinController());
         QVERIFY(shell.tabs->getKavelCoinController()->view()->isHidden());
@@ -89,7 +88,7 @@ private Q_SLOTS:
 
         QCOMPARE(posted, 1);
         QVERIFY(root->updateCountImageView()->isHidden());
-        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), u"JFQ_FourViewController"_s));
+        QVERIFY(test::isScene(shell.wrapper(0)->topViewController(), scenes::JFQ_FourViewController));
         QVERIFY(shell.tabs->isTabBarHidden());
     }
 
@@ -105,7 +104,7 @@ private Q_SLOTS:
 
         FakeLogin::last->succeed();
         shell.time.advance(1);
-        QVERIFY(SceneProperties::isScene(shell.wrapper(0)->topViewController(), u"JFQ_FourViewController"_s));
+        QVERIFY(test::isScene(shell.wrapper(0)->topViewController(), scenes::JFQ_FourViewController));
         QVERIFY(!shell.tabs->isTabBarHidden());
     }
 };

@@ -12,7 +12,6 @@
 #include "kit/store/CookieStore.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "web/HomePageWebViewController.h"
 #include "web/KXWebViewController.h"
@@ -46,7 +45,7 @@ struct PageFixture {
         site.pointSettingsHere();
         shell = std::make_unique<shelltest::Shell>(shelltest::fiveTabs());
         registerWebScenes();
-        kit::Storyboard::registerScene<shelltest::FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<shelltest::FakeLogin>(scenes::LoginViewController);
         kit::Banner::reset();
         kit::ServiceLog::shared().clear();
     }
@@ -115,13 +114,6 @@ struct PageFixture {
         return nav ? nav->viewControllers().value(0) : over;
     }
 };
-
-QString sceneOf(const kit::ViewController *screen)
-{
-    if (!screen)
-        return QString();
-    return screen->objectName().isEmpty() ? QString::fromLatin1(screen->metaObject()->className()) : screen->objectName();
-}
 
 QStringList bannerTitles()
 {
@@ -200,8 +192,10 @@ private:
 QString outcome(const PageFixture &f, const PageWarnings &warnings)
 {
     QStringList seen;
-    if (kit::ViewController *screen = f.presented())
-        seen << (u"present "_s + sceneOf(screen) + u' ' + SceneProperties::videoID(screen)).trimmed();
+    if (kit::ViewController *screen = f.presented()) {
+        const VideoArguments *play = test::argumentsOf(screen, scenes::MyVideoPlayController);
+        seen << (u"present "_s + test::sceneOf(screen) + u' ' + (play ? play->videoID : QString())).trimmed();
+    }
     seen << warnings.refusals();
     return seen.isEmpty() ? u"nothing"_s : seen.join(u", "_s);
 }
@@ -237,8 +231,9 @@ private Q_SLOTS:
         QVERIFY(f.push(kBridgePage));
         f.click(u"video"_s);
         QTRY_VERIFY_WITH_TIMEOUT(f.presented(), kLoadTimeout);
-        QCOMPARE(sceneOf(f.presented()), u"MyVideoPlayController"_s);
-        QCOMPARE(SceneProperties::videoID(f.presented()), u"50001"_s);
+        const VideoArguments *play = test::argumentsOf(f.presented(), scenes::MyVideoPlayController);
+        QVERIFY(play);
+        QCOMPARE(play->videoID, u"50001"_s);
     }
 
     void bridgeCommands_data()
@@ -277,8 +272,10 @@ private Q_SLOTS:
         f.advance();
 
         QStringList seen;
-        if (kit::ViewController *screen = f.presented())
-            seen << (u"present "_s + sceneOf(screen) + u' ' + SceneProperties::videoID(screen)).trimmed();
+        if (kit::ViewController *screen = f.presented()) {
+            const VideoArguments *play = test::argumentsOf(screen, scenes::MyVideoPlayController);
+            seen << (u"present "_s + test::sceneOf(screen) + u' ' + (play ? play->videoID : QString())).trimmed();
+        }
         if (f.shell->tabs->selectedIndex() != 0) {
             seen << u"tab %1"_s.arg(f.shell->tabs->selectedIndex());
             QCOMPARE(f.shell->tabs->selectImage()->frame(), f.shell->tabs->tabButtonFrame(f.shell->tabs->selectedIndex()));
@@ -636,15 +633,15 @@ private Q_SLOTS:
         f.advance();
 
         QString seen = u"nothing"_s;
-        if (kit::ViewController *player = f.presentedOverPage())
-            seen = u"player "_s + SceneProperties::contentURL(player).toString() + u' ' + SceneProperties::cid(player);
+        if (const MoviePlayerArguments *player = test::argumentsOf(f.presentedOverPage(), scenes::MyPlayViewController))
+            seen = u"player "_s + player->contentURL.toString() + u' ' + player->cid;
         if (kit::AlertView *alert = kit::AlertView::current()) {
             seen = u"alert "_s + alert->title() + u' ' + alert->message();
             alert->clickButton(0);
         }
         QCOMPARE(seen, outcome);
         if (kit::ViewController *player = f.presentedOverPage())
-            QCOMPARE(sceneOf(player), u"MyPlayViewController"_s);
+            QCOMPARE(test::sceneOf(player), u"MyPlayViewController"_s);
     }
 
     void olderPageLoadsGameAndUserPagesInPlace()

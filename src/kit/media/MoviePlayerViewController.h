@@ -78,7 +78,6 @@ private:
 // when it appears, stops when it goes, and dismisses itself on Done.
 class MoviePlayerViewController : public ViewController {
     Q_OBJECT
-    Q_PROPERTY(QUrl contentURL READ contentURL WRITE setContentURL)
 public:
     static constexpr double kTopBarHeight = 44;
     static constexpr double kBottomBarHeight = 44;

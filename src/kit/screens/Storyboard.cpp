@@ -1,25 +1,25 @@
 #include "kit/screens/Storyboard.h"
 
 #include "kit/core/DeviceProfile.h"
-#include "kit/view/Fonts.h"
-#include "kit/screens/ScreensLog.h"
 #include "kit/screens/ViewController.h"
 
 #include <QHash>
-#include <QLabel>
 
 #include <map>
 #include <memory>
-
-using namespace Qt::StringLiterals;
 
 namespace kit {
 
 namespace {
 
+struct Registered {
+    std::type_index arguments;
+    std::function<ViewController *(const Storyboard &, const void *)> make;
+};
+
 struct Registry {
-    QHash<QString, Storyboard::Factory> shared;
-    QHash<QString, QHash<QString, Storyboard::Factory>> perStoryboard;
+    QHash<QString, Registered> shared;
+    QHash<QString, QHash<QString, Registered>> perStoryboard;
     QString initial;
 };
 
@@ -28,27 +28,6 @@ Registry &registry()
     static Registry r;
     return r;
 }
-
-// Stands in for a scene nobody has built yet.
-class PlaceholderViewController : public ViewController {
-public:
-    explicit PlaceholderViewController(const QString &name)
-    {
-        setTitle(name);
-        setObjectName(name);
-    }
-
-    void viewDidLoad() override
-    {
-        auto *label = new QLabel(title(), view());
-        label->setAlignment(Qt::AlignCenter);
-        label->setFont(systemFont(17));
-        label->setWordWrap(true);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFrame(label, view()->bounds());
-        setAutoresizingMask(label, FlexibleWidth | FlexibleHeight);
-    }
-};
 
 } // namespace
 
@@ -71,46 +50,67 @@ bool Storyboard::isTablet() const
     return m_name == QLatin1String(kTablet);
 }
 
-bool Storyboard::hasScene(const QString &identifier) const
+ViewController *Storyboard::make(const char *identifier, std::type_index arguments, const void *values) const
 {
     const Registry &r = registry();
-    return r.perStoryboard.value(m_name).contains(identifier) || r.shared.contains(identifier);
+    const QString key = QString::fromLatin1(identifier);
+    const Registered *found = nullptr;
+    const auto own = r.perStoryboard.constFind(m_name);
+    if (own != r.perStoryboard.cend() && own->contains(key))
+        found = &*own->constFind(key);
+    else if (r.shared.contains(key))
+        found = &*r.shared.constFind(key);
+    if (!found)
+        qFatal("Storyboard: no scene \"%s\" in the storyboard \"%s\"", identifier, qPrintable(m_name));
+    // Two declarations of one scene with different arguments: the screen would read the wrong type.
+    if (found->arguments != arguments)
+        qFatal("Storyboard: the scene \"%s\" in \"%s\" takes other arguments than its opener gives", identifier,
+               qPrintable(m_name));
+    ViewController *screen = found->make(*this, values);
+    if (!screen)
+        qFatal("Storyboard: the scene \"%s\" in \"%s\" made no screen", identifier, qPrintable(m_name));
+    return screen;
 }
 
-ViewController *Storyboard::instantiateViewControllerWithIdentifier(const QString &identifier) const
+void Storyboard::wrongClass(const char *identifier, const char *expected, ViewController *made) const
 {
-    const Registry &r = registry();
-    Factory factory = r.perStoryboard.value(m_name).value(identifier);
-    if (!factory)
-        factory = r.shared.value(identifier);
-    if (factory) {
-        if (ViewController *controller = factory(*this))
-            return controller;
-        qCWarning(lcScreens).noquote() << "scene" << identifier << "made nothing in" << m_name;
-    } else {
-        qCDebug(lcScreens).noquote() << "placeholder for scene" << identifier << "in" << m_name;
-    }
-    return new PlaceholderViewController(identifier);
+    qFatal("Storyboard: the scene \"%s\" in \"%s\" made a %s, not a %s", identifier, qPrintable(m_name),
+           made->metaObject()->className(), expected);
 }
 
 ViewController *Storyboard::instantiateInitialViewController() const
 {
-    return instantiateViewControllerWithIdentifier(registry().initial);
+    const QByteArray initial = registry().initial.toLatin1();
+    if (initial.isEmpty())
+        qFatal("Storyboard: \"%s\" has no initial scene", qPrintable(m_name));
+    const NoArguments none;
+    return make(initial.constData(), typeid(NoArguments), &none);
 }
 
-void Storyboard::registerScene(const QString &identifier, Factory factory)
+QStringList Storyboard::sceneIdentifiers() const
 {
-    registry().shared.insert(identifier, std::move(factory));
+    const Registry &r = registry();
+    QStringList identifiers = r.shared.keys();
+    for (const QString &own : r.perStoryboard.value(m_name).keys())
+        if (!identifiers.contains(own))
+            identifiers << own;
+    identifiers.sort();
+    return identifiers;
 }
 
-void Storyboard::registerScene(const QString &storyboard, const QString &identifier, Factory factory)
+void Storyboard::add(const QString &storyboard, const char *identifier, std::type_index arguments, Erased factory)
 {
-    registry().perStoryboard[storyboard].insert(identifier, std::move(factory));
+    Registered registered{arguments, std::move(factory)};
+    const QString key = QString::fromLatin1(identifier);
+    if (storyboard.isEmpty())
+        registry().shared.insert(key, std::move(registered));
+    else
+        registry().perStoryboard[storyboard].insert(key, std::move(registered));
 }
 
-void Storyboard::setInitialScene(const QString &identifier)
+void Storyboard::setInitialScene(const Scene<> &scene)
 {
-    registry().initial = identifier;
+    registry().initial = QString::fromLatin1(scene.identifier);
 }
 
 void Storyboard::resetScenes()

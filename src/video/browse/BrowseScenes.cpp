@@ -1,6 +1,7 @@
 #include "video/browse/BrowseScenes.h"
 
 #include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 #include "video/browse/HeroListRequestController.h"
 #include "video/browse/HistoryViewController.h"
 #include "video/browse/SearchDetallViewController.h"
@@ -16,24 +17,24 @@ namespace {
 
 void registerTableAndHeroScenes()
 {
-    kit::Storyboard::registerScene<HomeTableViewController>(HomeTableViewController::sceneName);
-    kit::Storyboard::registerScene<TableListViewController>(TableListViewController::sceneName);
-    kit::Storyboard::registerScene<HeroListRequestController>(HeroListRequestController::sceneName);
-    kit::Storyboard::registerScene<HeroListViewController>(HeroListViewController::sceneName);
+    kit::Storyboard::registerScene<HomeTableViewController>(scenes::HomeTableViewController);
+    kit::Storyboard::registerScene<TableListViewController>(scenes::TableListViewController);
+    kit::Storyboard::registerScene<HeroListRequestController>(scenes::HeroListRequestController);
+    kit::Storyboard::registerScene<HeroListViewController>(scenes::HeroListViewController);
 }
 
 void registerVideoGridScenes()
 {
-    kit::Storyboard::registerScene<VideoListViewController>(VideoListViewController::sceneName);
-    kit::Storyboard::registerScene<HomeMainViewController>(HomeMainViewController::sceneName);
-    kit::Storyboard::registerScene<UserListViewController>(UserListViewController::sceneName);
+    kit::Storyboard::registerScene<VideoListViewController>(scenes::VideoListViewController);
+    kit::Storyboard::registerScene<HomeMainViewController>(scenes::HomeMainViewController);
+    kit::Storyboard::registerScene<UserListViewController>(scenes::UserListViewController);
 }
 
 void registerSearchAndHistoryScenes()
 {
-    kit::Storyboard::registerScene<HistoryViewController>(HistoryViewController::sceneName);
-    kit::Storyboard::registerScene<SearchViewController>(SearchViewController::sceneName);
-    kit::Storyboard::registerScene<SearchDetallViewController>(SearchDetallViewController::sceneName);
+    kit::Storyboard::registerScene<HistoryViewController>(scenes::HistoryViewController);
+    kit::Storyboard::registerScene<SearchViewController>(scenes::SearchViewController);
+    kit::Storyboard::registerScene<SearchDetallViewController>(scenes::SearchDetallViewController);
 }
 
 } // namespace

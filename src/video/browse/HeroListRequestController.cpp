@@ -1,10 +1,10 @@
 #include "video/browse/HeroListRequestController.h"
 
 #include "kit/core/Value.h"
+#include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
-
-const QString HeroListRequestController::sceneName = u"HeroListRequestController"_s;
 
 HeroListRequestController::HeroListRequestController(QObject *parent) : PagedTabViewController(parent) {}
 
@@ -12,7 +12,7 @@ void HeroListRequestController::viewDidLoad()
 {
     PagedTabViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    m_heroListViewController = instantiateList<HeroListViewController>(HeroListViewController::sceneName);
+    m_heroListViewController = kit::Storyboard::main().instantiateAs<HeroListViewController>(scenes::HeroListViewController);
     embedList(m_heroListViewController);
     setUpTabRootBar();
     startPaging();

@@ -10,7 +10,6 @@
 class HeroListRequestController : public PagedTabViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "HeroListRequestController"
 
     explicit HeroListRequestController(QObject *parent = nullptr);
 

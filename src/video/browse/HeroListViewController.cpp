@@ -5,15 +5,12 @@
 #include "kit/screens/Storyboard.h"
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "video/browse/HeroListCell.h"
 
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
-
-const QString HeroListViewController::sceneName = u"HeroListViewController"_s;
-const QString HeroListViewController::userListScene = u"UserListViewController"_s;
 
 HeroListViewController::HeroListViewController(QObject *parent) : EmbeddedListViewController(parent) {}
 
@@ -86,9 +83,9 @@ void HeroListViewController::GoHero(kit::Button *sender)
     if (!sender || sender->tag() < 0 || sender->tag() >= m_dataArray.size())
         return;
     const QVariantMap entry = kit::mapValue(m_dataArray.at(sender->tag()));
-    kit::ViewController *list = kit::Storyboard::main().instantiateViewControllerWithIdentifier(userListScene);
-    SceneProperties::setUrlString(list, KXCommon::listRowURL(kit::stringValue(entry.value(u"url"_s))));
-    list->setProperty("isTypeButtonPush", true);
-    list->setProperty("userTitle", kit::stringValue(entry.value(u"title"_s)));
+    kit::ViewController *list = kit::Storyboard::main().instantiateViewController(
+        scenes::UserListViewController, {.urlString = KXCommon::listRowURL(kit::stringValue(entry.value(u"url"_s))),
+                                         .userTitle = kit::stringValue(entry.value(u"title"_s)),
+                                         .isTypeButtonPush = true});
     presentViewController(new CustomNavViewController(list), true);
 }

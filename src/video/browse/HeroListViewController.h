@@ -13,8 +13,6 @@ class HeroListViewController : public EmbeddedListViewController,
                                public kit::CollectionViewDelegate {
     Q_OBJECT
 public:
-    static const QString sceneName;     // "HeroListViewController"
-    static const QString userListScene; // "UserListViewController"
 
     explicit HeroListViewController(QObject *parent = nullptr);
     ~HeroListViewController() override;

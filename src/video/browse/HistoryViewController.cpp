@@ -15,7 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString HistoryViewController::sceneName = u"HistoryViewController"_s;
 const QString HistoryViewController::alertAnimationName = u"alertGo"_s;
 
 HistoryViewController::HistoryViewController(QObject *parent) : UserNavViewController(parent) {}

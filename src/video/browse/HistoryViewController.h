@@ -7,15 +7,12 @@
 
 #include <QPointer>
 
-
-
 // The watch history: the videos the play and live screens wrote, newest first, in the video grid
 // without pull-to-refresh or load-more, read again on every appearance. Its bar's delete button
 // clears the whole history after a confirmation.
 class HistoryViewController : public UserNavViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "HistoryViewController"
     static const QString alertAnimationName; // "alertGo"
 
     explicit HistoryViewController(QObject *parent = nullptr);

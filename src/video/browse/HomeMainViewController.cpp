@@ -4,13 +4,13 @@
 #include "kit/core/Clock.h"
 #include "kit/overlays/Toast.h"
 #include "kit/services/WapsSDK.h"
+#include "kit/screens/Storyboard.h"
 #include "kit/view/Animation.h"
 #include "net/KXADSupport.h"
+#include "shell/Scenes.h"
 #include "video/browse/HomeFeedPage.h"
 
 using namespace Qt::StringLiterals;
-
-const QString HomeMainViewController::sceneName = u"HomeMainViewController"_s;
 
 namespace {
 
@@ -34,7 +34,7 @@ void HomeMainViewController::resetBannerAutoClose()
 void HomeMainViewController::viewDidLoad()
 {
     PagedTabViewController::viewDidLoad();
-    auto *grid = instantiateList<VideoListViewController>(VideoListViewController::sceneName);
+    auto *grid = kit::Storyboard::main().instantiateAs<VideoListViewController>(scenes::VideoListViewController);
     embedList(grid);
     m_videoListController = grid;
     grid->setHiddenTypeButton(true);

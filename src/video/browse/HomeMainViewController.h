@@ -18,13 +18,13 @@
 class HomeMainViewController : public PagedTabViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "HomeMainViewController"
     static constexpr double bannerHeight = 50;
     static constexpr double bannerAutoCloseDelay = 20;
     static constexpr double bannerAnimationDuration = 0.25;
 
     explicit HomeMainViewController(QObject *parent = nullptr);
 
+    SelectionRewrite selectionRewrite() const override { return SelectionRewrite::Home; }
     // The home tab fetches only when the request does not come from load-more.
     void loadDataSource() override;
 

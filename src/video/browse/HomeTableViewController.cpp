@@ -1,10 +1,10 @@
 #include "video/browse/HomeTableViewController.h"
 
 #include "kit/core/Value.h"
+#include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 
 using namespace Qt::StringLiterals;
-
-const QString HomeTableViewController::sceneName = u"HomeTableViewController"_s;
 
 HomeTableViewController::HomeTableViewController(QObject *parent) : PagedTabViewController(parent) {}
 
@@ -12,7 +12,7 @@ void HomeTableViewController::viewDidLoad()
 {
     PagedTabViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    m_tableListViewController = instantiateList<TableListViewController>(TableListViewController::sceneName);
+    m_tableListViewController = kit::Storyboard::main().instantiateAs<TableListViewController>(scenes::TableListViewController);
     m_tableListViewController->setCellType(cellType());
     embedList(m_tableListViewController);
     setUpTabRootBar();

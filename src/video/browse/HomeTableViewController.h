@@ -10,11 +10,11 @@
 class HomeTableViewController : public PagedTabViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "HomeTableViewController"
 
     explicit HomeTableViewController(QObject *parent = nullptr);
 
     TableListViewController *tableListViewController() const { return m_tableListViewController; }
+    SelectionRewrite selectionRewrite() const override { return SelectionRewrite::Table; }
 
 protected:
     void viewDidLoad() override;

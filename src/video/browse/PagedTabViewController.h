@@ -2,7 +2,6 @@
 
 #include "kit/http/Client.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/screens/Storyboard.h"
 #include "shell/TabRootViewController.h"
 #include "video/browse/EmbeddedListViewController.h"
 
@@ -47,16 +46,6 @@ protected:
     // Hands the rows to the list and reloads it.
     virtual void showRows();
 
-    // The scene's list, or a plain T when the storyboard serves something else.
-    template <class T>
-    static T *instantiateList(const QString &scene)
-    {
-        kit::ViewController *made = kit::Storyboard::main().instantiateViewControllerWithIdentifier(scene);
-        if (auto *list = qobject_cast<T *>(made))
-            return list;
-        delete made;
-        return new T;
-    }
     // Puts the list's view over the screen, above the HUD, as a child whose pulls run this paging.
     void embedList(EmbeddedListViewController *list);
     // The list's view to the screen's bounds.

@@ -19,8 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString SearchDetallViewController::sceneName = u"SearchDetallViewController"_s;
-
 namespace {
 
 constexpr double kNumberTitleHeight = 22;

@@ -6,6 +6,7 @@
 #include "kit/text/Label.h"
 #include "kit/text/TextField.h"
 #include "kit/view/View.h"
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 #include "video/browse/VideoListViewController.h"
 
@@ -13,8 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
-
 
 // The search results: the site's search pages for a keyword in the video grid, paged on with
 // load-more, under the number of hits, and a box to search again in place. Each query it runs is
@@ -24,12 +23,10 @@
 // Only the newest request counts: a query or load-more started while another is on its way
 // cancels it, so an older query's late reply never lands in the newer one's results.
 //
-// The opener sets searchForText, as a property.
+// The opener hands it the query (SearchResultsArguments).
 class SearchDetallViewController : public UserNavViewController {
     Q_OBJECT
-    Q_PROPERTY(QString searchForText READ searchForText WRITE setSearchForText)
 public:
-    static const QString sceneName; // "SearchDetallViewController"
 
     // ".../api/search_key-<keyword>_appver-i<version>_page-" on the main web host, the keyword one
     // component in the full encoding, so that none can add a path, a query or a fragment. The page
@@ -40,6 +37,7 @@ public:
 
     explicit SearchDetallViewController(QObject *parent = nullptr);
 
+    void setArguments(const SearchResultsArguments &arguments) { m_searchForText = arguments.searchForText; }
     QString searchForText() const { return m_searchForText; }
     void setSearchForText(const QString &text) { m_searchForText = text; }
 

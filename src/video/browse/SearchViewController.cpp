@@ -15,13 +15,11 @@
 #include "kit/view/Fonts.h"
 #include "net/KXCommon.h"
 #include "shell/CustomTabViewController.h"
+#include "shell/Scenes.h"
 #include "video/browse/KeywordHistory.h"
 #include "video/browse/SearchBox.h"
 
 using namespace Qt::StringLiterals;
-
-const QString SearchViewController::sceneName = u"SearchViewController"_s;
-const QString SearchViewController::resultsScene = u"SearchDetallViewController"_s;
 
 namespace {
 
@@ -213,8 +211,8 @@ void SearchViewController::moveHotView(const QRectF &frame)
 
 void SearchViewController::openResults()
 {
-    kit::ViewController *results = kit::Storyboard::main().instantiateViewControllerWithIdentifier(resultsScene);
-    results->setProperty("searchForText", m_searchContent ? m_searchContent->text() : QString());
+    kit::ViewController *results = kit::Storyboard::main().instantiateViewController(
+        scenes::SearchDetallViewController, {.searchForText = m_searchContent ? m_searchContent->text() : QString()});
     pushHidingBottomBar(results, [this] { kit::endEditing(view()); });
 }
 

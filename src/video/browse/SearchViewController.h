@@ -20,8 +20,6 @@
 class SearchViewController : public UserNavViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "SearchViewController"
-    static const QString resultsScene; // "SearchDetallViewController"
     static constexpr int maximumHotKeywords = 10;
     static constexpr double blockWidth = 320;
     static constexpr double hotBlockHeight = 205;

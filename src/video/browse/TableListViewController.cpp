@@ -10,7 +10,7 @@
 #include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
 #include "video/api/FollowReplyText.h"
 #include "video/api/RelativeTime.h"
@@ -25,11 +25,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-const QString TableListViewController::sceneName = u"TableListViewController"_s;
-const QString TableListViewController::liveScene = u"LiveVideoViewController"_s;
-const QString TableListViewController::userListScene = u"UserListViewController"_s;
-const QString TableListViewController::webScene = u"HomePageWebViewController"_s;
 
 namespace {
 
@@ -215,20 +210,21 @@ void TableListViewController::didSelectRowAtIndexPath(kit::TableView *tableView,
     kit::ViewController *screen = nullptr;
     switch (m_cellType) {
     case liveType:
-        screen = storyboard.instantiateViewControllerWithIdentifier(liveScene);
-        screen->setProperty("videoID", kit::stringValue(entry.value(u"id"_s)));
+        screen = storyboard.instantiateViewController(scenes::LiveVideoViewController,
+                                                      {.videoID = kit::stringValue(entry.value(u"id"_s))});
         break;
     case specialsType:
-        screen = storyboard.instantiateViewControllerWithIdentifier(userListScene);
-        SceneProperties::setUrlString(screen, KXCommon::listRowURL(kit::stringValue(entry.value(u"url"_s))));
-        screen->setProperty("isTypeButtonPush", true);
-        screen->setProperty("userTitle", kit::stringValue(entry.value(u"title"_s)));
+        screen = storyboard.instantiateViewController(
+            scenes::UserListViewController,
+            {.urlString = KXCommon::listRowURL(kit::stringValue(entry.value(u"url"_s))),
+             .userTitle = kit::stringValue(entry.value(u"title"_s)),
+             .isTypeButtonPush = true});
         break;
     case usersType:
-        screen = storyboard.instantiateViewControllerWithIdentifier(webScene);
-        SceneProperties::setUrlString(screen, kit::stringValue(entry.value(u"url"_s)) + u"?from=ios"_s);
-        SceneProperties::setTitle(screen, kit::stringValue(entry.value(u"nickname"_s)));
-        SceneProperties::setIsPresent(screen, true);
+        screen = storyboard.instantiateViewController(
+            scenes::HomePageWebViewController, {.urlString = kit::stringValue(entry.value(u"url"_s)) + u"?from=ios"_s,
+                                                .title = kit::stringValue(entry.value(u"nickname"_s)),
+                                                .isPresent = true});
         break;
     default:
         return;

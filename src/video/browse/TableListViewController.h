@@ -14,16 +14,10 @@ class TableListViewController : public EmbeddedListViewController,
                                 public kit::TableViewDataSource,
                                 public kit::TableViewDelegate {
     Q_OBJECT
-    Q_PROPERTY(int cellType READ cellType WRITE setCellType)
 public:
     static constexpr int liveType = 4;
     static constexpr int specialsType = 3;
     static constexpr int usersType = 2;
-
-    static const QString sceneName;     // "TableListViewController"
-    static const QString liveScene;     // "LiveVideoViewController"
-    static const QString userListScene; // "UserListViewController"
-    static const QString webScene;      // "HomePageWebViewController"
 
     // The list of a page reply: "zhibo", "data" or "user" by the row kind; empty for another kind.
     static QString listKey(int cellType);

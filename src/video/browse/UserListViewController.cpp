@@ -9,8 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString UserListViewController::sceneName = u"UserListViewController"_s;
-
 std::optional<QString> UserListViewController::userCardURL(const QVariant &bid)
 {
     if (!VideoPlayerViewRequestModel::isDigitsId(bid))
@@ -49,6 +47,15 @@ QString UserListViewController::titleFor(const QString &userTitle, int focusType
 }
 
 UserListViewController::UserListViewController(QObject *parent) : HomeMainViewController(parent) {}
+
+void UserListViewController::setArguments(const UserListArguments &arguments)
+{
+    setUrlString(arguments.urlString);
+    m_userTitle = arguments.userTitle;
+    m_focusType = arguments.focusType;
+    m_isVideoUserList = arguments.isVideoUserList;
+    m_isTypeButtonPush = arguments.isTypeButtonPush;
+}
 
 void UserListViewController::viewDidLoad()
 {

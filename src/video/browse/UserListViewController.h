@@ -11,18 +11,13 @@
 // special or a hero tile points to. Presented in a navigation wrapper; it closes itself. Unlike
 // the home tab it pages on with load-more, and it titles itself from its first video.
 //
-// Openers set, as properties: urlString (a prefix ending in "_page-"), focusType (2 for a game
+// Openers hand it UserListArguments: urlString (a prefix ending in "_page-"), focusType (2 for a game
 // list: the title comes from "game"; anything else from "nickname"), isVideoUserList (the reply is
 // a bare array of videos: an uploader's cards), isTypeButtonPush (a game or special list: the grid
 // shows the uploaders and no game button) and userTitle (a fixed title; empty takes it from data).
 class UserListViewController : public HomeMainViewController {
     Q_OBJECT
-    Q_PROPERTY(QString userTitle READ userTitle WRITE setUserTitle)
-    Q_PROPERTY(int focusType READ focusType WRITE setFocusType)
-    Q_PROPERTY(bool isVideoUserList READ isVideoUserList WRITE setIsVideoUserList)
-    Q_PROPERTY(bool isTypeButtonPush READ isTypeButtonPush WRITE setIsTypeButtonPush)
 public:
-    static const QString sceneName; // "UserListViewController"
 
     // The list addresses, each a prefix the page number and ".html" complete; nothing for an id
     // that is not a plain decimal number.
@@ -37,6 +32,8 @@ public:
     static QString titleFor(const QString &userTitle, int focusType, const QVariant &firstVideo);
 
     explicit UserListViewController(QObject *parent = nullptr);
+
+    void setArguments(const UserListArguments &arguments);
 
     QString userTitle() const { return m_userTitle; }
     void setUserTitle(const QString &title) { m_userTitle = title; }

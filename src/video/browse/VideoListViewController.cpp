@@ -14,7 +14,7 @@
 #include "kit/view/TextMetrics.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 #include "video/api/VideoPlayLogic.h"
 #include "video/browse/BrowseLog.h"
@@ -30,14 +30,7 @@
 
 using namespace Qt::StringLiterals;
 
-const QString VideoListViewController::sceneName = u"VideoListViewController"_s;
-
 namespace {
-
-const QString kPlayScene = u"MyVideoPlayController"_s;
-const QString kSystemPlayerScene = u"MyPlayViewController"_s;
-const QString kWebPageScene = u"HomePageWebViewController"_s;
-const QString kMallScene = u"KXMallViewController"_s;
 
 bool isTablet()
 {
@@ -74,10 +67,7 @@ void discard(QWidget *view)
 
 } // namespace
 
-VideoListViewController::VideoListViewController(QObject *parent) : EmbeddedListViewController(parent)
-{
-    setObjectName(sceneName);
-}
+VideoListViewController::VideoListViewController(QObject *parent) : EmbeddedListViewController(parent) {}
 
 VideoListViewController::~VideoListViewController()
 {
@@ -453,29 +443,25 @@ void VideoListViewController::openVideo(const QString &videoId)
     }
     // The play screen comes from the phone's storyboard on every device.
     kit::ViewController *play = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
-                                    .instantiateViewControllerWithIdentifier(kPlayScene);
-    play->setProperty("videoID", videoId);
+                                    .instantiateViewController(scenes::MyVideoPlayController, {.videoID = videoId});
     presentWrapped(play);
 }
 
 void VideoListViewController::openUserList(const QString &urlString, int focusType, bool isVideoUserList,
                                            bool isTypeButtonPush)
 {
-    kit::ViewController *list =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(UserListViewController::sceneName);
-    SceneProperties::setUrlString(list, urlString);
-    list->setProperty("focusType", focusType);
-    list->setProperty("isVideoUserList", isVideoUserList);
-    list->setProperty("isTypeButtonPush", isTypeButtonPush);
+    kit::ViewController *list = kit::Storyboard::main().instantiateViewController(
+        scenes::UserListViewController, {.urlString = urlString,
+                                         .focusType = focusType,
+                                         .isVideoUserList = isVideoUserList,
+                                         .isTypeButtonPush = isTypeButtonPush});
     presentWrapped(list);
 }
 
 void VideoListViewController::openWebPage(const QString &urlString, const QString &title)
 {
-    kit::ViewController *page = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kWebPageScene);
-    SceneProperties::setTitle(page, title);
-    SceneProperties::setUrlString(page, urlString);
-    SceneProperties::setIsPresent(page, true);
+    kit::ViewController *page = kit::Storyboard::main().instantiateViewController(
+        scenes::HomePageWebViewController, {.urlString = urlString, .title = title, .isPresent = true});
     // From the grid, whose context is the drawer container in a tab and the list's own wrapper in
     // a presented list (the drawer is busy presenting that list).
     presentWrapped(page);
@@ -493,7 +479,7 @@ void VideoListViewController::openPointsMall()
         badge->setHidden(true);
     host->setHidesBottomBarWhenPushed(true);
     CustomTabViewController::setGetKavelCoinViewHidden(host, true);
-    kit::ViewController *mall = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kMallScene);
+    kit::ViewController *mall = kit::Storyboard::main().instantiateViewController(scenes::KXMallViewController);
     if (kit::NavigationController *navigation = host->navigationController())
         navigation->pushViewController(mall, true);
     else
@@ -527,8 +513,7 @@ void VideoListViewController::playVideoInIPad(const QString &urlString, const QS
         qCWarning(lcBrowse) << "a media address that is not a web address was not played";
         return;
     }
-    kit::ViewController *player = kit::Storyboard::main().instantiateViewControllerWithIdentifier(kSystemPlayerScene);
-    SceneProperties::setContentURL(player, QUrl(urlString, QUrl::StrictMode));
-    SceneProperties::setCid(player, cid);
+    kit::ViewController *player = kit::Storyboard::main().instantiateViewController(
+        scenes::MyPlayViewController, {.contentURL = QUrl(urlString, QUrl::StrictMode), .cid = cid});
     presentViewController(player, true);
 }

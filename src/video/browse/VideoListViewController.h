@@ -32,7 +32,6 @@ class VideoListViewController : public EmbeddedListViewController,
                                 public kit::CarouselDelegate {
     Q_OBJECT
 public:
-    static const QString sceneName; // "VideoListViewController"
     static constexpr int stickTagBase = 20;
 
     explicit VideoListViewController(QObject *parent = nullptr);

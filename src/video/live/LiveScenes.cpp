@@ -1,9 +1,10 @@
 #include "video/live/LiveScenes.h"
 
 #include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 #include "video/live/LiveVideoViewController.h"
 
 void registerLiveScenes()
 {
-    kit::Storyboard::registerScene<LiveVideoViewController>(LiveVideoViewController::sceneName);
+    kit::Storyboard::registerScene<LiveVideoViewController>(scenes::LiveVideoViewController);
 }

@@ -12,7 +12,7 @@
 #include "kit/view/Fonts.h"
 #include "shell/LoginGate.h"
 #include "shell/NetworkNotice.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
@@ -26,7 +26,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString LiveVideoViewController::sceneName = u"LiveVideoViewController"_s;
 
 LiveVideoViewController::LiveVideoViewController(QObject *parent) : UserNavViewController(parent) {}
 
@@ -649,11 +648,11 @@ void LiveVideoViewController::showCommentUserList(kit::Button *sender)
     const QVariant bid = comment.value(u"bid"_s);
     if (!VideoPlayerViewRequestModel::isDigitsId(bid))
         return;
-    kit::ViewController *page =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"HomePageWebViewController"_s);
-    SceneProperties::setUrlString(page, kit::Settings::instance().host(kit::Settings::HostRole::Mobile)
-                                            + u"/mobile/home_action-card_bid-%1.html?from=ios"_s.arg(kit::describe(bid)));
-    SceneProperties::setTitle(page, kit::stringValue(comment.value(u"nick"_s)));
+    kit::ViewController *page = kit::Storyboard::main().instantiateViewController(
+        scenes::HomePageWebViewController,
+        {.urlString = kit::Settings::instance().host(kit::Settings::HostRole::Mobile)
+                      + u"/mobile/home_action-card_bid-%1.html?from=ios"_s.arg(kit::describe(bid)),
+         .title = kit::stringValue(comment.value(u"nick"_s))});
     navigationController()->pushViewController(page, true);
 }
 

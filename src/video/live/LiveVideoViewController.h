@@ -10,6 +10,7 @@
 #include "kit/text/AttributedLabel.h"
 #include "kit/text/Label.h"
 #include "kit/text/TextField.h"
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 #include "video/player/VideoPlayerKit.h"
 
@@ -30,9 +31,7 @@ class LiveVideoViewController : public UserNavViewController,
                                 public kit::TableViewDelegate,
                                 public VideoPlayerDelegate {
     Q_OBJECT
-    Q_PROPERTY(QString videoID READ videoID WRITE setVideoID)
 public:
-    static const QString sceneName; // "LiveVideoViewController"
     static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
     static constexpr double sectionHeaderHeight = 30;
 
@@ -41,6 +40,7 @@ public:
 
     QString videoID() const { return m_videoID; }
     void setVideoID(const QString &videoID) { m_videoID = videoID; }
+    void setArguments(const VideoArguments &arguments) { m_videoID = arguments.videoID; }
 
     // The detail once it arrived.
     QVariantMap videoInfoDict() const { return m_videoInfoDict; }

@@ -4,6 +4,7 @@
 #include "kit/core/Clock.h"
 #include "kit/http/Client.h"
 #include "kit/media/MoviePlayerViewController.h"
+#include "shell/Scenes.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -13,11 +14,9 @@
 struct VideoApiConfig;
 
 // The system movie player with a "举报" (report) button over the video that reports the video to
-// the site. Openers set contentURL (what to play) and cid (the video's id) through the scene
-// registry (SceneProperties::setContentURL, setCid).
+// the site. Openers hand it what to play and the video's id (MoviePlayerArguments).
 class MyPlayViewController : public kit::media::MoviePlayerViewController {
     Q_OBJECT
-    Q_PROPERTY(QString cid READ cid WRITE setCid)
 public:
     static constexpr double kButtonWidth = 45;
     static constexpr double kButtonHeight = 40;
@@ -26,6 +25,11 @@ public:
 
     explicit MyPlayViewController(QObject *parent = nullptr);
 
+    void setArguments(const MoviePlayerArguments &arguments)
+    {
+        setContentURL(arguments.contentURL);
+        m_cid = arguments.cid;
+    }
     QString cid() const { return m_cid; }
     void setCid(const QString &cid) { m_cid = cid; }
     kit::Button *btn() const;

@@ -30,7 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString MyVideoPlayController::sceneName = u"MyVideoPlayController"_s;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "kit/text/Label.h"
 #include "kit/text/TextField.h"
 #include "kit/text/TextView.h"
+#include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
 #include "video/play/CommentBar.h"
 #include "video/play/FullScreenSubtitleStrip.h"
@@ -60,9 +61,7 @@ class MyVideoPlayController : public UserNavViewController,
                               public kit::TableViewDelegate,
                               public VideoPlayerDelegate {
     Q_OBJECT
-    Q_PROPERTY(QString videoID READ videoID WRITE setVideoID)
 public:
-    static const QString sceneName; // "MyVideoPlayController"
     static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
     static constexpr double kHeaderHeight = 140;
     static constexpr double kReplyBarHeight = CommentBar::height;
@@ -87,6 +86,7 @@ public:
     // Setting the id starts nothing.
     QString videoID() const { return m_videoID; }
     void setVideoID(const QString &videoID) { m_videoID = videoID; }
+    void setArguments(const VideoArguments &arguments) { m_videoID = arguments.videoID; }
 
     // Pure rules.
     // The detail a reply carries, if it is one this screen can show.

@@ -13,7 +13,7 @@
 #include "kit/view/Animation.h"
 #include "net/KXCommon.h"
 #include "shell/LoginGate.h"
-#include "shell/SceneProperties.h"
+#include "shell/Scenes.h"
 #include "user/UserInfo.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/CommentBar.h"
@@ -271,10 +271,8 @@ void MyVideoPlayController::openCardPage(const QString &urlString, const QString
     kit::NavigationController *navigation = navigationController();
     if (urlString.isEmpty() || !navigation)
         return;
-    kit::ViewController *page =
-        kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"HomePageWebViewController"_s);
-    SceneProperties::setUrlString(page, urlString);
-    SceneProperties::setTitle(page, title);
+    kit::ViewController *page = kit::Storyboard::main().instantiateViewController(
+        scenes::HomePageWebViewController, {.urlString = urlString, .title = title});
     navigation->pushViewController(page, true);
 }
 

@@ -7,6 +7,7 @@
 #include "kit/overlays/Toast.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/screens/Storyboard.h"
+#include "shell/Scenes.h"
 #include "kit/services/Analytics.h"
 #include "kit/text/Keyboard.h"
 #include "net/KXCommon.h"
@@ -90,14 +91,8 @@ void MyVideoPlayController::showSendFlowerAlertView()
     }
     kit::endEditing(view());
     if (!m_alertViewController) {
-        kit::ViewController *scene = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
-                                         .instantiateViewControllerWithIdentifier(SendFlowerAlertViewController::sceneName);
-        auto *picker = qobject_cast<SendFlowerAlertViewController *>(scene);
-        if (!picker) {
-            delete scene;
-            qCWarning(lcPlay) << "the flower picker scene is missing";
-            return;
-        }
+        auto *picker = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
+                           .instantiateAs<SendFlowerAlertViewController>(scenes::SendFlowerAlertViewController);
         picker->setParent(this);
         picker->confirmHandler = kit::guard(this, [this](int count) { requestForSendFlower(count); });
         m_alertViewController = picker;

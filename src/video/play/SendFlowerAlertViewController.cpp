@@ -11,7 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString SendFlowerAlertViewController::sceneName = u"SendFlowerAlertViewController"_s;
 
 namespace {
 

@@ -18,7 +18,6 @@
 class SendFlowerAlertViewController : public kit::ViewController {
     Q_OBJECT
 public:
-    static const QString sceneName; // "SendFlowerAlertViewController"
     static constexpr double kSlideDuration = 0.25;
     static constexpr double kPanelHeight = 210;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SceneStandIns.h"
 #include "support/TestSupport.h"
 #include "support/UiTestInput.h"
 
@@ -67,8 +68,8 @@ private:
     int m_count;
 };
 
-// A grid inside a content screen in a navigation wrapper, the window's root, on virtual time. The
-// storyboard knows no scene: whatever a tap opens is a placeholder carrying its properties.
+// A grid inside a content screen in a navigation wrapper, the window's root, on virtual time. Every
+// scene is a stand-in: whatever a tap opens keeps the arguments it was opened with.
 struct Grid {
     test::VirtualTime time;
     test::TempHome home;
@@ -80,6 +81,7 @@ struct Grid {
                   std::function<void(VideoListViewController *)> configure = {}, int grids = 1)
     {
         kit::Storyboard::resetScenes();
+        test::standInForEveryScene();
         kit::Animation::clearCommittedNames();
         host = new Host(grids);
         host->configure = std::move(configure);

@@ -36,7 +36,7 @@ inline QStringList toastTexts(QWidget *view)
 }
 
 // The sample site in-process with the app's hosts pointed at it, a fresh data directory and image
-// loader, and the storyboard with the real browse screens (every other scene a placeholder).
+// loader, and the storyboard with the real browse and shell screens (every other scene a stand-in).
 struct SiteScenes {
     test::TempHome home;
     test::TestSite site;
@@ -49,6 +49,7 @@ struct SiteScenes {
         kit::Storyboard::resetScenes();
         registerBrowseScenes();
         registerShellScenes();
+        test::standInForEveryScene();
         kit::Banner::reset();
         HomeMainViewController::resetBannerAutoClose();
     }

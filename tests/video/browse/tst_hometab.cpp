@@ -8,7 +8,6 @@
 #include "kit/screens/DrawerController.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WapsSDK.h"
-#include "shell/SceneProperties.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -243,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(t.home->isSearchPush(), tag == 1050);
         t.shell->time.advance(1);
         kit::NavigationController *nav = t.shell->wrapper(0);
-        QVERIFY(SceneProperties::isScene(nav->topViewController(), scene));
+        QCOMPARE(test::sceneOf(nav->topViewController()), scene);
         QVERIFY(nav->hidesBottomBar());
         QVERIFY(coin->isHidden());
         QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
@@ -426,8 +425,9 @@ private Q_SLOTS:
         t.shell->time.advance(1);
         auto *wrapper = qobject_cast<kit::NavigationController *>(t.home->presentedViewController());
         QVERIFY(wrapper);
-        QCOMPARE(wrapper->topViewController()->objectName(), u"MyVideoPlayController"_s);
-        QCOMPARE(wrapper->topViewController()->property("videoID"), QVariant(u"51021"_s));
+        const VideoArguments *play = test::argumentsOf(wrapper->topViewController(), scenes::MyVideoPlayController);
+        QVERIFY(play);
+        QCOMPARE(play->videoID, u"51021"_s);
     }
 
     void noBannerWithoutTheSwitch()

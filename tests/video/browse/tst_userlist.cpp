@@ -28,7 +28,8 @@ struct List : SiteScenes {
     QString pathTemplate;
 
     // path: the list's address on the site with "%1" for the page.
-    List(const QString &path, const QVariantMap &properties, const std::function<void(test::TestSite &)> &prepare = {})
+    // arguments: what the opener hands the list but its address.
+    List(const QString &path, UserListArguments arguments, const std::function<void(test::TestSite &)> &prepare = {})
         : pathTemplate(path)
     {
         if (prepare)
@@ -36,12 +37,9 @@ struct List : SiteScenes {
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         time.advance(0);
-        kit::ViewController *scene = kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"UserListViewController"_s);
-        list = qobject_cast<UserListViewController *>(scene);
-        scene->setProperty("urlString", site.url(path.left(path.indexOf(u"%1"_s))));
-        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-            scene->setProperty(it.key().toLatin1(), it.value());
-        wrapper = new CustomNavViewController(scene);
+        arguments.urlString = site.url(path.left(path.indexOf(u"%1"_s)));
+        list = kit::Storyboard::main().instantiateAs<UserListViewController>(scenes::UserListViewController, arguments);
+        wrapper = new CustomNavViewController(list);
         root->presentViewController(wrapper, false);
         time.advance(0);
     }
@@ -75,12 +73,14 @@ struct List : SiteScenes {
     }
 };
 
-QVariantMap gameList()
+UserListArguments gameList()
 {
-    return {{u"focusType"_s, 2}, {u"isTypeButtonPush"_s, true}};
+    return {.focusType = 2, .isTypeButtonPush = true};
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(UserListArguments)
 
 class UserListTest : public QObject {
     Q_OBJECT
@@ -181,25 +181,25 @@ private Q_SLOTS:
     void titles_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<UserListArguments>("arguments");
         QTest::addColumn<QString>("title");
         QTest::newRow("game top list: the game") << kTopOfGame1 << gameList() << u"星火远征"_s;
         QTest::newRow("uploader's cards: the uploader")
-            << kCardsOf30006 << QVariantMap{{u"isVideoUserList"_s, true}} << u"跑酷少女阿狸"_s;
-        QTest::newRow("carousel game list") << kGameList24 << QVariantMap{{u"focusType"_s, 2}} << u"疾风跑酷"_s;
+            << kCardsOf30006 << UserListArguments{.isVideoUserList = true} << u"跑酷少女阿狸"_s;
+        QTest::newRow("carousel game list") << kGameList24 << UserListArguments{.focusType = 2} << u"疾风跑酷"_s;
         QTest::newRow("empty title given: from the data")
-            << kTopOfGame1 << QVariantMap{{u"isTypeButtonPush"_s, true}, {u"userTitle"_s, QString()}}
+            << kTopOfGame1 << UserListArguments{.userTitle = QString(), .isTypeButtonPush = true}
             << u"老K攻略组"_s; // the most played of the game
         QTest::newRow("special: its own title")
-            << kTopOfGame1 << QVariantMap{{u"isTypeButtonPush"_s, true}, {u"userTitle"_s, u"本周热门"_s}} << u"本周热门"_s;
+            << kTopOfGame1 << UserListArguments{.userTitle = u"本周热门"_s, .isTypeButtonPush = true} << u"本周热门"_s;
     }
 
     void titles()
     {
         QFETCH(QString, path);
-        QFETCH(QVariantMap, properties);
+        QFETCH(UserListArguments, arguments);
         QFETCH(QString, title);
-        List l(path, properties);
+        List l(path, arguments);
         l.settle();
         QCOMPARE(l.list->label()->text(), title);
         QVERIFY(!l.list->label()->isHidden());
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, isUserList);
         QFETCH(bool, hiddenTypeButton);
         QFETCH(double, cardHeight);
-        List l(kTopOfGame1, {{u"isTypeButtonPush"_s, isTypeButtonPush}});
+        List l(kTopOfGame1, {.isTypeButtonPush = isTypeButtonPush});
         l.settle();
         QCOMPARE(l.grid()->isUserList(), isUserList);
         QCOMPARE(l.grid()->hiddenTypeButton(), hiddenTypeButton);
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void anUploadersCardsHaveNoCarousel()
     {
-        List l(kCardsOf30006, {{u"isVideoUserList"_s, true}});
+        List l(kCardsOf30006, {.isVideoUserList = true});
         l.settle();
         QCOMPARE(l.grid()->dataArray().size(), 7);
         QVERIFY(l.grid()->dataArrayFocus().isEmpty());
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
     void aCarouselListShowsItsCarousel()
     {
-        List l(kGameList24, {{u"focusType"_s, 2}});
+        List l(kGameList24, {.focusType = 2});
         l.settle();
         QCOMPARE(l.grid()->dataArrayFocus().size(), 2);
         QVERIFY(l.grid()->csView());
@@ -263,7 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, isVideoUserList);
         QFETCH(QByteArray, body);
-        List l(kCardsOf30006, {{u"isVideoUserList"_s, isVideoUserList}},
+        List l(kCardsOf30006, {.isVideoUserList = isVideoUserList},
                [&](test::TestSite &site) { site.respond(kCardsOf30006.arg(1), body); });
         l.settle();
         QCOMPARE(l.toasts(), QStringList{u"到底了！"_s});

@@ -316,9 +316,10 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(opened);
-        QCOMPARE(opened->objectName(), scene);
+        QCOMPARE(test::sceneOf(opened), scene);
+        const QVariantMap arguments = test::argumentsMap(opened);
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-            QCOMPARE(opened->property(it.key().toLatin1()), it.value());
+            QCOMPARE(arguments.value(it.key()), it.value());
     }
 
     void carouselOpensTheSystemBrowser_data()
@@ -356,7 +357,7 @@ private Q_SLOTS:
         g.click(g.grid()->csView());
         g.time.advance(1);
         QCOMPARE(cleared, 1);
-        QCOMPARE(g.nav->topViewController()->objectName(), u"KXMallViewController"_s);
+        QCOMPARE(test::sceneOf(g.nav->topViewController()), u"KXMallViewController"_s);
         QVERIFY(g.host->updateCountImageView()->isHidden());
         QVERIFY(!g.host->hidesBottomBarWhenPushed());
         QVERIFY(!g.nav->presentedViewController());
@@ -391,9 +392,10 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(opened);
-        QCOMPARE(opened->objectName(), scene);
+        QCOMPARE(test::sceneOf(opened), scene);
+        const QVariantMap arguments = test::argumentsMap(opened);
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-            QCOMPARE(opened->property(it.key().toLatin1()), it.value());
+            QCOMPARE(arguments.value(it.key()), it.value());
     }
 
     void aCardTapOpensThePlayScreen()
@@ -402,8 +404,9 @@ private Q_SLOTS:
         g.tapCard(1);
         kit::ViewController *opened = g.presented();
         QVERIFY(opened);
-        QCOMPARE(opened->objectName(), u"MyVideoPlayController"_s);
-        QCOMPARE(opened->property("videoID").toString(), u"50002"_s);
+        const VideoArguments *play = test::argumentsOf(opened, scenes::MyVideoPlayController);
+        QVERIFY(play);
+        QCOMPARE(play->videoID, u"50002"_s);
         QVERIFY(g.collection()->indexPathsForSelectedItems().isEmpty());
     }
 
@@ -428,10 +431,11 @@ private Q_SLOTS:
         kit::ViewController *opened = g.presented();
         QCOMPARE(opened != nullptr, plays);
         if (plays) {
-            QCOMPARE(opened->objectName(), u"MyPlayViewController"_s);
-            QCOMPARE(opened->property("contentURL").toString(), flv);
+            const MoviePlayerArguments *player = test::argumentsOf(opened, scenes::MyPlayViewController);
+            QVERIFY(player);
+            QCOMPARE(player->contentURL.toString(), flv);
             // The player's report names the video.
-            QCOMPARE(opened->property("cid").toString(), u"1"_s);
+            QCOMPARE(player->cid, u"1"_s);
         }
     }
 
@@ -470,9 +474,10 @@ private Q_SLOTS:
         kit::ViewController *opened = g.presented();
         QCOMPARE(opened != nullptr, !plays.isEmpty());
         if (opened) {
-            QCOMPARE(opened->objectName(), u"MyPlayViewController"_s);
-            QCOMPARE(opened->property("contentURL").toString(), site.url(plays));
-            QCOMPARE(opened->property("cid").toString(), id);
+            const MoviePlayerArguments *player = test::argumentsOf(opened, scenes::MyPlayViewController);
+            QVERIFY(player);
+            QCOMPARE(player->contentURL.toString(), site.url(plays));
+            QCOMPARE(player->cid, id);
         }
         kit::AlertView *shown = kit::AlertView::current();
         QCOMPARE(shown != nullptr, alert);
@@ -493,21 +498,24 @@ private Q_SLOTS:
         g.click(g.cell(0)->userListButton());
         kit::ViewController *uploader = g.presented();
         QVERIFY(uploader);
-        QCOMPARE(uploader->objectName(), u"UserListViewController"_s);
-        QCOMPARE(uploader->property("urlString").toString(),
+        const UserListArguments *uploaderList = test::argumentsOf(uploader, scenes::UserListViewController);
+        QVERIFY(uploaderList);
+        QCOMPARE(uploaderList->urlString,
                  u"http://main.test/api/user_action-card_key-3a7d0e5b9c2f6814ad07e3c5b1f9a26d_bid-30001_page-"_s);
-        QCOMPARE(uploader->property("isVideoUserList").toBool(), true);
-        QCOMPARE(uploader->property("focusType").toInt(), 0);
+        QCOMPARE(uploaderList->isVideoUserList, true);
+        QCOMPARE(uploaderList->focusType, 0);
         g.nav->dismissViewController(false);
         g.time.advance(1);
 
         g.click(g.cell(0)->typeButton());
         kit::ViewController *game = g.presented();
         QVERIFY(game);
-        QCOMPARE(game->property("urlString").toString(),
+        const UserListArguments *gameList = test::argumentsOf(game, scenes::UserListViewController);
+        QVERIFY(gameList);
+        QCOMPARE(gameList->urlString,
                  u"http://main.test/api/kavelApp_action-top_key-9b1e7c04a6d35f28e0c4b7a19d62f3e5_menuid-2_type-click_time-day_gameId-1_appver-i1.0_page-"_s);
-        QCOMPARE(game->property("focusType").toInt(), 2);
-        QCOMPARE(game->property("isTypeButtonPush").toBool(), true);
+        QCOMPARE(gameList->focusType, 2);
+        QCOMPARE(gameList->isTypeButtonPush, true);
         kit::Settings::instance().reload();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSite.h"
+#include "support/SceneStandIns.h"
 #include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
@@ -65,7 +66,8 @@ struct World {
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerLiveScenes();
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
+        test::standInForEveryScene();
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         time.advance(0);
@@ -93,9 +95,8 @@ struct World {
     // The screen of a live row, presented and shown; its loads answered.
     LiveVideoViewController *open(const QString &id, bool settle = true)
     {
-        auto *live = qobject_cast<LiveVideoViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"LiveVideoViewController"_s));
-        live->setVideoID(id);
+        auto *live = kit::Storyboard::main().instantiateAs<LiveVideoViewController>(scenes::LiveVideoViewController,
+                                                                                    {.videoID = id});
         const int before = scripted ? int(scripted->items().size()) : 0;
         root->presentViewController(new CustomNavViewController(live), false);
         time.advance(0.5);

@@ -1,7 +1,6 @@
 #include "LiveFixture.h"
 
 #include "kit/screens/NavigationController.h"
-#include "shell/SceneProperties.h"
 #include "video/player/VideoPlayerView.h"
 
 using namespace livetest;
@@ -135,7 +134,7 @@ private Q_SLOTS:
         QPointer<kit::media::ScriptedPlayer> player = world.scripted->lastPlayer();
         live->buttonMore()->fireTouchUpInside();
         world.time.advance(1);
-        QVERIFY(SceneProperties::isScene(live->navigationController()->topViewController(), u"HistoryViewController"_s));
+        QVERIFY(test::isScene(live->navigationController()->topViewController(), scenes::HistoryViewController));
         QVERIFY(!live->videoPlayerViewController());
         QVERIFY(!player || player->calls().contains(u"pause"_s));
 
@@ -186,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(FakeLogin::last);
         FakeLogin::last->succeed();
         world.time.advance(1);
-        QVERIFY(SceneProperties::isScene(live->navigationController()->topViewController(), u"JFQ_FourViewController"_s));
+        QVERIFY(test::isScene(live->navigationController()->topViewController(), scenes::JFQ_FourViewController));
     }
 
     void openingOnCellularWarnsAtOnce()

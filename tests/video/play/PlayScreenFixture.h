@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/SceneStandIns.h"
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
@@ -100,7 +101,8 @@ struct Stage {
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerPlayScenes();
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
+        test::standInForEveryScene();
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         advance(0);
@@ -132,15 +134,12 @@ struct Stage {
     static QString statisticsPath() { return u"/app/www/apps/InfoForPlaySet.php"_s; }
     static QString subtitlePath(const QString &id) { return u"/subtitles/%1.xml"_s.arg(id); }
 
-    // The play screen of a card: from the storyboard, the id as a Qt property, presented in a
-    // wrapper. With settle, its detail is answered and what the answer starts has run.
+    // The play screen of a card: from the phone's storyboard with the id, presented in a wrapper. With settle, its detail is answered and what the answer starts has run.
     MyVideoPlayController *open(const QString &id, bool settle = true)
     {
-        kit::ViewController *play = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
-                                        .instantiateViewControllerWithIdentifier(u"MyVideoPlayController"_s);
-        play->setProperty("videoID", id);
-        screen = qobject_cast<MyVideoPlayController *>(play);
-        root->presentViewController(new CustomNavViewController(play), false);
+        screen = kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone))
+                     .instantiateAs<MyVideoPlayController>(scenes::MyVideoPlayController, {.videoID = id});
+        root->presentViewController(new CustomNavViewController(screen), false);
         advance(0);
         if (settle)
             this->settle();

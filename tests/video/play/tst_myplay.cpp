@@ -12,7 +12,6 @@
 #include "kit/screens/Window.h"
 #include "kit/text/Label.h"
 #include "net/KXCommon.h"
-#include "shell/SceneProperties.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/MyPlayViewController.h"
 #include "video/play/NavigationBarHiddenSetting.h"
@@ -263,17 +262,15 @@ private Q_SLOTS:
         kit::media::ScriptedMediaBackend media;
         kit::Storyboard::resetScenes();
         registerPlayScenes();
-        std::unique_ptr<kit::ViewController> screen(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"MyPlayViewController"_s));
-        QVERIFY(SceneProperties::isScene(screen.get(), u"MyPlayViewController"_s));
-        SceneProperties::setContentURL(screen.get(), QUrl(u"http://127.0.0.1:8421/media/hc/50001.mp4"_s));
-        SceneProperties::setCid(screen.get(), u"50001"_s);
+        std::unique_ptr<kit::ViewController> screen(kit::Storyboard::main().instantiateViewController(
+            scenes::MyPlayViewController,
+            {.contentURL = QUrl(u"http://127.0.0.1:8421/media/hc/50001.mp4"_s), .cid = u"50001"_s}));
         auto *player = qobject_cast<MyPlayViewController *>(screen.get());
         QVERIFY(player);
         QCOMPARE(player->cid(), u"50001"_s);
         QCOMPARE(media.lastItem()->url(), QUrl(u"http://127.0.0.1:8421/media/hc/50001.mp4"_s));
-        // An opener may hand the address as text.
-        screen->setProperty(SceneProperties::contentURLName, u"http://127.0.0.1:8421/media/ws/50002.mp4"_s);
+        // A later address replaces the first.
+        player->setContentURL(QUrl(u"http://127.0.0.1:8421/media/ws/50002.mp4"_s));
         QCOMPARE(media.lastItem()->url(), QUrl(u"http://127.0.0.1:8421/media/ws/50002.mp4"_s));
 
         // It plays as it appears, and Done ends it.

@@ -278,8 +278,7 @@ private Q_SLOTS:
         SearchDetallViewController *results = s.results();
         QVERIFY(results);
 
-        auto *second = qobject_cast<SearchViewController *>(
-            kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"SearchViewController"_s));
+        auto *second = kit::Storyboard::main().instantiateAs<SearchViewController>(scenes::SearchViewController);
         s.nav()->pushViewController(second, false);
         s.shell->time.advance(1);
         s.waitForKeywords(second);

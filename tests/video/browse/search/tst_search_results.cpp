@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(keywordTitles(searchScreen->historyView()), (QStringList{u"方块世界"_s, u"跑酷"_s}));
 
         // Back on the screen (from a video, say): the first query runs again, the box keeps the newer.
-        s.nav()->pushViewController(kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"Elsewhere"_s), false);
+        s.nav()->pushViewController(new kit::ViewController, false);
         s.shell->time.advance(1);
         s.nav()->popViewController(false);
         s.shell->time.advance(1);

@@ -1,7 +1,6 @@
 #include "SearchFixture.h"
 
 #include "kit/lists/CollectionView.h"
-#include "shell/SceneProperties.h"
 #include "video/api/WatchHistory.h"
 
 using namespace searchtest;
@@ -51,7 +50,7 @@ private Q_SLOTS:
     {
         Stage s([](test::TestSite &) { watch({u"A"_s, u"B"_s, u"C"_s}); });
         HistoryViewController *history = s.openHistory();
-        s.nav()->pushViewController(kit::Storyboard::main().instantiateViewControllerWithIdentifier(u"Elsewhere"_s), false);
+        s.nav()->pushViewController(new kit::ViewController, false);
         s.shell->time.advance(1);
         watch({u"A"_s});
         s.nav()->popViewController(false);
@@ -68,8 +67,9 @@ private Q_SLOTS:
         s.shell->time.advance(1);
         auto *wrapper = qobject_cast<kit::NavigationController *>(s.shell->drawer->presentedViewController());
         QVERIFY(wrapper);
-        QVERIFY(SceneProperties::isScene(wrapper->topViewController(), u"MyVideoPlayController"_s));
-        QCOMPARE(wrapper->topViewController()->property("videoID").toString(), u"50002"_s);
+        const VideoArguments *play = test::argumentsOf(wrapper->topViewController(), scenes::MyVideoPlayController);
+        QVERIFY(play);
+        QCOMPARE(play->videoID, u"50002"_s);
     }
 
     // With nothing to show the grid is hidden and delete cannot be tapped.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TestSite.h"
+#include "support/SceneStandIns.h"
 #include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@
 #include "user/UserInfo.h"
 #include "video/browse/BrowseScenes.h"
 #include "video/browse/PagedTabViewController.h"
+#include "video/browse/UserListViewController.h"
 
 #include <QPointer>
 #include <QTest>
@@ -63,7 +65,8 @@ struct World {
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerBrowseScenes();
-        kit::Storyboard::registerScene<FakeLogin>(u"LoginViewController"_s);
+        kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
+        test::standInForEveryScene();
     }
 
     ~World()

@@ -1,6 +1,5 @@
 #include "TabsFixture.h"
 
-#include "shell/SceneProperties.h"
 #include "video/browse/HeroListCell.h"
 #include "video/browse/HeroListRequestController.h"
 
@@ -42,7 +41,7 @@ int presentedLists(World &world)
     for (kit::ViewController *c = world.window.rootViewController()->presentedViewController(); c;
          c = c->presentedViewController())
         if (auto *nav = qobject_cast<kit::NavigationController *>(c))
-            count += SceneProperties::isScene(nav->topViewController(), u"UserListViewController"_s) ? 1 : 0;
+            count += test::isScene(nav->topViewController(), scenes::UserListViewController) ? 1 : 0;
     return count;
 }
 
@@ -127,11 +126,12 @@ private Q_SLOTS:
         tile->HeroBtn()->fireTouchUpInside();
         world.time.advance(1);
         QCOMPARE(presentedLists(world), 1);
-        kit::ViewController *list = world.presented();
-        QCOMPARE(SceneProperties::urlString(list),
+        auto *list = qobject_cast<UserListViewController *>(world.presented());
+        QVERIFY(list);
+        QCOMPARE(list->urlString(),
                  world.site.url(u"/api/kavelApp_action-heroList_hid-2_appver-%1_page-"_s.arg(KXCommon::appVersionText())));
-        QCOMPARE(list->property("isTypeButtonPush").toBool(), true);
-        QCOMPARE(list->property("userTitle").toString(), u"神枪手"_s);
+        QCOMPARE(list->isTypeButtonPush(), true);
+        QCOMPARE(list->userTitle(), u"神枪手"_s);
     }
 
     void aTileWithoutTheTemplateTailIsHandedOverUnchanged()
@@ -141,7 +141,9 @@ private Q_SLOTS:
         HeroListRequestController *tab = heroTab(world);
         tileAt(tab, 0)->HeroBtn()->fireTouchUpInside();
         world.time.advance(1);
-        QCOMPARE(SceneProperties::urlString(world.presented()), u"http://127.0.0.1:1/x_page-"_s);
+        auto *list = qobject_cast<UserListViewController *>(world.presented());
+        QVERIFY(list);
+        QCOMPARE(list->urlString(), u"http://127.0.0.1:1/x_page-"_s);
     }
 
     void openingOnCellularWarnsAtOnce()

@@ -2,7 +2,6 @@
 
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
-#include "shell/SceneProperties.h"
 #include "video/browse/DryCell.h"
 #include "video/browse/HomeTableViewController.h"
 #include "video/browse/LiveCell.h"
@@ -286,21 +285,23 @@ private Q_SLOTS:
     {
         World world;
         kit::ViewController *screen = tapRow(world, tableTab(world, 4, u"live"_s), 1);
-        QVERIFY(SceneProperties::isScene(screen, u"LiveVideoViewController"_s));
-        QCOMPARE(screen->property("videoID").toString(), u"60002"_s);
+        const VideoArguments *live = test::argumentsOf(screen, scenes::LiveVideoViewController);
+        QVERIFY(live);
+        QCOMPARE(live->videoID, u"60002"_s);
 
-        screen = tapRow(world, tableTab(world, 3, u"special"_s), 0);
-        QVERIFY(SceneProperties::isScene(screen, u"UserListViewController"_s));
-        QCOMPARE(SceneProperties::urlString(screen),
+        auto *list = qobject_cast<UserListViewController *>(tapRow(world, tableTab(world, 3, u"special"_s), 0));
+        QVERIFY(list);
+        QCOMPARE(list->urlString(),
                  world.site.url(u"/api/kavelApp_action-specialList_sid-1_appver-%1_page-"_s.arg(KXCommon::appVersionText())));
-        QCOMPARE(screen->property("isTypeButtonPush").toBool(), true);
-        QCOMPARE(screen->property("userTitle").toString(), u"深渊远征全攻略"_s);
+        QCOMPARE(list->isTypeButtonPush(), true);
+        QCOMPARE(list->userTitle(), u"深渊远征全攻略"_s);
 
         screen = tapRow(world, tableTab(world, 2, u"users"_s), 1);
-        QVERIFY(SceneProperties::isScene(screen, u"HomePageWebViewController"_s));
-        QCOMPARE(SceneProperties::urlString(screen), world.site.url(u"/mobile/home_action-card_bid-30002.html?from=ios"_s));
-        QCOMPARE(SceneProperties::title(screen), u"暴走萌新"_s);
-        QVERIFY(SceneProperties::isPresent(screen));
+        const WebPageArguments *page = test::argumentsOf(screen, scenes::HomePageWebViewController);
+        QVERIFY(page);
+        QCOMPARE(page->urlString, world.site.url(u"/mobile/home_action-card_bid-30002.html?from=ios"_s));
+        QCOMPARE(page->title, u"暴走萌新"_s);
+        QVERIFY(page->isPresent);
     }
 
     // A special whose address lacks the template's tail goes to the list unchanged.
@@ -309,8 +310,9 @@ private Q_SLOTS:
         World world;
         world.site.respond(World::pagePath(u"special"_s, 1),
                            "{\"data\":[{\"title\":\"T\",\"url\":\"http://127.0.0.1:1/list_id-3_page-\"}]}");
-        QCOMPARE(SceneProperties::urlString(tapRow(world, tableTab(world, 3, u"special"_s), 0)),
-                 u"http://127.0.0.1:1/list_id-3_page-"_s);
+        auto *list = qobject_cast<UserListViewController *>(tapRow(world, tableTab(world, 3, u"special"_s), 0));
+        QVERIFY(list);
+        QCOMPARE(list->urlString(), u"http://127.0.0.1:1/list_id-3_page-"_s);
     }
 
     void followRepliesPickTheirMessage_data()

@@ -3,7 +3,6 @@
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/TextMetrics.h"
-#include "shell/SceneProperties.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/PlayTableTab.h"
 
@@ -394,10 +393,10 @@ private Q_SLOTS:
         stage.advance(1);
         kit::NavigationController *navigation = screen->navigationController();
         kit::ViewController *page = navigation->topViewController();
-        QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(SceneProperties::urlString(page),
-                 stage.site.url(u"/mobile/home_action-card_bid-40001.html?from=ios"_s));
-        QCOMPARE(SceneProperties::title(page), u"路过的剑魂"_s);
+        const WebPageArguments *card = test::argumentsOf(page, scenes::HomePageWebViewController);
+        QVERIFY(card);
+        QCOMPARE(card->urlString, stage.site.url(u"/mobile/home_action-card_bid-40001.html?from=ios"_s));
+        QCOMPARE(card->title, u"路过的剑魂"_s);
     }
 
     void cardsOnlyForDigitIds_data()

@@ -1,7 +1,6 @@
 #include "CommentsFixture.h"
 
 #include "kit/lists/LoadMoreControl.h"
-#include "shell/SceneProperties.h"
 #include "video/play/SendFlowerAlertViewController.h"
 
 using namespace playtest;
@@ -347,9 +346,10 @@ private Q_SLOTS:
         screen->userBtn()->fireTouchUpInside();
         stage.advance(1);
         kit::ViewController *page = screen->navigationController()->topViewController();
-        QVERIFY(SceneProperties::isScene(page, u"HomePageWebViewController"_s));
-        QCOMPARE(SceneProperties::urlString(page), stage.site.url(u"/mobile/home_action-card_bid-30001.html?from=ios"_s));
-        QCOMPARE(SceneProperties::title(page), u"星火解说·小鱼"_s);
+        const WebPageArguments *card = test::argumentsOf(page, scenes::HomePageWebViewController);
+        QVERIFY(card);
+        QCOMPARE(card->urlString, stage.site.url(u"/mobile/home_action-card_bid-30001.html?from=ios"_s));
+        QCOMPARE(card->title, u"星火解说·小鱼"_s);
     }
 
     void theRelatedTab()
