@@ -28,8 +28,10 @@ sanitize: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
 # Undefined behaviour stops the test that meets it; see README.md, "Sanitizers", for the options.
+# The sanitizers' frames are many times larger: a reply nested as deep as the reader allows needs
+# more than the usual 8 MB of stack.
 test-sanitize: sanitize
-	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
+	@cd $(SANITIZE_BUILD) && ulimit -s 65536 && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 clean:

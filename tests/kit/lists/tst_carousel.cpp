@@ -71,8 +71,11 @@ protected:
     {
         if (m_sending || !watched->isWidgetType())
             return false;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             m_target = static_cast<QWidget *>(watched);
             m_start = mouse->globalPosition();
