@@ -4,8 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibrary>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +31,63 @@ QStringList pluginFolders()
     return folders;
 }
 
+std::vector<void (*)()> &preloads()
+{
+    static std::vector<void (*)()> preloads;
+    return preloads;
+}
+
+void runPreloads()
+{
+    static bool ran = false;
+    if (ran)
+        return;
+    ran = true;
+    for (void (*preload)() : preloads())
+        preload();
+}
+
+// Runs the preloads once the window has handled its next repaint: the filter sees the request
+// before the paint, and the preloads are queued behind it.
+class AfterNextFrame : public QObject {
+public:
+    explicit AfterNextFrame(QWidget *window) : QObject(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void fire()
+    {
+        runPreloads();
+        deleteLater();
+    }
+};
+
 } // namespace
+
+void registerPluginPreload(void (*preload)())
+{
+    preloads().push_back(preload);
+}
+
+void preloadPluginsAfterNextFrame(QWidget *shown)
+{
+    static bool asked = false;
+    if (asked || !shown)
+        return;
+    asked = true;
+    new AfterNextFrame(shown->window());
+}
 
 QFunctionPointer loadPluginEntry(const QString &name, const char *entry)
 {

@@ -4,6 +4,8 @@
 
 #include "kit/core/Plugins.h"
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace kit::media {
@@ -17,6 +19,26 @@ MediaEngine *MediaEngine::load()
         return nullptr;
     }();
     return engine;
+}
+
+namespace {
+
+std::atomic<MediaEngine *> &testEngine()
+{
+    static std::atomic<MediaEngine *> engine = nullptr;
+    return engine;
+}
+
+} // namespace
+
+void MediaEngine::setForTesting(MediaEngine *engine)
+{
+    testEngine() = engine;
+}
+
+MediaEngine *MediaEngine::forTesting()
+{
+    return testEngine();
 }
 
 } // namespace kit::media

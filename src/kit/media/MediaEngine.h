@@ -13,10 +13,15 @@
 namespace kit::media {
 
 // The little the players need of Qt Multimedia. It lives in a plugin of its own ("kavel-media"),
-// loaded when the first item starts loading: a start that plays nothing never maps the media
-// framework and the codec libraries it brings.
+// loaded on a thread of its own once the app's first content is shown, or by the first video
+// (MediaEngineLoader): a start never maps the media framework and the codec libraries it brings.
+//
+// The plugin's sessions block: opening media reads the network on the calling thread, and so do
+// seeking and stopping. The app makes each one on a media thread of its own, behind a
+// ThreadedMediaSession; only a test's engine (setForTesting) is used where it is called.
 
-// One piece of media on Qt Multimedia's player, its frames taken from a video sink.
+// One piece of media on Qt Multimedia's player, its frames taken from a video sink. Its hooks run
+// on the thread that made it.
 class MediaSession {
 public:
     // Qt's media statuses.
@@ -52,7 +57,12 @@ public:
     virtual ~MediaEngine() = default;
 
     // The engine, loaded on first use; nullptr when the plugin cannot be loaded (the reason is logged).
+    // Loading takes a while: MediaEngineLoader calls it on a thread of its own.
     static MediaEngine *load();
+    // A test's engine, used by the players in place of the plugin, its sessions on the thread that
+    // plays (no media threads); nullptr goes back to the plugin. The caller keeps ownership.
+    static void setForTesting(MediaEngine *engine);
+    static MediaEngine *forTesting();
 
     // Sound goes to the default audio device; a machine without one plays without sound.
     virtual std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) = 0;

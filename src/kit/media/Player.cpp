@@ -89,6 +89,8 @@ void Player::seekToTime(const MediaTime &time)
     if (!m_item || !time.isNumeric())
         return;
     seekPlayback(std::max(0.0, time.seconds()));
+    // The multiples to wait for are counted from the new time.
+    armTimeObservers();
 }
 
 TimeObserverToken Player::addPeriodicTimeObserverForInterval(const MediaTime &interval, QObject *context,
@@ -103,19 +105,57 @@ TimeObserverToken Player::addPeriodicTimeObserverForInterval(const MediaTime &in
     TimeObserver &observer = m_timeObservers[id];
     observer.context = context;
     observer.block = std::move(block);
-    observer.timer = Clock::instance().every(this, std::max(seconds, kMinimumObserverInterval), [this, id] {
-        const auto it = m_timeObservers.find(id);
-        if (it == m_timeObservers.end() || m_rate == 0)
-            return;
-        if (!it->second.context) {
-            it->second.timer.cancel();
-            m_timeObservers.erase(it);
-            return;
-        }
-        const auto block = it->second.block;
-        block(currentTime());
-    });
+    observer.interval = std::max(seconds, kMinimumObserverInterval);
+    armTimeObserver(id);
     return TimeObserverToken(this, id);
+}
+
+void Player::armTimeObservers()
+{
+    for (const auto &[id, observer] : m_timeObservers)
+        armTimeObserver(id);
+}
+
+// Waits, while playing, for the next multiple of the interval after the current time.
+void Player::armTimeObserver(quint64 id)
+{
+    const auto it = m_timeObservers.find(id);
+    if (it == m_timeObservers.end())
+        return;
+    TimeObserver &observer = it->second;
+    observer.timer.cancel();
+    if (m_rate == 0)
+        return;
+    double now = currentTime().seconds();
+    if (!std::isfinite(now) || now < 0)
+        now = 0;
+    // A time a hair short of a multiple counts as on it.
+    observer.due = (std::floor(now / observer.interval + 1e-9) + 1) * observer.interval;
+    observer.timer = Clock::instance().after(this, observer.due - now, [this, id] { timeObserverDue(id); });
+}
+
+void Player::timeObserverDue(quint64 id)
+{
+    const auto it = m_timeObservers.find(id);
+    if (it == m_timeObservers.end() || m_rate == 0)
+        return;
+    if (!it->second.context) {
+        it->second.timer.cancel();
+        m_timeObservers.erase(it);
+        return;
+    }
+    // A backend that tells its time in steps may not be there yet: look again a little later.
+    const double now = currentTime().seconds();
+    if (std::isfinite(now) && now + 1e-9 < it->second.due) {
+        const double wait = std::max(it->second.due - now, kMinimumObserverInterval);
+        it->second.timer = Clock::instance().after(this, wait, [this, id] { timeObserverDue(id); });
+        return;
+    }
+    QPointer<Player> self(this);
+    const auto block = it->second.block;
+    block(currentTime());
+    if (self)
+        armTimeObserver(id);
 }
 
 void Player::removeTimeObserver(TimeObserverToken &token)
@@ -135,6 +175,8 @@ void Player::setRate(double rate)
 {
     const bool changed = rate != m_rate;
     m_rate = rate;
+    if (changed)
+        armTimeObservers();
     didChangeValueForKey(QString::fromLatin1(kRateKey), rate);
     if (changed)
         mainAsync(this, [this] { fireTimeObservers(); });

@@ -63,10 +63,11 @@ public:
     // Numeric times only; the item's own bounds apply.
     void seekToTime(const MediaTime &time);
 
-    // block(currentTime) on the main thread every interval while the player plays, and once after
-    // each change of rate. Nothing is registered for an interval that is not a finite number of
-    // seconds above 0; shorter ones are raised to kMinimumObserverInterval. The block is dropped
-    // when context dies.
+    // block(currentTime) on the main thread each time playback reaches a multiple of interval on
+    // the item's timeline (1 s, 2 s, ... for an interval of 1 s, whenever playback started), and
+    // once after each change of rate. Nothing is registered for an interval that is not a finite
+    // number of seconds above 0; shorter ones are raised to kMinimumObserverInterval. The block is
+    // dropped when context dies.
     TimeObserverToken addPeriodicTimeObserverForInterval(const MediaTime &interval, QObject *context,
                                                          std::function<void(const MediaTime &time)> block);
     void removeTimeObserver(TimeObserverToken &token);
@@ -104,9 +105,14 @@ private:
         TimerHandle timer;
         QPointer<QObject> context;
         std::function<void(const MediaTime &)> block;
+        double interval = 1;
+        double due = 0; // the multiple of the interval the timer waits for
     };
     friend class TimeObserverToken;
     void fireTimeObservers();
+    void armTimeObservers();
+    void armTimeObserver(quint64 id);
+    void timeObserverDue(quint64 id);
 
     QPointer<PlayerItem> m_item;
     double m_rate = 0;

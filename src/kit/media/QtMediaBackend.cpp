@@ -5,6 +5,7 @@
 #include "kit/media/MediaLog.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
+#include "kit/media/ThreadedMediaSession.h"
 
 #include <cmath>
 #include <memory>
@@ -48,13 +49,8 @@ protected:
         m_attached = true;
         if (m_media || !checkURLBeforeLoading())
             return;
-        MediaEngine *engine = MediaEngine::load();
-        if (!engine) {
-            mainAsync(this, [this] { fail(u"no media engine"_s); });
-            return;
-        }
-        // The hooks run on this thread, from the session's own signals, so only while it exists.
-        m_media = engine->createSession({
+        // The hooks run on this thread, and only while the session exists.
+        MediaSession::Hooks hooks{
             [this](MediaSession::Status status) {
                 if (m_attached)
                     mediaStatusChanged(status);
@@ -71,14 +67,23 @@ protected:
                 if (Player *p = PlayerItem::player(); p && m_attached)
                     Q_EMIT p->videoFrameChanged();
             },
-        });
+        };
+        if (MediaEngine *engine = MediaEngine::forTesting())
+            m_media = engine->createSession(std::move(hooks));
+        else
+            m_media = std::make_unique<ThreadedMediaSession>(std::move(hooks));
         m_media->setSource(url());
+        m_openTimeout = after(this, QtMediaBackend::kOpenTimeout, [this] {
+            if (status() == Status::Unknown)
+                fail(u"the media did not open in time"_s);
+        });
     }
 
     void detachFromPlayer() override
     {
         PlayerItem::detachFromPlayer();
         m_attached = false;
+        m_openTimeout.cancel();
         if (m_media)
             m_media->stop();
     }
@@ -161,6 +166,7 @@ private:
 
     void becomeReady()
     {
+        m_openTimeout.cancel();
         const qint64 ms = m_media->duration();
         setDuration(ms > 0 ? MediaTime::make(ms, 1000) : MediaTime::indefinite());
         const QSize size = m_media->videoSize();
@@ -176,12 +182,14 @@ private:
         if (status() == Status::Failed)
             return;
         qCWarning(lcMedia) << "media failed:" << text;
+        m_openTimeout.cancel();
         if (m_media)
             m_media->stop();
         setStatus(Status::Failed, text.isEmpty() ? u"media error"_s : text);
     }
 
     std::unique_ptr<MediaSession> m_media;
+    TimerHandle m_openTimeout;
     bool m_attached = false;
     bool m_ended = false;
     double m_furthest = 0;
@@ -276,12 +284,6 @@ PlayerItem *QtMediaBackend::createPlayerItem(const QUrl &url)
 Player *QtMediaBackend::createPlayer()
 {
     return new QtPlayer;
-}
-
-bool QtMediaBackend::hasAudioDevice()
-{
-    MediaEngine *engine = MediaEngine::load();
-    return engine && engine->hasAudioDevice();
 }
 
 } // namespace kit::media

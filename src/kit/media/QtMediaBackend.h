@@ -9,6 +9,10 @@ namespace kit::media {
 // Sound goes to the default audio device; a machine without one plays without sound (an audio
 // output is made only when the machine lists an audio device).
 //
+// Each item plays on a media session of its own, on a thread of its own (ThreadedMediaSession):
+// nothing here waits for the network. An item whose media has not opened within kOpenTimeout fails,
+// as a failed load would.
+//
 // What the ffmpeg backend of Qt 6.4 reports, and what the items make of it:
 // - loaded, buffered or stalled media makes the item ready: a duration above 0 is the duration,
 //   none (a live stream) is indefinite;
@@ -19,11 +23,11 @@ namespace kit::media {
 //   gone, and over the whole item once it played to its end.
 class QtMediaBackend : public MediaBackend {
 public:
+    // Seconds on kit::Clock, as long as the app's requests wait for an answer.
+    static constexpr double kOpenTimeout = 12.0;
+
     PlayerItem *createPlayerItem(const QUrl &url) override;
     Player *createPlayer() override;
-
-    // Whether the machine lists an audio device now.
-    static bool hasAudioDevice();
 };
 
 } // namespace kit::media

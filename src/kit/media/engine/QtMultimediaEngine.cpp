@@ -1,5 +1,7 @@
 // The "kavel-media" plugin: kit::media::MediaEngine on Qt Multimedia. It sees nothing of the kit but
-// the interface it implements, so loading it needs nothing from the app but Qt.
+// the interface it implements, so loading it needs nothing from the app but Qt. Its sessions block
+// (Qt 6.4's ffmpeg backend opens, seeks and stops on the calling thread): the kit makes each one on
+// a thread of its own.
 #include "kit/media/MediaEngine.h"
 
 #include <QAudioDevice>
@@ -126,6 +128,10 @@ private:
 
 class Engine : public kit::media::MediaEngine {
 public:
+    // The media framework loads its backend (the ffmpeg libraries) and looks for audio devices at
+    // its first use: done here, on the thread that loads the plugin, rather than by the first video.
+    Engine() { hasAudioOutput(); }
+
     std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) override
     {
         return std::make_unique<Session>(std::move(hooks));
