@@ -4,13 +4,16 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace site {
@@ -221,10 +224,73 @@ void clip(const Site &site, const httplib::Request &req, httplib::Response &res)
     res.set_content(*data, "video/mp4");
 }
 
+// How long a slow route holds back: its "seconds" parameter, else until the site stops.
+double holdSeconds(const httplib::Request &req)
+{
+    const std::string text = param(req, "seconds");
+    char *end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+        return INFINITY;
+    return std::min(seconds, 3600.0);
+}
+
+// Accepts the request and sends nothing, not even headers, then answers as handler would.
+void stallBeforeHeaders(const Site &site, const httplib::Request &req, httplib::Response &res,
+                        const std::function<void()> &handler)
+{
+    if (!site.waitUnlessStopped(holdSeconds(req))) {
+        res.status = 503;
+        return;
+    }
+    handler();
+}
+
+// The clip's headers at once; its bytes after the hold.
+void stallAfterHeaders(const Site &site, const httplib::Request &req, httplib::Response &res)
+{
+    const std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+    const auto data = readDataFile(site, "media/" + id + ".mp4");
+    if (!data)
+        return sendNotFound(res);
+    const auto bytes = std::make_shared<std::string>(*data);
+    const double hold = holdSeconds(req);
+    auto held = std::make_shared<bool>(false);
+    res.set_content_provider(bytes->size(), "video/mp4", [&site, bytes, hold, held](size_t offset, size_t length, httplib::DataSink &sink) {
+        if (!std::exchange(*held, true) && !site.waitUnlessStopped(hold))
+            return false;
+        return sink.write(bytes->data() + offset, length);
+    });
+}
+
+// The clip's headers at once, then its bytes a few at a time, as over a very poor network.
+constexpr size_t kDripBytes = 64;
+constexpr double kDripInterval = 0.25;
+
+void drip(const Site &site, const httplib::Request &req, httplib::Response &res)
+{
+    const std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
+    const auto data = readDataFile(site, "media/" + id + ".mp4");
+    if (!data)
+        return sendNotFound(res);
+    const auto bytes = std::make_shared<std::string>(*data);
+    res.set_content_provider(bytes->size(), "video/mp4", [&site, bytes](size_t offset, size_t length, httplib::DataSink &sink) {
+        if (!site.waitUnlessStopped(kDripInterval))
+            return false;
+        return sink.write(bytes->data() + offset, std::min(length, kDripBytes));
+    });
+}
+
 } // namespace
 
 // The video clips and the live stream's playlist and segments. A clip is served under every
 // delivery source the play-source table may choose ("hc" by default, the others by its draw).
+//
+// Slow servers, for trying the player against them: a clip that stalls before its headers
+// ("/media/stalled/<id>.mp4"), one that stalls after them ("/media/headers-only/<id>.mp4"), one that
+// drips its bytes (64 every 0.25 s, "/media/drip/<id>.mp4"), and the live stream with segments that
+// stall before their headers ("/live/stalled/stream.m3u8"). A stall lasts until the site stops, or
+// for the "seconds" of the query, after which the answer is the normal one.
 void registerMediaRoutes(Site &site)
 {
     auto state = std::make_shared<MediaState>();
@@ -236,6 +302,22 @@ void registerMediaRoutes(Site &site)
     });
     site.get(R"(/live/segment-(\d{1,9})\.ts)", [&site, state](const httplib::Request &req, httplib::Response &res) {
         liveSegment(site, *state, req, res);
+    });
+
+    site.get(R"(/media/stalled/(\d{1,20})\.mp4)", [&site](const httplib::Request &req, httplib::Response &res) {
+        stallBeforeHeaders(site, req, res, [&] { clip(site, req, res); });
+    });
+    site.get(R"(/media/headers-only/(\d{1,20})\.mp4)", [&site](const httplib::Request &req, httplib::Response &res) {
+        stallAfterHeaders(site, req, res);
+    });
+    site.get(R"(/media/drip/(\d{1,20})\.mp4)", [&site](const httplib::Request &req, httplib::Response &res) {
+        drip(site, req, res);
+    });
+    site.get(R"(/live/stalled/stream\.m3u8)", [&site, state](const httplib::Request &, httplib::Response &res) {
+        livePlaylist(site, *state, res);
+    });
+    site.get(R"(/live/stalled/segment-(\d{1,9})\.ts)", [&site, state](const httplib::Request &req, httplib::Response &res) {
+        stallBeforeHeaders(site, req, res, [&] { liveSegment(site, *state, req, res); });
     });
 }
 

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
 
 using namespace Qt::StringLiterals;
@@ -130,7 +132,23 @@ bool Site::serve()
 
 void Site::stop()
 {
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopped.notify_all();
     m_server.stop();
+}
+
+bool Site::waitUnlessStopped(double seconds) const
+{
+    std::unique_lock lock(m_stopMutex);
+    const auto stopping = [this] { return m_stopping; };
+    if (!std::isfinite(seconds)) {
+        m_stopped.wait(lock, stopping);
+        return false;
+    }
+    return !m_stopped.wait_for(lock, std::chrono::duration<double>(std::max(0.0, seconds)), stopping);
 }
 
 bool Site::isRunning() const

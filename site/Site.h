@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     bool serve();
     void stop();
     bool isRunning() const;
+    // For routes that answer slowly on purpose: waits up to the given real time (for ever when it is
+    // infinite). Returns false at once when the site stops, so stopping never waits for such a route.
+    bool waitUnlessStopped(double seconds) const;
 
     int port() const { return m_port; }
     const std::string &dataDir() const { return m_options.dataDir; }
@@ -80,6 +84,9 @@ private:
     Filter m_filter;
     Observer m_observer;
     std::mutex m_logMutex;
+    mutable std::mutex m_stopMutex;
+    mutable std::condition_variable m_stopped;
+    bool m_stopping = false;
     int m_port = -1;
 };
 

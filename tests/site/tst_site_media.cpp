@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <httplib.h>
@@ -58,6 +59,47 @@ std::map<int, std::pair<int, int>> counters(const std::string &ts)
         out[pid].second = cc;
     }
     return out;
+}
+
+// A raw connection that has sent a GET, to see what a slow route sends and when.
+struct RawGet {
+    QTcpSocket socket;
+    QByteArray received;
+
+    RawGet(const test::TestSite &site, const QString &path)
+    {
+        socket.connectToHost(u"127.0.0.1"_s, quint16(site.port()));
+        if (socket.waitForConnected(5000))
+            socket.write("GET " + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        socket.flush();
+    }
+    // Reads what arrives within the given real time (a short look, or a bound on a wait).
+    QByteArray readFor(int ms)
+    {
+        received += socket.readAll();
+        if (socket.waitForReadyRead(ms))
+            received += socket.readAll();
+        return received;
+    }
+    QByteArray readUntil(const std::function<bool(const QByteArray &)> &enough)
+    {
+        for (int i = 0; i < 50 && !enough(received); ++i)
+            readFor(100);
+        return received;
+    }
+    QByteArray body() const
+    {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        return end < 0 ? QByteArray() : received.mid(end + 4);
+    }
+};
+
+// The answer's head for the clip 50001.mp4.
+bool isClipHeader(const QByteArray &received)
+{
+    const QByteArray head = received.left(received.indexOf("\r\n\r\n") + 2);
+    return head.startsWith("HTTP/1.1 200 OK\r\n") && head.contains("\r\nContent-Length: 48848\r\n")
+        && head.contains("\r\nContent-Type: video/mp4\r\n");
 }
 
 } // namespace
@@ -141,6 +183,79 @@ private Q_SLOTS:
             QVERIFY(before.count(pid));
             QCOMPARE(cc.first, (before.at(pid).second + 1) % 16);
         }
+    }
+
+    // A slow route holds back what it has not sent (nothing, or everything after the headers) until
+    // the site stops, which it does at once.
+    void slowRoutesHoldBackUntilTheSiteStops_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("headersAtOnce");
+        QTest::newRow("before the headers") << u"/media/stalled/50001.mp4"_s << false;
+        QTest::newRow("after the headers") << u"/media/headers-only/50001.mp4"_s << true;
+        QTest::newRow("a live segment") << u"/live/stalled/segment-0.ts"_s << false;
+    }
+
+    void slowRoutesHoldBackUntilTheSiteStops()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, headersAtOnce);
+        auto site = std::make_unique<test::TestSite>();
+        RawGet get(*site, path);
+        QTRY_COMPARE_WITH_TIMEOUT(site->requestCount(path), 1, 5000);
+        if (headersAtOnce) {
+            get.readUntil([](const QByteArray &got) { return got.contains("\r\n\r\n"); });
+            QVERIFY2(isClipHeader(get.received), get.received.constData());
+        }
+        get.readFor(300);
+        QCOMPARE(get.body(), QByteArray());
+        if (!headersAtOnce)
+            QCOMPARE(get.received, QByteArray());
+
+        site.reset();
+        get.readUntil([&](const QByteArray &) { return get.socket.state() != QAbstractSocket::ConnectedState; });
+        QCOMPARE(get.body(), QByteArray());
+    }
+
+    // With "seconds", the hold ends and the answer is the normal one.
+    void aBoundedHoldAnswersNormally_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("normalPath");
+        QTest::newRow("before the headers") << u"/media/stalled/50002.mp4?seconds=0.2"_s << u"/media/hc/50002.mp4"_s;
+        QTest::newRow("after the headers") << u"/media/headers-only/50002.mp4?seconds=0.2"_s << u"/media/hc/50002.mp4"_s;
+        QTest::newRow("a live segment") << u"/live/stalled/segment-1.ts?seconds=0.2"_s << u"/live/segment-1.ts"_s;
+        QTest::newRow("the live playlist") << u"/live/stalled/stream.m3u8"_s << u"/live/stream.m3u8"_s;
+    }
+
+    void aBoundedHoldAnswersNormally()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, normalPath);
+        test::TestSite site;
+        const auto slow = get(site, path.toStdString());
+        const auto normal = get(site, normalPath.toStdString());
+        QVERIFY(slow && normal);
+        QCOMPARE(slow->status, 200);
+        QCOMPARE(slow->get_header_value("Content-Type"), normal->get_header_value("Content-Type"));
+        QCOMPARE(QByteArray::fromStdString(slow->body), QByteArray::fromStdString(normal->body));
+    }
+
+    // The clip comes 64 bytes at a time; the site stops without waiting for the rest.
+    void aDripSendsTheClipAFewBytesAtATime()
+    {
+        auto site = std::make_unique<test::TestSite>();
+        RawGet get(*site, u"/media/drip/50001.mp4"_s);
+        get.readUntil([&](const QByteArray &) { return get.body().size() >= 64; });
+        QVERIFY2(isClipHeader(get.received), get.received.constData());
+        const QByteArray clip = dataFile(u"media/50001.mp4"_s);
+        QVERIFY(get.body().size() >= 64);
+        QCOMPARE(get.body(), clip.left(get.body().size()));
+
+        site.reset();
+        get.readUntil([&](const QByteArray &) { return get.socket.state() != QAbstractSocket::ConnectedState; });
+        QVERIFY2(get.body().size() < clip.size() / 2, QByteArray::number(get.body().size()).constData());
+        QCOMPARE(get.body().size() % 64, 0);
     }
 
     void segmentsFarAheadAreNotThereYet()
