@@ -113,6 +113,8 @@ private Q_SLOTS:
         QTest::newRow("file") << u"file:///etc/passwd"_s << false;
         QTest::newRow("path") << u"/dev/video0"_s << false;
         QTest::newRow("other scheme") << u"v4l2:///dev/video0"_s << false;
+        QTest::newRow("file with a host") << u"file://localhost/etc/passwd"_s << false;
+        QTest::newRow("ftp with a host") << u"ftp://host/a.mp4"_s << false;
         QTest::newRow("no host") << u"http:///a.mp4"_s << false;
         QTest::newRow("empty") << QString() << false;
     }
