@@ -38,15 +38,28 @@ struct ThreadedMediaSession::Link {
     ThreadedMediaSession *session = nullptr; // UI thread only
 };
 
+namespace {
+
+std::atomic<int> workers = 0;
+
+} // namespace
+
 // Lives on the session's thread and holds the engine session there.
 class ThreadedMediaSession::Worker : public QObject {
 public:
-    Worker(std::shared_ptr<Link> link, EngineSource source) : m_link(std::move(link)), m_source(std::move(source)) {}
+    Worker(std::shared_ptr<Link> link, EngineSource source) : m_link(std::move(link)), m_source(std::move(source))
+    {
+        ++workers;
+    }
 
     ~Worker() override
     {
-        QMutexLocker lock(&m_link->mutex);
-        m_link->worker = nullptr;
+        {
+            QMutexLocker lock(&m_link->mutex);
+            m_link->worker = nullptr;
+        }
+        m_media.reset();
+        --workers;
     }
 
     // The engine session, made at the first call.
@@ -202,6 +215,11 @@ ThreadedMediaSession::~ThreadedMediaSession()
 {
     m_link->session = nullptr;
     letGo(*m_link);
+}
+
+int ThreadedMediaSession::runningCount()
+{
+    return workers;
 }
 
 void ThreadedMediaSession::post(std::function<void(Worker &)> call)

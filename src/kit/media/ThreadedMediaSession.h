@@ -43,6 +43,9 @@ public:
     QSize videoSize() const override { return m_videoSize; }
     QImage frameImage() const override { return m_frame; }
 
+    // Session threads not yet ended, those of sessions let go of and still in a blocking call too.
+    static int runningCount();
+
 private:
     struct Report;
     struct Link;
