@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "kit/media/ScriptedMedia.h"
+#include "kit/media/ScriptedMediaEngine.h"
 #include "kit/screens/Window.h"
 #include "video/player/VideoPlayerKit.h"
 #include "video/player/VideoPlayerView.h"
@@ -50,14 +51,24 @@ class SilentScreen : public kit::ViewController, public VideoPlayerDelegate {};
 inline const QUrl kClipURL(u"http://127.0.0.1:8421/media/hc/50001.mp4"_s);
 
 struct PlayerFixture {
+    // What plays: the scripted player, Qt Multimedia's adapter over a scripted engine, or the real
+    // engine.
+    enum class Backend { ScriptedPlayer, ScriptedEngine, Engine };
+
     test::VirtualTime time;
-    kit::media::ScriptedMediaBackend media;
+    std::unique_ptr<kit::media::ScriptedMediaBackend> media;
+    std::unique_ptr<kit::media::ScriptedMediaEngine> engine;
     kit::Window window{QSize(320, 568)};
     PlayerScreen *screen = new PlayerScreen;
     VideoPlayerKit *kit = nullptr;
 
-    explicit PlayerFixture(VideoPlayerDelegate *delegate = nullptr, bool staticEndTime = true)
+    explicit PlayerFixture(VideoPlayerDelegate *delegate = nullptr, bool staticEndTime = true,
+                           Backend backend = Backend::ScriptedPlayer)
     {
+        if (backend == Backend::ScriptedPlayer)
+            media = std::make_unique<kit::media::ScriptedMediaBackend>();
+        else if (backend == Backend::ScriptedEngine)
+            engine = std::make_unique<kit::media::ScriptedMediaEngine>();
         window.setRootViewController(screen);
         window.makeKeyAndVisible();
         time.advance(0);
@@ -72,8 +83,8 @@ struct PlayerFixture {
     ~PlayerFixture() { delete kit; }
 
     VideoPlayerView *view() const { return kit->videoPlayerView(); }
-    kit::media::ScriptedPlayerItem *item() const { return media.lastItem(); }
-    kit::media::ScriptedPlayer *player() const { return media.lastPlayer(); }
+    kit::media::ScriptedPlayerItem *item() const { return media->lastItem(); }
+    kit::media::ScriptedPlayer *player() const { return media->lastPlayer(); }
 
     void start(double duration, QSizeF size = QSizeF(320, 180))
     {

@@ -73,7 +73,7 @@ private Q_SLOTS:
         f.kit->playVideoWithTitle(QString(), kClipURL, QString(), QUrl(), true, false);
         QCOMPARE(f.screen->events.last(), u"Video Live Start||"_s);
         QVERIFY(kit::media::NowPlayingInfoCenter::defaultCenter().nowPlayingInfo().isEmpty());
-        QCOMPARE(f.media.players().size(), 1); // the player takes the new item
+        QCOMPARE(f.media->players().size(), 1); // the player takes the new item
     }
 
     void readyCheck_data()
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(!f.kit->isPlaying());
 
         f.startPlaying(6);
-        QCOMPARE(f.media.players().size(), 2);
+        QCOMPARE(f.media->players().size(), 2);
         QVERIFY(f.kit->isPlaying());
         QCOMPARE(f.view()->titleLabel()->text(), QString());
     }
@@ -353,6 +353,44 @@ private Q_SLOTS:
         QVERIFY(std::abs(f.view()->videoScrubber()->value() - 0.25) < 0.01);
         f.startPlaying(100); // a second video: still one pair of observers
         QCOMPARE(f.player()->timeObserverCount(), 2);
+    }
+
+    // The clock shows the second the picture is in: it turns as playback reaches each second,
+    // however playback started or resumed.
+    void theClockTurnsWithThePicture()
+    {
+        PlayerFixture f;
+        f.startPlaying(100);
+        f.time.advance(2.5);
+        f.kit->playPauseHandler();
+        f.time.advance(3);
+        f.kit->playPauseHandler();
+        f.time.advance(0.6);
+        QCOMPARE(f.view()->currentPositionLabel()->text(), u"00:03 "_s);
+        f.time.advance(1);
+        QCOMPARE(f.view()->currentPositionLabel()->text(), u"00:04 "_s);
+    }
+
+    // Qt Multimedia's backend tells its time a while after play, once a frame: the clock still
+    // turns when the picture reaches each second.
+    void theClockFollowsABackendThatTellsItsTimeLate()
+    {
+        PlayerFixture f(nullptr, true, PlayerFixture::Backend::ScriptedEngine);
+        f.kit->playVideoWithTitle(QString(), kClipURL, QString(), QUrl(), false, false);
+        kit::media::ScriptedMediaSession *session = f.engine->lastSession();
+        session->setDuration(100000);
+        session->reportStatus(kit::media::MediaSession::Status::Loaded);
+        QVERIFY(f.kit->isPlaying());
+        // The picture starts 0.2 s after play, at 25 frames a second.
+        QStringList clock;
+        for (int frame = 1; frame <= 100; ++frame) {
+            f.time.advance(0.04);
+            const qint64 picture = std::max(0, frame * 40 - 200);
+            session->reportPosition(picture);
+            if (picture == 960 || picture == 1720 || picture == 2720 || picture == 3040)
+                clock << f.view()->currentPositionLabel()->text();
+        }
+        QCOMPARE(clock, (QStringList{u"00:00 "_s, u"00:01 "_s, u"00:02 "_s, u"00:03 "_s}));
     }
 
     void liveStream()
