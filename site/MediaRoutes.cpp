@@ -290,7 +290,8 @@ void drip(const Site &site, const httplib::Request &req, httplib::Response &res)
 // ("/media/stalled/<id>.mp4"), one that stalls after them ("/media/headers-only/<id>.mp4"), one that
 // drips its bytes (64 every 0.25 s, "/media/drip/<id>.mp4"), and the live stream with segments that
 // stall before their headers ("/live/stalled/stream.m3u8"). A stall lasts until the site stops, or
-// for the "seconds" of the query, after which the answer is the normal one.
+// for the "seconds" of the query (the stalled playlist hands its own on to its segments), after
+// which the answer is the normal one.
 void registerMediaRoutes(Site &site)
 {
     auto state = std::make_shared<MediaState>();
@@ -313,8 +314,21 @@ void registerMediaRoutes(Site &site)
     site.get(R"(/media/drip/(\d{1,20})\.mp4)", [&site](const httplib::Request &req, httplib::Response &res) {
         drip(site, req, res);
     });
-    site.get(R"(/live/stalled/stream\.m3u8)", [&site, state](const httplib::Request &, httplib::Response &res) {
+    site.get(R"(/live/stalled/stream\.m3u8)", [&site, state](const httplib::Request &req, httplib::Response &res) {
         livePlaylist(site, *state, res);
+        // The segments hold as long as the playlist's query says.
+        const std::string seconds = param(req, "seconds");
+        if (res.status != 200 || seconds.empty())
+            return;
+        const std::string query = "?seconds=" + httplib::detail::encode_query_param(seconds);
+        std::string body;
+        size_t from = 0;
+        for (size_t at; (at = res.body.find(".ts\n", from)) != std::string::npos; from = at + 3) {
+            body.append(res.body, from, at + 3 - from);
+            body += query;
+        }
+        body.append(res.body, from);
+        res.set_content(body, "application/vnd.apple.mpegurl");
     });
     site.get(R"(/live/stalled/segment-(\d{1,9})\.ts)", [&site, state](const httplib::Request &req, httplib::Response &res) {
         stallBeforeHeaders(site, req, res, [&] { liveSegment(site, *state, req, res); });

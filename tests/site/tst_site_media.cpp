@@ -241,6 +241,18 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(slow->body), QByteArray::fromStdString(normal->body));
     }
 
+    // The stalled stream's playlist hands its bound on to its segments.
+    void theStalledPlaylistHandsItsBoundOn()
+    {
+        test::TestSite site;
+        const auto result = get(site, "/live/stalled/stream.m3u8?seconds=2.5");
+        QVERIFY(result);
+        QCOMPARE(result->status, 200);
+        const QString playlist = QString::fromStdString(result->body);
+        QVERIFY(playlist.contains(u"#EXTINF:2.000000,\nsegment-0.ts?seconds=2.5\n#EXTINF:2.000000,\nsegment-1.ts?seconds=2.5\n"_s));
+        QCOMPARE(playlist.count(u".ts?seconds=2.5\n"_s), 4);
+    }
+
     // The clip comes 64 bytes at a time; the site stops without waiting for the rest.
     void aDripSendsTheClipAFewBytesAtATime()
     {
