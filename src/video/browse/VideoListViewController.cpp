@@ -3,6 +3,7 @@
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Plugins.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/screens/NavigationController.h"
@@ -135,6 +136,7 @@ void VideoListViewController::loadPlaceholders()
     if (m_placeholdersLoaded)
         return;
     m_placeholdersLoaded = true;
+    kit::preloadPluginsAfterNextFrame(view()); // the first cards: a tap on one need not load the player
     const kit::Bundle &bundle = kit::Bundle::mainBundle();
     m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
     m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);
