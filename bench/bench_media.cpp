@@ -1,20 +1,35 @@
 #include "BenchMain.h"
 
 #include "support/TestSite.h"
+#include "support/UiTestInput.h"
 
+#include "app/Application.h"
+#include "kit/core/Settings.h"
+#include "kit/http/Reachability.h"
 #include "kit/media/Player.h"
 #include "kit/media/PlayerItem.h"
 #include "kit/media/PlayerLayerView.h"
+#include "kit/screens/NavigationController.h"
 #include "kit/screens/Window.h"
+#include "video/browse/VideoCollectionCell.h"
+#include "video/play/MyVideoPlayController.h"
 #include "video/player/VideoPlayerFixWidthHeightSubView.h"
 #include "video/player/VideoPlayerKit.h"
 #include "video/player/VideoPlayerView.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +51,149 @@ bool waitForFrame(kit::media::PlayerLayerView *view)
     QTimer::singleShot(10000, &loop, [&loop] { loop.exit(1); });
     QObject::connect(view, &kit::media::PlayerLayerView::frameArrived, &loop, [&loop] { loop.exit(0); });
     return loop.exec() == 0;
+}
+
+// Whole-process runs of tapToFirstFrame; KAVEL_BENCH_LAUNCHES sets another count.
+constexpr int kDefaultRuns = 15;
+// How long the user looks at the first cards before tapping one.
+constexpr int kLookAtTheCardsMs = 1500;
+
+// Runs the event loop until done() holds, looking after every event, so the wait ends the moment
+// it can; false after timeoutMs.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    struct Watcher : QObject {
+        std::function<bool()> done;
+        QEventLoop *loop = nullptr;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            if (loop->isRunning() && done())
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.done = done;
+    watcher.loop = &loop;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    return done();
+}
+
+// The play screen presented over the window's root, if any.
+MyVideoPlayController *playScreen(kit::Window &window)
+{
+    for (kit::ViewController *vc = window.rootViewController(); vc; vc = vc->presentedViewController()) {
+        if (auto *play = qobject_cast<MyVideoPlayController *>(vc))
+            return play;
+        if (auto *nav = qobject_cast<kit::NavigationController *>(vc))
+            if (auto *play = qobject_cast<MyVideoPlayController *>(nav->topViewController()))
+                return play;
+    }
+    return nullptr;
+}
+
+// Where a card is tapped: on its cover.
+QPoint onTheCover(QWidget *card)
+{
+    return QPoint(card->width() / 2, 40);
+}
+
+// The first card of the home grid whose cover a tap reaches (the floating coins button, which
+// bobs, may lie over a card's lower half), once it is on the screen.
+VideoCollectionCell *firstCard(kit::Window &window)
+{
+    VideoCollectionCell *first = nullptr;
+    for (VideoCollectionCell *cell : window.findChildren<VideoCollectionCell *>()) {
+        QWidget *under = window.childAt(cell->mapTo(&window, onTheCover(cell)));
+        if (!cell->isVisible() || !under || (under != cell && !cell->isAncestorOf(under)))
+            continue;
+        const QPoint at = cell->mapTo(&window, QPoint());
+        if (!first || std::pair(at.y(), at.x()) < std::pair(first->mapTo(&window, QPoint()).y(), first->mapTo(&window, QPoint()).x()))
+            first = cell;
+    }
+    return first;
+}
+
+// From a tap on the card to the first video frame at the play screen's video view, in ms; -1
+// when no frame came.
+double tapToFrame(kit::Window &window, VideoCollectionCell *card)
+{
+    QElapsedTimer timer;
+    timer.start();
+    uitest::click(card, onTheCover(card));
+    kit::media::PlayerLayerView *video = nullptr;
+    if (!waitUntil([&] {
+            MyVideoPlayController *play = playScreen(window);
+            VideoPlayerKit *kit = play ? play->videoPlayerViewController() : nullptr;
+            // Looked at between events only once the kit's view exists: asking for it makes it.
+            video = kit && kit->isViewLoaded() && kit->videoPlayerView()->videoScrubber()
+                ? kit->videoPlayerView()->fixWidthHeightSubView() : nullptr;
+            return video != nullptr;
+        }, 20000))
+        return -1;
+    QEventLoop loop;
+    QObject::connect(video, &kit::media::PlayerLayerView::frameArrived, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (video->framesSeen() == 0)
+        loop.exec();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    return video->framesSeen() > 0 ? ms : -1;
+}
+
+// One whole process, as a user's: the app launched against the site, the first cards looked at,
+// the first card tapped (the first play of the process), back, and the same card tapped again.
+// Prints "TAP <cold ms> <warm ms>".
+int tapChild(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(u"*.debug=false"_s);
+    kit::Settings::instance().pointHostsAt(QString::fromLocal8Bit(argv[2]));
+    // On Wi-Fi, as a phone at home: without a network the play screen's toast would take the next tap.
+    kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+
+    LaunchedApp launch;
+    kit::Window &window = launch.window();
+    if (!waitUntil([&] { return firstCard(window) != nullptr; }, 20000))
+        return 3;
+    QTest::qWait(kLookAtTheCardsMs);
+
+    const double cold = tapToFrame(window, firstCard(window));
+    MyVideoPlayController *play = playScreen(window);
+    if (cold < 0 || !play)
+        return 4;
+    play->goBackNav(play->buttonleft());
+    if (!waitUntil([&] { return playScreen(window) == nullptr; }, 10000))
+        return 5;
+    QTest::qWait(kLookAtTheCardsMs);
+    const double warm = tapToFrame(window, firstCard(window));
+    if (warm < 0)
+        return 6;
+    std::printf("TAP %.3f %.3f\n", cold, warm);
+    std::fflush(stdout);
+    // The figures are taken: the process ends without tearing down.
+    std::_Exit(0);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QByteArray loadAverage()
+{
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
 }
 
 } // namespace
@@ -93,7 +251,49 @@ private Q_SLOTS:
             QVERIFY(kit->isPlaying());
         }
     }
+
+    // A tap on a card of the home grid to the first frame of its video, as whole processes: each
+    // run launches the app, taps the first card (cold: the first play of the process), goes back and
+    // taps it again (warm), so cold and warm take turns. The runs share one data folder, as a
+    // phone's launches do; one run that is not counted comes first. Prints each run, the medians
+    // and the load average.
+    void tapToFirstFrame()
+    {
+        test::TestSite site;
+        QTemporaryDir home;
+        const int asked = qEnvironmentVariableIntValue("KAVEL_BENCH_LAUNCHES");
+        const int runs = asked > 0 ? asked : kDefaultRuns;
+        std::printf("load average before: %s\n", loadAverage().constData());
+        QList<double> cold, warm, ratios;
+        for (int run = 0; run <= runs; ++run) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"KAVEL_HOME"_s, home.path());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {u"--tap-child"_s, site.baseUrl()});
+            QVERIFY(child.waitForFinished(120000));
+            const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+            QVERIFY2(child.exitCode() == 0 && fields.size() == 3 && fields.first() == "TAP",
+                     qPrintable(u"run %1 ended with %2"_s.arg(run).arg(child.exitCode())));
+            if (run == 0)
+                continue;
+            cold << fields[1].toDouble();
+            warm << fields[2].toDouble();
+            ratios << cold.last() / warm.last();
+            std::printf("run %2d: cold %7.2f ms, warm %7.2f ms, cold / warm %.2f\n", run, cold.last(), warm.last(), ratios.last());
+        }
+        std::printf("load average after: %s\n", loadAverage().constData());
+        std::printf("TAP TO FIRST FRAME (%d runs): cold median %.2f ms, warm median %.2f ms, "
+                    "cold / warm %.2f (median of the runs' ratios %.2f)\n",
+                    runs, median(cold), median(warm), median(cold) / median(warm), median(ratios));
+        std::fflush(stdout);
+    }
 };
 
-KAVEL_BENCH_MAIN(MediaBenchmark)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], "--tap-child") == 0)
+        return tapChild(argc, argv);
+    return bench::runBenchmark<MediaBenchmark>(argc, argv);
+}
 #include "bench_media.moc"

@@ -75,12 +75,12 @@ private:
 
 } // namespace
 
-void registerPluginPreload(void (*preload)())
+void registerPreload(void (*preload)())
 {
     preloads().push_back(preload);
 }
 
-void preloadPluginsAfterNextFrame(QWidget *shown)
+void runPreloadsAfterNextFrame(QWidget *shown)
 {
     static bool asked = false;
     if (asked || !shown)

@@ -14,13 +14,13 @@ namespace kit {
 // plugin with that entry (the reason is logged); a plugin once loaded stays loaded.
 QFunctionPointer loadPluginEntry(const QString &name, const char *entry);
 
-// A plugin whose first use should not wait for its libraries is loaded ahead, on a worker: the
-// module that uses it registers a preload (a function that starts the load and returns at once),
-// and the screen that shows the app's first content calls preloadPluginsAfterNextFrame() once that
-// content is laid out. The preloads run once, after the next frame of that screen's window has
-// been painted (or a second later, if nothing paints), so that neither the start nor the frame
-// waits for them.
-void registerPluginPreload(void (*preload)());
-void preloadPluginsAfterNextFrame(QWidget *shown);
+// What a first use should not wait for (a plugin's libraries, what a screen sets up the first time
+// it shows) is readied ahead: the module that needs it registers a preload, a function that starts
+// the work on a worker, or queues it when it must run on the UI thread, and returns at once; the
+// screen that shows the app's first content calls runPreloadsAfterNextFrame() once that content is
+// laid out. The preloads run once, after the next frame of that screen's window has been painted
+// (or a second later, if nothing paints), so that neither the start nor that frame waits for them.
+void registerPreload(void (*preload)());
+void runPreloadsAfterNextFrame(QWidget *shown);
 
 } // namespace kit

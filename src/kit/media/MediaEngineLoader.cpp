@@ -46,7 +46,7 @@ void startLocked(State &s)
     MediaThreads::start(u"kavel media engine"_s, [] { finishLoad(MediaEngine::load()); });
 }
 
-[[maybe_unused]] const bool registered = (registerPluginPreload(&MediaEngineLoader::loadInBackground), true);
+[[maybe_unused]] const bool registered = (registerPreload(&MediaEngineLoader::loadInBackground), true);
 
 } // namespace
 

@@ -136,7 +136,7 @@ void VideoListViewController::loadPlaceholders()
     if (m_placeholdersLoaded)
         return;
     m_placeholdersLoaded = true;
-    kit::preloadPluginsAfterNextFrame(view()); // the first cards: a tap on one need not load the player
+    kit::runPreloadsAfterNextFrame(view()); // the first cards: a tap on one need not ready the player
     const kit::Bundle &bundle = kit::Bundle::mainBundle();
     m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
     m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);

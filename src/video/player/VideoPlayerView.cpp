@@ -1,6 +1,8 @@
 #include "video/player/VideoPlayerView.h"
 
 #include "kit/core/Bundle.h"
+#include "kit/core/Clock.h"
+#include "kit/core/Plugins.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
@@ -33,6 +35,26 @@ double textLineHeight(const kit::Label *label)
 {
     return kit::textSize(label->text(), label->font()).height();
 }
+
+// A moment after the app's first content: the UI thread is then the user's reading time.
+constexpr double kReadyDelay = 1.0;
+
+// The first player view reads its pictures and draws its texts and controls for the first time: done
+// with a view of its own, once, while the user reads the first cards, rather than between a tap and
+// the first frame.
+void readyThePlayerView()
+{
+    kit::after(kReadyDelay, [] {
+        VideoPlayerView view(QRectF(0, 0, 320, 185));
+        view.setPlayer(nullptr);
+        view.currentPositionLabel()->setText(u"00:00 "_s);
+        view.timeLeftLabel()->setText(u"00:00"_s);
+        view.activityIndicator()->startAnimating();
+        view.grab();
+    });
+}
+
+[[maybe_unused]] const bool registered = (kit::registerPreload(&readyThePlayerView), true);
 
 } // namespace
 

@@ -6,10 +6,13 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QMediaTimeRange>
+#include <QTimer>
+#include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -126,11 +129,62 @@ private:
     mutable bool m_imageStale = false;
 };
 
+// Three black frames of 32 x 18 and a tenth of a second of silence, H.264 (baseline) and AAC in MP4
+// like the site's clips: 1,468 bytes, made by ffmpeg from its "color" and "anullsrc" sources.
+constexpr char kWarmUpClip[] = "data:video/mp4;base64,"
+    "AAAAIGZ0eXBpc29tAAACAGlzb21pc28yYXZjMW1wNDEAAAVabW9vdgAAAGxtdmhkAAAAAAAAAAAAAAAAAAAD6AAAAHgAAQAA"
+    "AQAAAAAAAAAAAAAAAAEAAAAAAAAAAAAAAAAAAAABAAAAAAAAAAAAAAAAAABAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AAAAAwAAAmR0cmFrAAAAXHRraGQAAAADAAAAAAAAAAAAAAABAAAAAAAAAHgAAAAAAAAAAAAAAAAAAAAAAAEAAAAAAAAAAAAA"
+    "AAAAAAABAAAAAAAAAAAAAAAAAABAAAAAACAAAAASAAAAAAAkZWR0cwAAABxlbHN0AAAAAAAAAAEAAAB4AAAAAAABAAAAAAHc"
+    "bWRpYQAAACBtZGhkAAAAAAAAAAAAAAAAAAAyAAAABgBVxAAAAAAALWhkbHIAAAAAAAAAAHZpZGUAAAAAAAAAAAAAAABWaWRl"
+    "b0hhbmRsZXIAAAABh21pbmYAAAAUdm1oZAAAAAEAAAAAAAAAAAAAACRkaW5mAAAAHGRyZWYAAAAAAAAAAQAAAAx1cmwgAAAA"
+    "AQAAAUdzdGJsAAAAu3N0c2QAAAAAAAAAAQAAAKthdmMxAAAAAAAAAAEAAAAAAAAAAAAAAAAAAAAAACAAEgBIAAAASAAAAAAA"
+    "AAABDExhdmMgbGlieDI2NAAAAAAAAAAAAAAAAAAAAAAAAAAAGP//AAAAMWF2Y0MBQsAK/+EAGGdCwArZCX4jARAAAAMAEAAA"
+    "AwMg8SJkgAEABmjLgGUsgAAAABBwYXNwAAAAAQAAAAEAAAAUYnRydAAAAAAAAAjaAAAI2gAAABhzdHRzAAAAAAAAAAEAAAAD"
+    "AAACAAAAABRzdHNzAAAAAAAAAAEAAAABAAAAHHN0c2MAAAAAAAAAAQAAAAEAAAABAAAAAQAAACBzdHN6AAAAAAAAAAAAAAAD"
+    "AAAADwAAAAkAAAAKAAAAHHN0Y28AAAAAAAAAAwAABY4AAAWhAAAFrgAAAkV0cmFrAAAAXHRraGQAAAADAAAAAAAAAAAAAAAC"
+    "AAAAAAAAAHgAAAAAAAAAAAAAAAEBAAAAAAEAAAAAAAAAAAAAAAAAAAABAAAAAAAAAAAAAAAAAABAAAAAAAAAAAAAAAAAAAAk"
+    "ZWR0cwAAABxlbHN0AAAAAAAAAAEAAAB4AAAEAAABAAAAAAG9bWRpYQAAACBtZGhkAAAAAAAAAAAAAAAAAABWIgAADlZVxAAA"
+    "AAAALWhkbHIAAAAAAAAAAHNvdW4AAAAAAAAAAAAAAABTb3VuZEhhbmRsZXIAAAABaG1pbmYAAAAQc21oZAAAAAAAAAAAAAAA"
+    "JGRpbmYAAAAcZHJlZgAAAAAAAAABAAAADHVybCAAAAABAAABLHN0YmwAAAB+c3RzZAAAAAAAAAABAAAAbm1wNGEAAAAAAAAA"
+    "AQAAAAAAAAAAAAIAEAAAAABWIgAAAAAANmVzZHMAAAAAA4CAgCUAAgAEgICAF0AVAAAAAAAfQAAAAwEFgICABROIVuUABoCA"
+    "gAECAAAAFGJ0cnQAAAAAAAAfQAAAAwEAAAAgc3R0cwAAAAAAAAACAAAAAwAABAAAAAABAAACVgAAABxzdHNjAAAAAAAAAAEA"
+    "AAABAAAAAQAAAAEAAAAUc3RzegAAAAAAAAAEAAAABAAAACBzdGNvAAAAAAAAAAQAAAWKAAAFnQAABaoAAAW4AAAAGnNncGQB"
+    "AAAAcm9sbAAAAAIAAAAB//8AAAAcc2JncAAAAAByb2xsAAAAAQAAAAQAAAABAAAAPXVkdGEAAAA1bWV0YQAAAAAAAAAhaGRs"
+    "cgAAAAAAAAAAbWRpcmFwcGwAAAAAAAAAAAAAAAAIaWxzdAAAAAhmcmVlAAAAOm1kYXQBGCAHAAAAC2WIhBvJigAH5OuvARgg"
+    "BwAAAAVBmjg3lgEYIAcAAAAGQZpUC+WAARggBw==";
+
+// Plays the clip to its first frame, without sound: the framework loads its backend (the ffmpeg
+// libraries) and sets up its demuxers, decoders and frame conversion at their first use, which
+// this takes off the first video.
+void warmUp()
+{
+    QMediaPlayer player;
+    QVideoSink sink;
+    player.setVideoSink(&sink);
+    QEventLoop loop;
+    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &loop, [&loop](const QVideoFrame &frame) {
+        if (frame.isValid())
+            frame.toImage();
+        loop.quit();
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    player.setSource(QUrl(QString::fromLatin1(kWarmUpClip)));
+    player.play();
+    loop.exec();
+    player.stop();
+}
+
 class Engine : public kit::media::MediaEngine {
 public:
-    // The media framework loads its backend (the ffmpeg libraries) and looks for audio devices at
-    // its first use: done here, on the thread that loads the plugin, rather than by the first video.
-    Engine() { hasAudioOutput(); }
+    // On the thread that loads the plugin, rather than in the first video: the framework looks for
+    // audio devices, and plays the warm-up clip.
+    Engine()
+    {
+        hasAudioOutput();
+        warmUp();
+    }
 
     std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) override
     {
