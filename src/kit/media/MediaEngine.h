@@ -67,6 +67,9 @@ public:
     // Sound goes to the default audio device; a machine without one plays without sound.
     virtual std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) = 0;
     virtual bool hasAudioDevice() const = 0;
+    // Readies the calling thread for sessions: what the framework sets up on a thread at its first
+    // use there (its frame converter), so that a session made there later does not wait for it.
+    virtual void prepareThread() {}
 };
 
 } // namespace kit::media

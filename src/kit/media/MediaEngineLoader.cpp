@@ -1,6 +1,5 @@
 #include "kit/media/MediaEngineLoader.h"
 
-#include "kit/core/Plugins.h"
 #include "kit/media/MediaEngine.h"
 #include "kit/media/MediaThreads.h"
 
@@ -45,8 +44,6 @@ void startLocked(State &s)
     // The thread stays: the media framework keeps objects on the thread that first used it.
     MediaThreads::start(u"kavel media engine"_s, [] { finishLoad(MediaEngine::load()); });
 }
-
-[[maybe_unused]] const bool registered = (registerPreload(&MediaEngineLoader::loadInBackground), true);
 
 } // namespace
 

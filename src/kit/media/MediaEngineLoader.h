@@ -6,9 +6,9 @@ class MediaEngine;
 
 // Loads the media engine plugin (Qt Multimedia and FFmpeg, some 120 libraries), which then warms
 // itself up with a tiny clip, on a thread of its own; the thread stays for what the media framework
-// keeps on the thread that started it. The app
-// starts the load once its first content is on the screen (registered as a preload, see
-// kit/core/Plugins.h), so neither the start nor the first video waits for those libraries.
+// keeps on the thread that started it. The app starts the load once its first content is on the
+// screen (ThreadedMediaSession::prepareAhead), so neither the start nor the first video waits for
+// those libraries.
 class MediaEngineLoader {
 public:
     // Starts the load and returns at once; later calls do nothing.

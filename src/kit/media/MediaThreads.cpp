@@ -32,13 +32,13 @@ private:
 
 struct Entry {
     quint64 id = 0;
-    QThread *thread = nullptr;
-    std::function<void()> onShutdown;
+    MediaThreads::Thread thread;
 };
 
 struct Registry {
     QMutex mutex;
     QList<Entry> entries;
+    QList<std::function<void()>> hooks;
     quint64 nextId = 1;
 };
 
@@ -49,71 +49,95 @@ Registry &registry()
     return *registry;
 }
 
+void destroy(const MediaThreads::Thread &t)
+{
+    delete t.host;
+    delete t.thread;
+}
+
 // On the UI thread, once the thread has ended; nothing when the shutdown took it already.
 void reap(quint64 id)
 {
     Registry &r = registry();
-    QThread *thread = nullptr;
+    MediaThreads::Thread t;
     {
         QMutexLocker lock(&r.mutex);
         const auto it = std::find_if(r.entries.begin(), r.entries.end(), [id](const Entry &e) { return e.id == id; });
         if (it == r.entries.end())
             return;
-        thread = it->thread;
+        t = it->thread;
         r.entries.erase(it);
     }
-    thread->wait();
-    delete thread;
+    t.thread->wait();
+    destroy(t);
 }
 
 } // namespace
 
-QThread *MediaThreads::start(const QString &name, std::function<void()> first, std::function<void()> onShutdown)
+MediaThreads::Thread MediaThreads::start(const QString &name, std::function<void()> first)
 {
     static std::once_flag installed;
     std::call_once(installed, [] { qAddPostRoutine(&MediaThreads::shutDown); });
 
-    auto *thread = new Thread(std::move(first));
-    thread->setObjectName(name);
+    Thread t{new ::kit::media::Thread(std::move(first)), new QObject};
+    t.thread->setObjectName(name);
     quint64 id = 0;
     {
         Registry &r = registry();
         QMutexLocker lock(&r.mutex);
         id = r.nextId++;
-        r.entries.append({id, thread, std::move(onShutdown)});
+        r.entries.append({id, t});
     }
     if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(thread, &QThread::finished, app, [id] { reap(id); }, Qt::QueuedConnection);
-    thread->start();
-    return thread;
+        QObject::connect(t.thread, &QThread::finished, app, [id] { reap(id); }, Qt::QueuedConnection);
+    t.host->moveToThread(t.thread);
+    t.thread->start();
+    return t;
+}
+
+void MediaThreads::post(const Thread &thread, std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(thread.host, std::move(fn), Qt::QueuedConnection);
+}
+
+void MediaThreads::finish(const Thread &thread)
+{
+    post(thread, [] { QThread::currentThread()->quit(); });
+}
+
+void MediaThreads::addShutdownHook(std::function<void()> hook)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.hooks.append(std::move(hook));
 }
 
 int MediaThreads::runningCount()
 {
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
-    return int(std::count_if(r.entries.cbegin(), r.entries.cend(), [](const Entry &e) { return !e.thread->isFinished(); }));
+    return int(std::count_if(r.entries.cbegin(), r.entries.cend(), [](const Entry &e) { return !e.thread.thread->isFinished(); }));
 }
 
 void MediaThreads::shutDown()
 {
     Registry &r = registry();
     QList<Entry> entries;
+    QList<std::function<void()>> hooks;
     {
         QMutexLocker lock(&r.mutex);
         entries.swap(r.entries);
+        hooks = r.hooks;
     }
-    for (const Entry &entry : entries) {
-        if (entry.onShutdown)
-            entry.onShutdown();
-        else
-            entry.thread->quit();
-    }
+    for (const auto &hook : hooks)
+        hook();
+    for (const Entry &entry : entries)
+        finish(entry.thread);
     const QDeadlineTimer deadline(qint64(kShutdownGrace * 1000));
     int left = 0;
     for (const Entry &entry : entries) {
-        if (entry.thread->wait(deadline))
-            delete entry.thread;
+        if (entry.thread.thread->wait(deadline))
+            destroy(entry.thread);
         else
             ++left;
     }

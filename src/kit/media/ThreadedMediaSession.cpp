@@ -1,6 +1,7 @@
 #include "kit/media/ThreadedMediaSession.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Plugins.h"
 #include "kit/media/MediaEngineLoader.h"
 #include "kit/media/MediaThreads.h"
 
@@ -42,12 +43,55 @@ namespace {
 
 std::atomic<int> workers = 0;
 
+// Session threads are kept for the next sessions once their session is let go, so that a video
+// does not wait for a thread and for what the framework sets up on it at its first use there (its
+// frame converter); one is readied ahead (prepareAhead). Threads still in a blocking call are
+// simply not back yet.
+constexpr int kSpareThreads = 2;
+
+struct Pool {
+    QMutex mutex;
+    QList<MediaThreads::Thread> idle;
+    QList<std::weak_ptr<ThreadedMediaSession::Link>> live; // what the application's end lets go of
+    bool closed = false;
+};
+
+// Never destroyed: a thread left in a blocking call at the end may still give itself back.
+Pool &pool()
+{
+    static auto *pool = new Pool;
+    return *pool;
+}
+
+MediaThreads::Thread takeThread()
+{
+    {
+        Pool &p = pool();
+        QMutexLocker lock(&p.mutex);
+        if (!p.idle.isEmpty())
+            return p.idle.takeLast();
+    }
+    return MediaThreads::start(u"kavel media session"_s);
+}
+
+// On the thread itself, once its session has let go of it.
+void giveBack(const MediaThreads::Thread &thread)
+{
+    Pool &p = pool();
+    QMutexLocker lock(&p.mutex);
+    if (!p.closed && p.idle.size() < kSpareThreads)
+        p.idle.append(thread);
+    else
+        QThread::currentThread()->quit();
+}
+
 } // namespace
 
 // Lives on the session's thread and holds the engine session there.
 class ThreadedMediaSession::Worker : public QObject {
 public:
-    Worker(std::shared_ptr<Link> link, EngineSource source) : m_link(std::move(link)), m_source(std::move(source))
+    Worker(std::shared_ptr<Link> link, EngineSource source, const MediaThreads::Thread &thread)
+        : m_link(std::move(link)), m_source(std::move(source)), m_thread(thread)
     {
         ++workers;
     }
@@ -87,7 +131,8 @@ public:
     void finish()
     {
         m_media.reset();
-        QThread::currentThread()->quit();
+        deleteLater();
+        giveBack(m_thread);
     }
 
     quint64 seeks = 0;
@@ -180,6 +225,7 @@ private:
 
     std::shared_ptr<Link> m_link;
     EngineSource m_source;
+    MediaThreads::Thread m_thread;
     std::unique_ptr<MediaSession> m_media;
     bool m_tried = false;
     quint64 m_sequence = 0;
@@ -204,11 +250,29 @@ ThreadedMediaSession::ThreadedMediaSession(Hooks hooks, EngineSource engine)
     : m_hooks(std::move(hooks)), m_link(std::make_shared<Link>())
 {
     m_link->session = this;
-    auto *worker = new Worker(m_link, std::move(engine));
+    const MediaThreads::Thread thread = takeThread();
+    auto *worker = new Worker(m_link, std::move(engine), thread);
     m_link->worker = worker;
-    QThread *thread = MediaThreads::start(u"kavel media session"_s, {}, [link = m_link] { letGo(*link); });
-    worker->moveToThread(thread);
-    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    worker->moveToThread(thread.thread);
+    QObject::connect(thread.thread, &QThread::finished, worker, &QObject::deleteLater);
+    Pool &p = pool();
+    QMutexLocker lock(&p.mutex);
+    p.live.removeIf([](const std::weak_ptr<Link> &link) { return link.expired(); });
+    p.live.append(m_link);
+}
+
+void ThreadedMediaSession::prepareAhead()
+{
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
+    MediaEngineLoader::loadInBackground();
+    const MediaThreads::Thread thread = MediaThreads::start(u"kavel media session"_s);
+    MediaThreads::post(thread, [thread] {
+        if (MediaEngine *engine = MediaEngineLoader::engine())
+            engine->prepareThread();
+        giveBack(thread);
+    });
 }
 
 ThreadedMediaSession::~ThreadedMediaSession()
@@ -216,6 +280,27 @@ ThreadedMediaSession::~ThreadedMediaSession()
     m_link->session = nullptr;
     letGo(*m_link);
 }
+
+namespace {
+
+// The application's end: no thread is kept, and every session still there lets go of its thread.
+[[maybe_unused]] const bool hooked = (MediaThreads::addShutdownHook([] {
+    Pool &p = pool();
+    QList<std::weak_ptr<ThreadedMediaSession::Link>> live;
+    {
+        QMutexLocker lock(&p.mutex);
+        p.closed = true;
+        p.idle.clear();
+        live.swap(p.live);
+    }
+    for (const auto &weak : live)
+        if (const auto link = weak.lock())
+            letGo(*link);
+}), true);
+
+[[maybe_unused]] const bool preloaded = (registerPreload(&ThreadedMediaSession::prepareAhead), true);
+
+} // namespace
 
 int ThreadedMediaSession::runningCount()
 {

@@ -19,8 +19,8 @@ namespace kit::media {
 // getters read what was last reported. Hooks run on the UI thread, only while the session exists.
 //
 // Destroying the session returns at once: its thread skips the calls still queued, finishes the one
-// it is in (however long that takes), lets go of the engine session and ends. Make and use it on
-// the UI thread.
+// it is in (however long that takes) and lets go of the engine session; then it waits for a next
+// session, or ends. Make and use it on the UI thread.
 class ThreadedMediaSession : public MediaSession {
 public:
     // Gives the engine; called once, on the session's thread, where it may take its time.
@@ -43,12 +43,17 @@ public:
     QSize videoSize() const override { return m_videoSize; }
     QImage frameImage() const override { return m_frame; }
 
-    // Session threads not yet ended, those of sessions let go of and still in a blocking call too.
+    // Loads the engine, and readies a thread for the first session, both in the background; a
+    // preload (kit/core/Plugins.h) run once the app's first content is on the screen. Once only.
+    static void prepareAhead();
+    // Sessions whose work on their thread has not ended yet, those let go of and still in a
+    // blocking call too.
     static int runningCount();
+
+    struct Link;
 
 private:
     struct Report;
-    struct Link;
     class Worker;
 
     void post(std::function<void(Worker &)> call);

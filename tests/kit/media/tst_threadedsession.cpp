@@ -176,6 +176,37 @@ private Q_SLOTS:
         QCOMPARE(t.heard, QStringList());
     }
 
+    // A session's thread serves a later session once its own let go of it; one still in a
+    // blocking call does not.
+    void aThreadServesTheNextSessionOnceFree()
+    {
+        OnItsThread t;
+        const auto threadOf = [&t](ThreadedMediaSession &session) {
+            t.thread = nullptr;
+            session.setSource(kClip);
+            return QTest::qWaitFor([&t] { return t.thread.load() != nullptr; }, 5000) ? t.thread.load() : nullptr;
+        };
+        auto first = std::make_unique<ThreadedMediaSession>(t.hooks(), t.source());
+        QThread *free = threadOf(*first);
+        QVERIFY(free);
+        first.reset();
+        QTRY_COMPARE(ThreadedMediaSession::runningCount(), 0);
+        ThreadedMediaSession second(t.hooks(), t.source());
+        QCOMPARE(threadOf(second), free);
+
+        t.engine.holdOpens(true);
+        auto held = std::make_unique<ThreadedMediaSession>(t.hooks(), t.source());
+        QThread *busy = threadOf(*held);
+        QTRY_COMPARE(t.engine.heldOpens(), 1);
+        held.reset();
+        t.engine.holdOpens(false);
+        ThreadedMediaSession next(t.hooks(), t.source());
+        QThread *other = threadOf(next);
+        QVERIFY(other && other != busy && other != free);
+        t.engine.releaseOpens();
+        QTRY_COMPARE(ThreadedMediaSession::runningCount(), 2);
+    }
+
     void withoutAnEngineTheSessionFails()
     {
         QStringList heard;

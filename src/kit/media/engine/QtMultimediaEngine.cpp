@@ -4,6 +4,8 @@
 // a thread of its own.
 #include "kit/media/MediaEngine.h"
 
+#include <algorithm>
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 
 namespace {
@@ -184,6 +187,18 @@ public:
     {
         hasAudioOutput();
         warmUp();
+    }
+
+    // A frame converted once: the thread's converter (on a GPU where there is one) is set up.
+    void prepareThread() override
+    {
+        QVideoFrame frame(QVideoFrameFormat(QSize(16, 16), QVideoFrameFormat::Format_YUV420P));
+        if (frame.map(QVideoFrame::WriteOnly)) {
+            for (int plane = 0; plane < frame.planeCount(); ++plane)
+                std::fill_n(frame.bits(plane), frame.mappedBytes(plane), plane ? 128 : 16);
+            frame.unmap();
+        }
+        frame.toImage();
     }
 
     std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) override
