@@ -246,21 +246,36 @@ void stallBeforeHeaders(const Site &site, const httplib::Request &req, httplib::
     handler();
 }
 
-// The clip's headers at once; its bytes after the hold.
-void stallAfterHeaders(const Site &site, const httplib::Request &req, httplib::Response &res)
+// The clip of the route's id for a slow answer; nothing, and a 404, when there is none.
+std::shared_ptr<const std::string> slowClip(const Site &site, const httplib::Request &req, httplib::Response &res)
 {
     const std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
     const auto data = readDataFile(site, "media/" + id + ".mp4");
-    if (!data)
-        return sendNotFound(res);
-    const auto bytes = std::make_shared<std::string>(*data);
-    const double hold = holdSeconds(req);
-    auto held = std::make_shared<bool>(false);
-    res.set_content_provider(bytes->size(), "video/mp4", [&site, bytes, hold, held](size_t offset, size_t length, httplib::DataSink &sink) {
-        if (!std::exchange(*held, true) && !site.waitUnlessStopped(hold))
-            return false;
-        return sink.write(bytes->data() + offset, length);
+    if (!data) {
+        sendNotFound(res);
+        return nullptr;
+    }
+    return std::make_shared<const std::string>(*data);
+}
+
+// The clip's headers at once, then its bytes as pace lets them through: it may wait, and shorten
+// the next write; false ends the answer (the site stops).
+void serveSlowly(httplib::Response &res, std::shared_ptr<const std::string> clip, std::function<bool(size_t &length)> pace)
+{
+    res.set_content_provider(clip->size(), "video/mp4", [clip, pace](size_t offset, size_t length, httplib::DataSink &sink) {
+        return pace(length) && sink.write(clip->data() + offset, length);
     });
+}
+
+// The clip's headers at once; its bytes after the hold.
+void stallAfterHeaders(const Site &site, const httplib::Request &req, httplib::Response &res)
+{
+    if (auto clip = slowClip(site, req, res)) {
+        auto held = std::make_shared<bool>(false);
+        serveSlowly(res, clip, [&site, hold = holdSeconds(req), held](size_t &) {
+            return std::exchange(*held, true) || site.waitUnlessStopped(hold);
+        });
+    }
 }
 
 // The clip's headers at once, then its bytes a few at a time, as over a very poor network.
@@ -269,16 +284,12 @@ constexpr double kDripInterval = 0.25;
 
 void drip(const Site &site, const httplib::Request &req, httplib::Response &res)
 {
-    const std::string id = req.matches.size() > 1 ? req.matches[1].str() : std::string();
-    const auto data = readDataFile(site, "media/" + id + ".mp4");
-    if (!data)
-        return sendNotFound(res);
-    const auto bytes = std::make_shared<std::string>(*data);
-    res.set_content_provider(bytes->size(), "video/mp4", [&site, bytes](size_t offset, size_t length, httplib::DataSink &sink) {
-        if (!site.waitUnlessStopped(kDripInterval))
-            return false;
-        return sink.write(bytes->data() + offset, std::min(length, kDripBytes));
-    });
+    if (auto clip = slowClip(site, req, res)) {
+        serveSlowly(res, clip, [&site](size_t &length) {
+            length = std::min(length, kDripBytes);
+            return site.waitUnlessStopped(kDripInterval);
+        });
+    }
 }
 
 } // namespace

@@ -179,48 +179,38 @@ private:
             sendLocked([r, text](ThreadedMediaSession &s) { s.failureArrived(r, text); });
     }
 
-    void sendPosition()
+    // Frequent reports: only the latest is kept, and it is sent once per turn of the UI thread.
+    template <class T>
+    void sendLatest(T value, T Link::*latest, bool Link::*queued, void (ThreadedMediaSession::*arrived)(const T &))
     {
-        const Report r = report();
         QMutexLocker lock(&m_link->mutex);
         if (!m_link->listening)
             return;
-        m_link->position = r;
-        if (std::exchange(m_link->positionQueued, true))
+        m_link.get()->*latest = std::move(value);
+        if (std::exchange(m_link.get()->*queued, true))
             return;
-        kit::mainAsync([link = m_link] {
-            Report latest;
+        kit::mainAsync([link = m_link, latest, queued, arrived] {
+            T value;
             {
                 QMutexLocker lock(&link->mutex);
-                latest = link->position;
-                link->positionQueued = false;
+                value = std::exchange(link.get()->*latest, T());
+                link.get()->*queued = false;
             }
             if (ThreadedMediaSession *session = link->session)
-                session->positionArrived(latest);
+                (session->*arrived)(value);
         });
+    }
+
+    void sendPosition()
+    {
+        sendLatest(report(), &Link::position, &Link::positionQueued, &ThreadedMediaSession::positionArrived);
     }
 
     void sendFrame()
     {
-        const QImage frame = m_media ? m_media->frameImage() : QImage();
-        if (frame.isNull())
-            return;
-        QMutexLocker lock(&m_link->mutex);
-        if (!m_link->listening)
-            return;
-        m_link->frame = frame;
-        if (std::exchange(m_link->frameQueued, true))
-            return;
-        kit::mainAsync([link = m_link] {
-            QImage latest;
-            {
-                QMutexLocker lock(&link->mutex);
-                latest = std::exchange(link->frame, QImage());
-                link->frameQueued = false;
-            }
-            if (ThreadedMediaSession *session = link->session)
-                session->frameArrived(latest);
-        });
+        QImage frame = m_media ? m_media->frameImage() : QImage();
+        if (!frame.isNull())
+            sendLatest(std::move(frame), &Link::frame, &Link::frameQueued, &ThreadedMediaSession::frameArrived);
     }
 
     std::shared_ptr<Link> m_link;
