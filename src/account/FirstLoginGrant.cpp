@@ -8,6 +8,7 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "net/PointsAPI.h"
+#include "net/SiteReply.h"
 #include "user/UserInfo.h"
 
 #include <QLoggingCategory>
@@ -93,8 +94,8 @@ void FirstLoginGrant::send()
         request, this,
         [this](const kit::http::Response &response) {
             m_active = false;
-            qCInfo(lcFirstLogin) << "first-login grant answered with code"
-                                 << kit::intValue(kit::valueAt(response.value, u"code"_s));
+            qCInfo(lcFirstLogin).noquote() << "first-login grant answered with code"
+                                           << SiteReply(response.value).codeText();
             auto &defaults = kit::UserDefaults::standard();
             defaults.setBool(true, grantedKey);
             defaults.synchronize();

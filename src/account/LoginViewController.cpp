@@ -21,6 +21,7 @@
 #include "kit/text/TextField.h"
 #include "kit/view/Fonts.h"
 #include "net/KXCommon.h"
+#include "net/SiteReply.h"
 #include "shell/QQLoginPage.h"
 #include "user/UserInfo.h"
 
@@ -74,15 +75,15 @@ QString LoginViewController::forgetPasswordURL(const QString &mainWebHost)
 
 LoginViewController::ReplyOutcome LoginViewController::replyOutcome(const QVariant &reply)
 {
-    if (UserInfo::isSuccessReply(reply))
+    const SiteReply read(reply);
+    if (read.ok())
         return {true, {}, ErrorFrame::None};
-    const QVariant code = kit::valueAt(reply, u"code"_s);
-    if (!kit::isNull(code) && kit::intValue(code) == kLoginReplyCodeNeedsCheck) {
+    if (read.code() == kLoginReplyCodeNeedsCheck) {
         if (kit::intValue(kit::valueAt(reply, u"hasReg"_s)) != 0)
             return {false, u"密码不正确"_s, ErrorFrame::Password};
         return {false, u"用户不存在"_s, ErrorFrame::Account};
     }
-    return {false, kit::stringValue(kit::valueAt(reply, u"msg"_s)), ErrorFrame::None};
+    return {false, read.message(), ErrorFrame::None};
 }
 
 void LoginViewController::loadView()

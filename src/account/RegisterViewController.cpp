@@ -16,6 +16,7 @@
 #include "kit/view/TextMetrics.h"
 #include "net/KXCommon.h"
 #include "net/MD5Hash.h"
+#include "net/SiteReply.h"
 #include "user/UserInfo.h"
 
 #include <QJsonDocument>
@@ -97,7 +98,7 @@ bool RegisterViewController::acceptsPasswordEdit(const QString &current, int rem
     return current.size() - removedLength + inserted.size() <= kMaxPasswordLength;
 }
 
-QString RegisterViewController::verifyEmailText(int code)
+QString RegisterViewController::verifyEmailText(std::optional<qint64> code)
 {
     if (code == kEmailAccepted)
         return {};
@@ -289,7 +290,7 @@ void RegisterViewController::verifyEmail(const QString &email)
     m_verifyRequest = KXCommon::sharedCommon().requestGETInViewController(
         this, url,
         [this](const kit::http::Response &, const QVariant &json) {
-            m_verifyEmailResult = verifyEmailText(int(kit::intValue(kit::valueAt(json, u"code"_s))));
+            m_verifyEmailResult = verifyEmailText(SiteReply(json).code());
             if (m_verifyEmailResult.isNull())
                 return;
             kit::mainAsync(this, [this, text = m_verifyEmailResult] {
@@ -330,14 +331,14 @@ void RegisterViewController::signup()
         request, this,
         [this](const kit::http::Response &response) {
             hideHUD();
-            // As for the login, only an explicit code 0 is a success.
-            if (UserInfo::isSuccessReply(response.value)) {
+            const SiteReply reply(response.value);
+            if (reply.ok()) {
                 showBanner(u"注册成功"_s, true);
                 m_pop = kit::after(this, kPopDelay, [this] { popAndContinue(); });
-            } else if (kit::intValue(kit::valueAt(response.value, u"code"_s)) == kSignupEmailExists) {
+            } else if (reply.code() == kSignupEmailExists) {
                 showBanner(u"邮箱已经存在"_s);
             } else {
-                showBanner(kit::stringValue(kit::valueAt(response.value, u"msg"_s)));
+                showBanner(reply.message());
             }
         },
         [this](const kit::http::Response &, const kit::http::Error &error) {

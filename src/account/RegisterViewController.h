@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The register screen (scene "RegisterViewController"), pushed by the login screen. It checks the
 // e-mail address with the site when its field is left, the password and nickname locally, then
@@ -59,8 +60,8 @@ public:
                                    const QString &verifyEmailResult);
     // Whether an edit of the password field keeps it within 32 characters; a longer one is refused whole.
     static bool acceptsPasswordEdit(const QString &current, int removedLength, const QString &inserted);
-    // The e-mail check's verdict for a reply code: null for 1 (no objection).
-    static QString verifyEmailText(int code);
+    // The e-mail check's verdict for a reply code: null for 1 (no objection); no code is any other.
+    static QString verifyEmailText(std::optional<qint64> code);
     static QString verifyEmailFailureText(int errorCode);
     static QString signupFailureText(int errorCode);
 

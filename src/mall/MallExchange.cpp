@@ -9,6 +9,7 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "net/PointsAPI.h"
+#include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
 #include "shell/Scenes.h"
@@ -200,9 +201,8 @@ void MallExchange::exchangeDidFinish(const QVariant &reply)
     if (outcome.refused) {
         // What the site said, so a refused signature or item shows in the log; the request's
         // address (with its token) never goes there.
-        const QVariant code = kit::valueAt(reply, u"code"_s);
-        qCWarning(lcPoints).noquote() << u"exchange refused: code %1, %2"_s.arg(
-            kit::isNull(code) ? u"none"_s : kit::describe(code), kit::stringValue(kit::valueAt(reply, u"msg"_s)));
+        const SiteReply read(reply);
+        qCWarning(lcPoints).noquote() << u"exchange refused: code %1, %2"_s.arg(read.codeText(), read.message());
     }
     KXMallMessageController *message = showMessagePopup();
     if (outcome.panel == MallRules::ExchangeOutcome::Panel::Card) {

@@ -3,6 +3,7 @@
 #include "kit/core/Value.h"
 #include "kit/http/Error.h"
 #include "kit/text/Markup.h"
+#include "net/SiteReply.h"
 
 #include <QtMath>
 
@@ -82,13 +83,12 @@ QString lastPageBannerTitle()
 ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply)
 {
     ExchangeOutcome outcome;
-    const QVariant codeValue = kit::valueAt(reply, u"code"_s);
-    // A reply without a code did not say the exchange went through.
-    const qint64 code = kit::isNull(codeValue) ? qint64(1) : kit::intValue(codeValue);
-    const QString msg = kit::stringValue(kit::valueAt(reply, u"msg"_s));
+    const SiteReply read(reply);
+    const std::optional<qint64> code = read.code();
+    const QString msg = read.message();
 
     if (copy == Copy::MallScreen) {
-        if (code != 0) {
+        if (!read.ok()) {
             outcome.markup = redMessage(u"兑换失败!"_s, msg);
             outcome.refused = true;
             return outcome;
@@ -103,7 +103,7 @@ ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply)
         outcome.refused = true;
         return outcome;
     }
-    if (code != 0 && code != kHubSuccessToo) {
+    if (!read.ok() && code != kHubSuccessToo) {
         outcome.markup = redMessage(u"十分遗憾"_s, msg);
         outcome.refused = true;
         return outcome;
@@ -111,7 +111,7 @@ ExchangeOutcome exchangeOutcome(Copy copy, const QVariant &reply)
     outcome.connectCancel = true;
     outcome.refresh = true;
     const QVariant data = kit::valueAt(reply, u"data"_s);
-    if (code == 0 && !kit::stringValue(kit::valueAt(data, u"pass"_s)).isEmpty()) {
+    if (read.ok() && !kit::stringValue(kit::valueAt(data, u"pass"_s)).isEmpty()) {
         outcome.panel = ExchangeOutcome::Panel::Card;
         outcome.card = kit::mapValue(data);
         return outcome;

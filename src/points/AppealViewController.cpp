@@ -9,6 +9,7 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "net/PointsAPI.h"
+#include "net/SiteReply.h"
 #include "points/HubScreen.h"
 #include "points/OfferWalls.h"
 
@@ -239,9 +240,7 @@ void AppealViewController::goSubmit(kit::Button *sender)
 void AppealViewController::submitDidFinish(const QVariant &reply)
 {
     m_HUD->hide(true);
-    // Only a reply that says 0 is an accepted complaint.
-    const QVariant code = kit::valueAt(reply, u"code"_s);
-    if (!kit::isNull(code) && kit::intValue(code) == 0) {
+    if (SiteReply(reply).ok()) {
         m_appTextField->setText(QString());
         showAlert(u"提交成功，我们会尽快处理！"_s);
         return;

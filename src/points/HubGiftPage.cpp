@@ -13,6 +13,7 @@
 #include "net/KXADSupport.h"
 #include "net/KXCommon.h"
 #include "net/PointsAPI.h"
+#include "net/SiteReply.h"
 #include "points/HubScreen.h"
 #include "points/SecondTableViewCell.h"
 #include "shell/LoginGate.h"
@@ -266,8 +267,7 @@ void HubGiftPage::claimDidFinish(const QString &giftId, const QVariant &reply)
     m_claiming.remove(giftId);
     if (m_HUD)
         m_HUD->hide(true);
-    const QVariant code = kit::valueAt(reply, u"code"_s);
-    if (!kit::isNull(code) && kit::intValue(code) == 0) {
+    if (SiteReply(reply).ok()) {
         m_cards.insert(giftId, cardOf(kit::valueAt(reply, u"data"_s)));
         m_tableView->reloadData();
         return;

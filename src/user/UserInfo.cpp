@@ -12,6 +12,7 @@
 #include "kit/store/UserDefaults.h"
 #include "net/KXCommon.h"
 #include "net/MD5Hash.h"
+#include "net/SiteReply.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -167,21 +168,6 @@ bool UserInfo::countsDataAreFresh(const QDateTime &lastGetDataDate, bool hasUser
     return wholeHours >= 0 && wholeHours <= 1;
 }
 
-bool UserInfo::isSuccessReply(const QVariant &reply)
-{
-    const QVariant code = kit::valueAt(reply, u"code"_s);
-    if (kit::isNull(code))
-        return false;
-    if (code.typeId() == QMetaType::QString || code.typeId() == QMetaType::QByteArray) {
-        bool ok = false;
-        const int value = kit::stringValue(code).trimmed().toInt(&ok);
-        return ok && value == 0;
-    }
-    if (kit::isMap(code) || kit::isList(code))
-        return false;
-    return kit::intValue(code) == 0 && kit::doubleValue(code) == 0;
-}
-
 kit::http::Pairs UserInfo::loginForm(const QString &account, const QString &passwordMD5)
 {
     // "comouterTime" is the field's name on the site.
@@ -227,7 +213,7 @@ kit::http::RequestHandle UserInfo::loginRequestWithAccount(const QString &accoun
         account, MD5Hash(password),
         [this, account, password, success = std::move(success),
          countsDataSuccess = std::move(countsDataSuccess)](const QVariant &reply) {
-            if (isSuccessReply(reply)) {
+            if (SiteReply(reply).ok()) {
                 saveToDiskWithAccount(account, password);
                 m_didLogin = true;
                 updateUserCookies();
@@ -252,7 +238,7 @@ void UserInfo::loginInbackground()
         break;
     }
     sendLogin(m_account, m_passwordMD5, [this](const QVariant &reply) {
-        if (!isSuccessReply(reply))
+        if (!SiteReply(reply).ok())
             return;
         m_userData = kit::mapValue(reply);
         m_didLogin = true;
@@ -292,7 +278,7 @@ void UserInfo::loadCountsDataWithSuccess(Completion success)
     QPointer<UserInfo> self(this);
     KXCommon::sharedCommon().requestGETInViewController(
         nullptr, url, [self, success](const kit::http::Response &, const QVariant &reply) {
-            if (!self || !isSuccessReply(reply))
+            if (!self || !SiteReply(reply).ok())
                 return;
             self->m_userData = kit::mapValue(kit::valueAt(reply, u"data"_s));
             self->m_lastGetDataDate = kit::Clock::instance().now();

@@ -88,8 +88,6 @@ public:
     static Relogin reloginDecision(const QString &bid, const QString &account, const QString &passwordMD5);
     // True while the counts data are less than two whole hours old.
     static bool countsDataAreFresh(const QDateTime &lastGetDataDate, bool hasUserData, const QDateTime &now);
-    // Only an object reply with an explicit "code" of 0 is a success (login, counts data).
-    static bool isSuccessReply(const QVariant &reply);
     static kit::http::Pairs loginForm(const QString &account, const QString &passwordMD5);
     // Empty when bid is not digits: nothing is then sent.
     static QString countsDataURL(const QString &mainHost, const QString &bid, const QString &version);

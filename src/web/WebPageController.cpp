@@ -6,6 +6,7 @@
 #include "kit/overlays/Banner.h"
 #include "kit/screens/NavigationController.h"
 #include "kit/store/CookieStore.h"
+#include "net/SiteReply.h"
 #include "shell/LoginGate.h"
 #include "user/UserInfo.h"
 #include "web/WebPagesLog.h"
@@ -125,7 +126,7 @@ bool WebPageController::mayUseBridge(const WebBridge::Link &link, const kit::Web
 void WebPageController::runQQLogin(const WebBridge::Link &link)
 {
     const std::optional<QVariantMap> reply = WebBridge::jsonArgument(link);
-    const bool succeeded = reply && kit::intValue(reply->value(u"code"_s)) == 1;
+    const bool succeeded = reply && SiteReply(*reply).code() == 1;
     // The reply alone proves nothing: the site's session cookies must have come with it.
     if (!succeeded || sessionBid() < 1) {
         if (succeeded)

@@ -125,30 +125,6 @@ private Q_SLOTS:
         QCOMPARE(UserInfo::countsDataAreFresh(last, hasData, now), fresh);
     }
 
-    void loginSuccessNeedsAnExplicitZeroCode_data()
-    {
-        QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<bool>("success");
-
-        QTest::newRow("code 0") << R"({"code":0,"msg":"登录成功"})"_ba << true;
-        QTest::newRow("code \"0\"") << R"({"code":"0"})"_ba << true;
-        QTest::newRow("code 12") << R"({"code":12,"hasReg":1})"_ba << false;
-        QTest::newRow("code -1") << R"({"code":-1})"_ba << false;
-        QTest::newRow("no code") << R"({"msg":"ok"})"_ba << false;
-        QTest::newRow("empty object") << "{}"_ba << false;
-        QTest::newRow("null code") << R"({"code":null})"_ba << false;
-        QTest::newRow("code not a number") << R"({"code":"abc"})"_ba << false;
-        QTest::newRow("code 0.5") << R"({"code":0.5})"_ba << false;
-        QTest::newRow("array reply") << R"([{"code":0}])"_ba << false;
-    }
-
-    void loginSuccessNeedsAnExplicitZeroCode()
-    {
-        QFETCH(QByteArray, reply);
-        QFETCH(bool, success);
-        QCOMPARE(UserInfo::isSuccessReply(kit::parseJson(reply).value()), success);
-    }
-
     void loginFormFields()
     {
         const kit::http::Pairs expected{

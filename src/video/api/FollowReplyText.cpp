@@ -1,10 +1,14 @@
 #include "video/api/FollowReplyText.h"
 
+#include "net/SiteReply.h"
+
 using namespace Qt::StringLiterals;
 
-QString followReplyText(qint64 code, const QString &msg, const QString &nickname)
+QString followReplyText(const SiteReply &reply, const QString &nickname)
 {
-    switch (code) {
+    if (!reply.code())
+        return reply.message();
+    switch (*reply.code()) {
     case 0:
         return u"加入粉丝成功"_s;
     case -1:
@@ -14,6 +18,6 @@ QString followReplyText(qint64 code, const QString &msg, const QString &nickname
     case 17:
         return u"用户不存在"_s;
     default:
-        return msg;
+        return reply.message();
     }
 }

@@ -8,6 +8,7 @@
 #include "kit/services/Analytics.h"
 #include "kit/view/Fonts.h"
 #include "net/KXCommon.h"
+#include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
 #include "shell/Scenes.h"
@@ -31,9 +32,6 @@ namespace {
 // A summary longer than this is cut before it is measured and shown, so that one row cannot grow
 // without end.
 constexpr qsizetype kMaximumSummaryLength = 600;
-
-// Stands for a follow reply without a "code".
-constexpr int noCode = INT_MIN;
 
 bool hasSummary(const QVariantMap &entry)
 {
@@ -88,11 +86,6 @@ double TableListViewController::rowHeight(int cellType, const QVariant &element,
 double TableListViewController::descLabelHeight(const QString &summary)
 {
     return summary.isEmpty() ? 0 : 15 * stepsOf(summary.left(kMaximumSummaryLength), 13);
-}
-
-QString TableListViewController::followMessage(int code, const QString &msg, const QString &nickname)
-{
-    return followReplyText(code, msg, nickname);
 }
 
 QString TableListViewController::stringFrom1970TimeInterval(const QVariant &seconds)
@@ -249,14 +242,11 @@ void TableListViewController::requestForFansTA(const QVariantMap &user)
         bid,
         kit::guard(this,
                    [this, bid, nickname](const QVariant &reply) {
-                       // A reply without a code is no success.
-                       const QVariant codeValue = kit::valueAt(reply, u"code"_s);
-                       const int code = kit::isNull(codeValue) ? noCode : int(kit::intValue(codeValue));
-                       if (code == 0)
+                       const SiteReply read(reply);
+                       if (read.ok())
                            kit::Analytics::event(u"user_follow"_s, {{u"bid"_s, UserInfo::sharedInfo().bid()},
                                                                     {u"TA_bid"_s, bid}});
-                       const QString message =
-                           followMessage(code, kit::stringValue(kit::valueAt(reply, u"msg"_s)), nickname);
+                       const QString message = followReplyText(read, nickname);
                        if (!message.isEmpty())
                            kit::Toast::show(view(), message, 2.0, kit::Toast::Position::Center);
                    }),

@@ -28,8 +28,6 @@ public:
     // The summary label's height: 15 for each started 225 points of the text's one-line width in
     // the 13-point system font.
     static double descLabelHeight(const QString &summary);
-    // The toast a follow reply's code picks.
-    static QString followMessage(int code, const QString &msg, const QString &nickname);
     // The rows' relative-time text of a Unix time.
     static QString stringFrom1970TimeInterval(const QVariant &seconds);
 

@@ -10,6 +10,7 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
+#include "net/SiteReply.h"
 #include "shell/LoginGate.h"
 #include "shell/NetworkNotice.h"
 #include "shell/Scenes.h"
@@ -627,8 +628,9 @@ void LiveVideoViewController::commentPosted(const QVariant &replyValue, bool isR
                          kit::Toast::Position::Center);
         return;
     }
-    if (kit::intValue(kit::valueAt(reply, u"code"_s)) != 0 || kit::isNull(kit::valueAt(reply, u"code"_s))) {
-        kit::Toast::show(view(), kit::stringValue(kit::valueAt(reply, u"msg"_s)), 2.0, kit::Toast::Position::Center);
+    const SiteReply read(reply);
+    if (!read.ok()) {
+        kit::Toast::show(view(), read.message(), 2.0, kit::Toast::Position::Center);
         return;
     }
     kit::Toast::show(view(), isReply ? u"回复成功"_s : u"评论成功"_s, 2.0, kit::Toast::Position::Center);

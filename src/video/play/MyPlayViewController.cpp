@@ -6,6 +6,7 @@
 #include "kit/overlays/Toast.h"
 #include "kit/screens/Window.h"
 #include "net/KXCommon.h"
+#include "net/SiteReply.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 
 #include <QUrl>
@@ -65,7 +66,7 @@ QString MyPlayViewController::reportURL(const VideoApiConfig &config, const QStr
 
 QString MyPlayViewController::reportMessage(const QVariant &reply)
 {
-    return kit::isMap(reply) && kit::intValue(kit::valueAt(reply, u"code"_s)) == 1 ? kReported : kNotReported;
+    return SiteReply(reply).code() == 1 ? kReported : kNotReported;
 }
 
 void MyPlayViewController::viewDidLoad()

@@ -1,5 +1,6 @@
 // The play screen's comments: pages, the comment bar and its reply mode, posting, the author's
 // card and the keyboard.
+#include "net/SiteReply.h"
 #include "video/play/MyVideoPlayController.h"
 
 #include "kit/core/Settings.h"
@@ -234,10 +235,9 @@ void MyVideoPlayController::commentPosted(const QVariant &replyValue, bool isRep
                          kit::Toast::Position::Center);
         return;
     }
-    // Only an explicit code 0 is a success.
-    const QVariant code = kit::valueAt(reply, u"code"_s);
-    if (kit::isNull(code) || kit::intValue(code) != 0) {
-        kit::Toast::show(view(), kit::stringValue(kit::valueAt(reply, u"msg"_s)), 2.0, kit::Toast::Position::Center);
+    const SiteReply read(reply);
+    if (!read.ok()) {
+        kit::Toast::show(view(), read.message(), 2.0, kit::Toast::Position::Center);
         return;
     }
     kit::Analytics::event(u"user_comment"_s, {{u"bid"_s, UserInfo::sharedInfo().bid()}});

@@ -1,4 +1,5 @@
 // The play screen's flowers, follow, report, the uploader's card and the related videos.
+#include "net/SiteReply.h"
 #include "video/play/MyVideoPlayController.h"
 
 #include "kit/core/Value.h"
@@ -124,9 +125,8 @@ void MyVideoPlayController::requestForSendFlower(int count)
 
 void MyVideoPlayController::flowersArrived(const QVariant &reply, int count, const QString &flowerBefore)
 {
-    const QVariant codeValue = kit::valueAt(reply, u"code"_s);
-    const qint64 code = kit::isNull(codeValue) ? -1 : kit::intValue(codeValue);
-    if (!kit::isNull(codeValue) && code == 0) {
+    const SiteReply read(reply);
+    if (read.ok()) {
         kit::Analytics::event(u"user_send_flower"_s, {{u"bid"_s, UserInfo::sharedInfo().bid()}});
         kit::Banner::show(view(), kit::Banner::Type::Success, u"  赠送鲜花成功"_s, {}, 1.5);
         UserInfo::sharedInfo().flowersSpent(count, flowerBefore);
@@ -137,9 +137,9 @@ void MyVideoPlayController::flowersArrived(const QVariant &reply, int count, con
         });
         return;
     }
-    QString text = kit::isNull(codeValue) ? QString() : flowerFailureText(code);
+    QString text = read.code() ? flowerFailureText(*read.code()) : QString();
     if (text.isEmpty())
-        text = kit::stringValue(kit::valueAt(reply, u"msg"_s));
+        text = read.message();
     if (text.isEmpty())
         text = u"赠送鲜花失败"_s;
     kit::Banner::show(view(), kit::Banner::Type::Error, text, {}, 1.5);
@@ -168,10 +168,9 @@ void MyVideoPlayController::requestForFansTA()
     VideoPlayerViewRequestModel::requestFollowTA(
         bid,
         [this, bid, nickname](const QVariant &reply) {
-            const QVariant codeValue = kit::valueAt(reply, u"code"_s);
-            const bool followed = !kit::isNull(codeValue) && kit::intValue(codeValue) == 0;
-            const QString msg = kit::stringValue(kit::valueAt(reply, u"msg"_s));
-            QString text = kit::isNull(codeValue) ? msg : followReplyText(kit::intValue(codeValue), msg, nickname);
+            const SiteReply read(reply);
+            const bool followed = read.ok();
+            QString text = followReplyText(read, nickname);
             // A refusal without words is still told.
             if (text.isEmpty())
                 text = u"加入粉丝失败"_s;
@@ -200,8 +199,7 @@ void MyVideoPlayController::reportVideoAction(kit::Button *sender)
     VideoPlayerViewRequestModel::requestReportVideoWithVideoId(
         m_videoID,
         [this](const QVariant &reply) {
-            const QVariant code = kit::valueAt(reply, u"code"_s);
-            const bool reported = !kit::isNull(code) && kit::intValue(code) == 1;
+            const bool reported = SiteReply(reply).code() == 1;
             kit::Toast::show(view(), reported ? u"举报成功"_s : u"举报失败"_s, 1.0, kit::Toast::Position::Center);
         },
         [this](const kit::http::Error &) {
