@@ -101,6 +101,11 @@ private Q_SLOTS:
             << u"#00FF00"_s << true << true;
         QTest::newRow("mall: no code is no success") << Copy::MallScreen << QByteArray(R"({"msg": "维护中"})") << false
                                                      << u"兑换失败!\n\n维护中"_s << u"#FF0000"_s << false << false;
+        QTest::newRow("mall: a code that is no number is no success")
+            << Copy::MallScreen << QByteArray(R"({"code": "abc", "msg": "维护中"})") << false << u"兑换失败!\n\n维护中"_s
+            << u"#FF0000"_s << false << false;
+        QTest::newRow("hub: a fraction is no code") << Copy::Hub << QByteArray(R"({"code": 0.5, "msg": "维护中"})") << false
+                                                    << u"十分遗憾\n\n维护中"_s << u"#FF0000"_s << false << false;
         QTest::newRow("hub: no code is no success") << Copy::Hub << QByteArray(R"([1, 2])") << false
                                                     << u"十分遗憾\n\n"_s << u"#FF0000"_s << false << false;
     }

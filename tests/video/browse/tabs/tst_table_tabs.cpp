@@ -327,6 +327,8 @@ private Q_SLOTS:
         QTest::newRow("17: no such user") << 0 << 1 << QByteArray("{\"code\":17,\"msg\":\"x\"}") << u"用户不存在"_s;
         QTest::newRow("another code: its msg") << 0 << 1 << QByteArray("{\"code\":5,\"msg\":\"稍后再试\"}")
                                                << u"稍后再试"_s;
+        QTest::newRow("a code that is no number: its msg")
+            << 0 << 1 << QByteArray("{\"code\":\"abc\",\"msg\":\"稍后再试\"}") << u"稍后再试"_s;
     }
 
     void followRepliesPickTheirMessage()
