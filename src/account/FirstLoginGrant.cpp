@@ -1,12 +1,12 @@
 #include "account/FirstLoginGrant.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/ViewController.h"
 #include "kit/store/UserDefaults.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "net/SiteReply.h"
 #include "user/UserInfo.h"

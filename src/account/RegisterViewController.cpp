@@ -1,6 +1,7 @@
 #include "account/RegisterViewController.h"
 
 #include "account/AccountForm.h"
+#include "common/KXCommon.h"
 #include "kit/controls/Button.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
@@ -14,7 +15,6 @@
 #include "kit/text/TextField.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
-#include "net/KXCommon.h"
 #include "net/MD5Hash.h"
 #include "net/SiteReply.h"
 #include "user/UserInfo.h"

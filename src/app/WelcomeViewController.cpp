@@ -1,6 +1,7 @@
 #include "app/WelcomeViewController.h"
 
 #include "app/AppDelegate.h"
+#include "common/KXCommon.h"
 #include "config/Edition.h"
 #include "config/InitDocument.h"
 #include "config/Share.h"
@@ -14,7 +15,6 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/LeftViewController.h"
 #include "shell/MMCustomViewController.h"

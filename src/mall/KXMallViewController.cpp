@@ -1,5 +1,6 @@
 #include "mall/KXMallViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
@@ -18,7 +19,6 @@
 #include "kit/view/Fonts.h"
 #include "mall/MallHeader.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/Scenes.h"

@@ -1,5 +1,6 @@
 #include "mall/MallExchange.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
@@ -7,7 +8,6 @@
 #include "kit/screens/Window.h"
 #include "kit/services/SystemBrowser.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"

@@ -1,5 +1,6 @@
 #include "mall/MallGrid.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Value.h"
@@ -7,7 +8,6 @@
 #include "kit/overlays/Banner.h"
 #include "mall/MallCell.h"
 #include "mall/MallRules.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "kit/core/Random.h"
 #include "kit/core/Value.h"
 #include "kit/store/UserDefaults.h"
-#include "net/KXCommon.h"
+#include "net/SiteClient.h"
 
 #include <memory>
 
@@ -125,7 +125,7 @@ KXADSupport::PopupSwitch KXADSupport::popupSwitch(const QVariant &awapsAD, const
 void KXADSupport::applySwitches(const QVariant &initDocument)
 {
     const InitDocument document(initDocument);
-    const QString version = KXCommon::shortVersion();
+    const QString version = SiteClient::shortVersion();
     m_supportWallAD = wallSwitch(document.jifenSwitch(), version);
     const PopupSwitch popup = popupSwitch(document.awapsAD(), version);
     auto &defaults = kit::UserDefaults::standard();

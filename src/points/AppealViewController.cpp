@@ -1,5 +1,6 @@
 #include "points/AppealViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
@@ -7,7 +8,6 @@
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "net/SiteReply.h"
 #include "points/HubScreen.h"

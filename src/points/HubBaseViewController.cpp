@@ -1,11 +1,11 @@
 #include "points/HubBaseViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/DianruSDK.h"
 #include "kit/view/Fonts.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "points/FirstTableViewCell.h"
 #include "points/HubGiftPage.h"

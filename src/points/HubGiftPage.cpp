@@ -1,5 +1,6 @@
 #include "points/HubGiftPage.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/CalendarSpan.h"
 #include "kit/core/Clock.h"
@@ -11,7 +12,6 @@
 #include "kit/view/Fonts.h"
 #include "mall/MallRules.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "net/SiteReply.h"
 #include "points/HubScreen.h"

@@ -1,5 +1,6 @@
 #include "points/JFQ_FourViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
@@ -9,7 +10,6 @@
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "points/FirstTableViewCell.h"
 #include "points/HubGiftPage.h"

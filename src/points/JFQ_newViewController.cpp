@@ -1,10 +1,10 @@
 #include "points/JFQ_newViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Value.h"
 #include "kit/view/Fonts.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "net/PointsAPI.h"
 #include "points/FirstTableViewCell.h"
 #include "points/HubGiftPage.h"

@@ -1,5 +1,6 @@
 #include "shell/CustomTabViewController.h"
 
+#include "common/KXCommon.h"
 #include "user/UserInfo.h"
 #include "config/AppConfig.h"
 #include "config/InitDocument.h"
@@ -18,7 +19,6 @@
 #include "kit/screens/TabBarItem.h"
 #include "kit/screens/Window.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/GetKavelCoinViewController.h"
 #include "shell/TabRootViewController.h"

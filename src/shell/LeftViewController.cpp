@@ -1,5 +1,6 @@
 #include "shell/LeftViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/AppConfig.h"
 #include "config/InitDocument.h"
 #include "config/Share.h"
@@ -12,7 +13,6 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/view/Fonts.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/LoginGate.h"

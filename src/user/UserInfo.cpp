@@ -1,5 +1,6 @@
 #include "user/UserInfo.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
@@ -10,7 +11,6 @@
 #include "kit/store/Keychain.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
-#include "net/KXCommon.h"
 #include "net/MD5Hash.h"
 #include "net/SiteReply.h"
 

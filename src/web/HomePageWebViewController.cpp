@@ -1,5 +1,6 @@
 #include "web/HomePageWebViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
@@ -11,7 +12,6 @@
 #include "kit/screens/TabBarController.h"
 #include "kit/services/SystemBrowser.h"
 #include "kit/view/Fonts.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/Scenes.h"
 #include "video/api/VideoPlayerViewRequestModel.h"

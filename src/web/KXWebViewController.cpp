@@ -1,5 +1,6 @@
 #include "web/KXWebViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -10,7 +11,6 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/Window.h"
 #include "kit/services/Analytics.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/Scenes.h"
 

@@ -4,6 +4,7 @@
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
+#include "common/KXCommon.h"
 #include "config/Share.h"
 #include "kit/core/Settings.h"
 #include "kit/lists/CollectionView.h"
@@ -23,7 +24,6 @@
 #include "mall/MallExchange.h"
 #include "mall/MallScenes.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
 #include "shell/UserNavViewController.h"

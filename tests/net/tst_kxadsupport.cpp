@@ -7,7 +7,7 @@
 #include "kit/core/Value.h"
 #include "kit/store/UserDefaults.h"
 #include "net/KXADSupport.h"
-#include "net/KXCommon.h"
+#include "net/SiteClient.h"
 
 #include <QTest>
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("jifenSwitch");
         QTest::addColumn<bool>("on");
-        const QString own = KXCommon::shortVersion();
+        const QString own = SiteClient::shortVersion();
         const QString list = u"[\"0.1\", \"%1\"]"_s.arg(own);
         QTest::newRow("on") << json(R"({"ios": 1, "iversions": ["0.1"]})") << true;
         QTest::newRow("on, as text") << json(R"({"ios": "1"})") << true;
@@ -65,7 +65,7 @@ private Q_SLOTS:
     {
         QFETCH(QVariant, jifenSwitch);
         QFETCH(bool, on);
-        QCOMPARE(KXADSupport::wallSwitch(jifenSwitch, KXCommon::shortVersion()), on);
+        QCOMPARE(KXADSupport::wallSwitch(jifenSwitch, SiteClient::shortVersion()), on);
     }
 
     void popupSwitch_data()
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, awapsAD);
         QFETCH(bool, live);
         QFETCH(bool, stored);
-        const QString version = KXCommon::shortVersion();
+        const QString version = SiteClient::shortVersion();
         const QVariant value = json(QString::fromUtf8(awapsAD).replace(u"\"V\""_s, u'"' + version + u'"').toUtf8());
         const auto decision = KXADSupport::popupSwitch(value, version);
         QCOMPARE(decision.live, live);

@@ -1,12 +1,12 @@
 #include "ShellFixture.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Value.h"
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
 #include "kit/screens/NavigationBar.h"
 #include "kit/screens/TabBar.h"
 #include "kit/screens/TabBarItem.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/TabRootViewController.h"
 

@@ -1,9 +1,9 @@
 #include "video/browse/HeroListViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Value.h"
 #include "kit/screens/Storyboard.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/Scenes.h"
 #include "video/browse/HeroListCell.h"

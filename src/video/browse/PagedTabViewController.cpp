@@ -1,7 +1,7 @@
 #include "video/browse/PagedTabViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/overlays/Toast.h"
-#include "net/KXCommon.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,5 +1,6 @@
 #include "video/browse/SearchDetallViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
@@ -10,7 +11,6 @@
 #include "kit/screens/NavigationController.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/Fonts.h"
-#include "net/KXCommon.h"
 #include "video/browse/EmbeddedVideoGrid.h"
 #include "video/browse/HomeFeedPage.h"
 #include "video/browse/KeywordHistory.h"

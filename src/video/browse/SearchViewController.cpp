@@ -1,5 +1,6 @@
 #include "video/browse/SearchViewController.h"
 
+#include "common/KXCommon.h"
 #include "config/AppConfig.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Value.h"
@@ -13,7 +14,6 @@
 #include "kit/text/Label.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
-#include "net/KXCommon.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/Scenes.h"
 #include "video/browse/KeywordHistory.h"

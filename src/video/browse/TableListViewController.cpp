@@ -1,5 +1,6 @@
 #include "video/browse/TableListViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
@@ -7,7 +8,6 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/services/Analytics.h"
 #include "kit/view/Fonts.h"
-#include "net/KXCommon.h"
 #include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"

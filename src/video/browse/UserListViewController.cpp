@@ -1,8 +1,8 @@
 #include "video/browse/UserListViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
-#include "net/KXCommon.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/browse/HomeFeedPage.h"
 #include "video/browse/VideoListViewController.h"

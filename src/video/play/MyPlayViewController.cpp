@@ -1,11 +1,11 @@
 #include "video/play/MyPlayViewController.h"
 
+#include "common/KXCommon.h"
 #include "kit/controls/Button.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/Window.h"
-#include "net/KXCommon.h"
 #include "net/SiteReply.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 

@@ -1,5 +1,6 @@
 #include "video/play/MyVideoPlayController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
@@ -9,7 +10,6 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
-#include "net/KXCommon.h"
 #include "shell/NetworkNotice.h"
 #include "video/api/RelativeTime.h"
 #include "video/api/VideoPlayLogic.h"

@@ -1,8 +1,8 @@
 // The play screen's comments: pages, the comment bar and its reply mode, posting, the author's
 // card and the keyboard.
-#include "net/SiteReply.h"
 #include "video/play/MyVideoPlayController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
@@ -12,7 +12,7 @@
 #include "kit/services/Analytics.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/Animation.h"
-#include "net/KXCommon.h"
+#include "net/SiteReply.h"
 #include "shell/LoginGate.h"
 #include "shell/Scenes.h"
 #include "user/UserInfo.h"

@@ -1,7 +1,7 @@
 // The play screen's flowers, follow, report, the uploader's card and the related videos.
-#include "net/SiteReply.h"
 #include "video/play/MyVideoPlayController.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Banner.h"
@@ -11,7 +11,7 @@
 #include "shell/Scenes.h"
 #include "kit/services/Analytics.h"
 #include "kit/text/Keyboard.h"
-#include "net/KXCommon.h"
+#include "net/SiteReply.h"
 #include "user/UserInfo.h"
 #include "video/api/FollowReplyText.h"
 #include "video/api/VideoPlayerViewRequestModel.h"

@@ -1,6 +1,7 @@
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/http/Reachability.h"
@@ -11,7 +12,6 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/Window.h"
 #include "kit/text/Label.h"
-#include "net/KXCommon.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/MyPlayViewController.h"
 #include "video/play/NavigationBarHiddenSetting.h"

@@ -5,6 +5,7 @@
 #include "support/ScreenFixtures.h"
 #include "support/TestSupport.h"
 
+#include "common/KXCommon.h"
 #include "kit/core/Value.h"
 #include "kit/http/Reachability.h"
 #include "kit/overlays/Toast.h"
@@ -14,7 +15,6 @@
 #include "kit/store/CookieStore.h"
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
-#include "net/KXCommon.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
 #include "user/UserInfo.h"

@@ -11,8 +11,9 @@ namespace kit {
 class ViewController;
 }
 
-// The shared JSON GET service and the rules that turn the site's list-URL templates into page
-// prefixes ending in "_page-", to which a list loader appends the page number and ".html".
+// The shared JSON GET service, the one request of the site that shows its failures itself, and the
+// rules that turn the site's list-URL templates into page prefixes ending in "_page-", to which a
+// list loader appends the page number and ".html".
 class KXCommon {
 public:
     using Success = std::function<void(const kit::http::Response &operation, const QVariant &json)>;
@@ -20,9 +21,9 @@ public:
 
     static KXCommon &sharedCommon();
 
-    // GET of a JSON object or array: 12 s, never from a local cache, "text/html" accepted too. A
-    // failure shows the error banner in the screen's view (the key window without a screen), then
-    // runs failure. The request goes with the screen: once it is gone, neither closure runs.
+    // The site's common JSON GET (SiteClient::jsonGet: 12 s, never from a local cache, "text/html"
+    // accepted too), owned by the screen. A failure shows the error banner in the screen's view (the
+    // key window without a screen), then runs failure. Once the screen is gone, neither closure runs.
     kit::http::RequestHandle requestGETInViewController(kit::ViewController *viewController, const QString &urlString,
                                                         Success success, Failure failure = {});
 

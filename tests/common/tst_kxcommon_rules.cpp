@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "net/KXCommon.h"
+#include "common/KXCommon.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "support/TestSite.h"
 #include "support/TestSupport.h"
 
+#include "common/KXCommon.h"
 #include "kit/http/Reachability.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/ViewController.h"
-#include "net/KXCommon.h"
 
 #include <QPointer>
 #include <QTest>

@@ -1,13 +1,10 @@
-#include "net/KXCommon.h"
+#include "common/KXCommon.h"
 
-#include "kit/core/Bundle.h"
-#include "kit/core/Value.h"
 #include "kit/http/Error.h"
 #include "kit/http/UrlEncoding.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/ViewController.h"
-
-#include <QPointer>
+#include "net/SiteClient.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,20 +32,16 @@ kit::http::RequestHandle KXCommon::requestGETInViewController(kit::ViewControlle
                                                               const QString &urlString, Success success,
                                                               Failure failure)
 {
-    auto request = kit::http::Request::get(urlString);
-    request.timeout = 12.0;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/html"_s};
-    QPointer<kit::ViewController> screen(viewController);
-    return kit::http::Client::shared().send(
-        request, viewController,
+    return SiteClient::send(
+        viewController, SiteClient::jsonGet(urlString),
         [success = std::move(success)](const kit::http::Response &response) {
             if (success)
                 success(response, response.value);
         },
-        [screen, failure = std::move(failure)](const kit::http::Response &response, const kit::http::Error &error) {
-            // The client drops this once a given screen is gone, so no screen here means none given.
-            QWidget *view = screen ? screen->view() : nullptr;
+        [viewController, failure = std::move(failure)](const kit::http::Response &response,
+                                                        const kit::http::Error &error) {
+            // The screen owns the request: this runs only while it lives, or when none was given.
+            QWidget *view = viewController ? viewController->view() : nullptr;
             kit::Banner::show(view, kit::Banner::Type::Error, errorBannerTitle(error.code, error.description));
             if (failure)
                 failure(response, error);
@@ -70,12 +63,12 @@ QString KXCommon::errorBannerTitle(int code, const QString &description)
 
 QString KXCommon::shortVersion()
 {
-    return kit::stringValue(kit::Bundle::mainBundle().infoValue(u"CFBundleShortVersionString"_s));
+    return SiteClient::shortVersion();
 }
 
 QString KXCommon::appVersionText()
 {
-    return u"i"_s + shortVersion();
+    return SiteClient::appVersionText();
 }
 
 QString KXCommon::fixedURL(const QString &url)
