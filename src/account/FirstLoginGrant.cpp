@@ -8,6 +8,7 @@
 #include "kit/store/UserDefaults.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
+#include "net/SiteClient.h"
 #include "net/SiteReply.h"
 #include "user/UserInfo.h"
 
@@ -86,12 +87,8 @@ void FirstLoginGrant::send()
         return;
     }
     // The shared GET's request, but owned here: the login screen closes long before a retry.
-    auto request = kit::http::Request::get(PointsAPI::buChangURL(udid, bid, edition));
-    request.timeout = kTimeout;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/html"_s};
-    m_request = kit::http::Client::shared().send(
-        request, this,
+    m_request = SiteClient::send(
+        this, SiteClient::jsonGet(PointsAPI::buChangURL(udid, bid, edition), kTimeout),
         [this](const kit::http::Response &response) {
             m_active = false;
             qCInfo(lcFirstLogin).noquote() << "first-login grant answered with code"

@@ -16,6 +16,7 @@
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
 #include "net/MD5Hash.h"
+#include "net/SiteClient.h"
 #include "net/SiteReply.h"
 #include "user/UserInfo.h"
 
@@ -327,8 +328,8 @@ void RegisterViewController::signup()
     const QString key = UserInfo::sharedInfo().mixStrHashWithBid(email, QString::number(kAccountType));
     const auto request = signupRequest(kit::Settings::instance().host(kit::Settings::HostRole::MainWeb), email,
                                        MD5Hash(m_passwdTextField->text()), m_nickNameTextField->text(), key);
-    m_signupRequest = kit::http::Client::shared().send(
-        request, this,
+    m_signupRequest = SiteClient::send(
+        this, request,
         [this](const kit::http::Response &response) {
             hideHUD();
             const SiteReply reply(response.value);

@@ -145,6 +145,7 @@ QString Sorvo::lookupURL() const
 
 void Sorvo::checkVersion()
 {
+    // The store's lookup, not the site: like any outside SDK it talks to the kit's client directly.
     auto request = kit::http::Request::get(lookupURL(), kit::http::ReplyKind::Raw);
     m_lookup = kit::http::Client::shared().send(request, this, [this](const kit::http::Response &response) {
         if (response.data.isEmpty())

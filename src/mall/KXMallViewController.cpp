@@ -20,6 +20,7 @@
 #include "mall/MallHeader.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
+#include "net/SiteClient.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/Scenes.h"
 
@@ -219,13 +220,9 @@ void KXMallViewController::requestUserPoints()
 {
     m_requestUserPointsDone = false;
     hud()->show(true);
-    auto request = kit::http::Request::get(PointsAPI::getjifenURL(KXADSupport::shareADSupport().udid()));
-    request.timeout = 12.0;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/xml"_s};
     m_pointsRequest.cancel();
-    m_pointsRequest = kit::http::Client::shared().send(
-        request, this,
+    m_pointsRequest = SiteClient::send(
+        this, PointsAPI::getjifenRequest(KXADSupport::shareADSupport().udid()),
         [this](const kit::http::Response &response) {
             m_points = int(kit::intValue(kit::stringValue(kit::valueAt(response.value, u"jifen"_s))));
             if (m_pointsLabel)

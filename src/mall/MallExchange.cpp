@@ -9,6 +9,7 @@
 #include "kit/services/SystemBrowser.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
+#include "net/SiteClient.h"
 #include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
@@ -173,21 +174,17 @@ void MallExchange::sendExchange(const QVariantMap &item)
 {
     const auto signature =
         m_copy == MallRules::Copy::MallScreen ? PointsAPI::ExchangeSignature::Mall : PointsAPI::ExchangeSignature::Hub;
-    const QString url = PointsAPI::jifenExchangeURL(
+    const kit::http::Request request = PointsAPI::jifenExchangeRequest(
         signature, Share::sharedShare().appID_new(), UserInfo::sharedInfo().bid(),
         kit::stringValue(item.value(u"id"_s)), PointsAPI::currentTime(), KXCommon::shortVersion(),
         KXADSupport::shareADSupport().udid());
-    auto request = kit::http::Request::get(url);
-    request.timeout = 5.0;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/html"_s};
     if (kit::ProgressHUD *hud = m_hooks.hud ? m_hooks.hud() : nullptr) {
         if (hud->parentWidget())
             hud->raise();
         hud->show(true);
     }
-    m_request = kit::http::Client::shared().send(
-        request, this, [this](const kit::http::Response &response) { exchangeDidFinish(response.value); },
+    m_request = SiteClient::send(
+        this, request, [this](const kit::http::Response &response) { exchangeDidFinish(response.value); },
         [this](const kit::http::Response &, const kit::http::Error &error) { exchangeDidFail(error); });
 }
 

@@ -9,6 +9,7 @@
 #include "mall/MallCell.h"
 #include "mall/MallRules.h"
 #include "net/PointsAPI.h"
+#include "net/SiteClient.h"
 
 #include <algorithm>
 
@@ -41,13 +42,9 @@ void MallGrid::requestItemsForPageIndex(int pageIndex)
     pageIndex = std::max(0, pageIndex);
     if (m_hooks.willRequestPage)
         m_hooks.willRequestPage();
-    auto request = kit::http::Request::get(
-        PointsAPI::getItemsURL(KXCommon::shortVersion(), Share::sharedShare().appID_new(), pageIndex));
-    request.timeout = 12.0;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/xml"_s};
-    m_requests.add(kit::http::Client::shared().send(
-        request, this, [this, pageIndex](const kit::http::Response &response) { pageDidLoad(pageIndex, response.value); },
+    m_requests.add(SiteClient::send(
+        this, PointsAPI::getItemsRequest(KXCommon::shortVersion(), Share::sharedShare().appID_new(), pageIndex),
+        [this, pageIndex](const kit::http::Response &response) { pageDidLoad(pageIndex, response.value); },
         [this, pageIndex](const kit::http::Response &, const kit::http::Error &error) { pageDidFail(pageIndex, error); }));
 }
 

@@ -140,6 +140,6 @@ void KXADSupport::requestForSupportADorNot()
     request.timeout = 5.0;
     request.cachePolicy = kit::http::CachePolicy::ProtocolDefault;
     request.acceptableContentTypes = {u"text/xml"_s};
-    m_switchRequest = kit::http::Client::shared().send(
-        request, this, [this](const kit::http::Response &response) { applySwitches(response.value); });
+    m_switchRequest = SiteClient::send(
+        this, request, [this](const kit::http::Response &response) { applySwitches(response.value); });
 }

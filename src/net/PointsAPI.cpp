@@ -3,6 +3,7 @@
 #include "kit/core/Clock.h"
 #include "kit/core/Settings.h"
 #include "net/MD5Hash.h"
+#include "net/SiteClient.h"
 
 #include <algorithm>
 
@@ -158,6 +159,30 @@ QString buChangURL(const QString &udid, const QString &bid, const QString &editi
                                 {u"bid"_s, encodeFull(bid)},
                                 {u"appType"_s, kAppType},
                                 {u"appId"_s, encodeFull(edition)}});
+}
+
+kit::http::Request getjifenRequest(const QString &udid)
+{
+    return SiteClient::jsonGet(getjifenURL(udid), 12.0, u"text/xml"_s);
+}
+
+kit::http::Request getItemsRequest(const QString &version, const QString &edition, int pageIndex)
+{
+    return SiteClient::jsonGet(getItemsURL(version, edition, pageIndex), 12.0, u"text/xml"_s);
+}
+
+kit::http::Request jifenExchangeRequest(ExchangeSignature signature, const QString &edition, const QString &bid,
+                                        const QString &itemId, qint64 time, const QString &version,
+                                        const QString &udid)
+{
+    return SiteClient::jsonGet(jifenExchangeURL(signature, edition, bid, itemId, time, version, udid), 5.0,
+                               u"text/html"_s);
+}
+
+kit::http::Request complaintRequest(const QString &edition, const QString &udid, const QString &content,
+                                    const QString &third)
+{
+    return SiteClient::jsonPost(complaintURL(), complaintForm(edition, udid, content, third));
 }
 
 } // namespace PointsAPI

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/http/Client.h"
 #include "kit/http/UrlEncoding.h"
 
 #include <QLoggingCategory>
@@ -9,8 +10,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcPoints)
 
 // The points server's API on the mobile host, under "/mobile/apps/": its path form
 // ("jifen_action-get_…_udid-….html") and its query form ("jifen.php?action=…"), the request token
-// and the values the requests carry. Each sender builds its own request (transport, timeout,
-// accepted types) around these URLs.
+// and the values the requests carry. Senders send the shared-GET actions through KXCommon and the
+// others' requests below through SiteClient.
 //
 // Outside values (device id, user id, item id, edition) are percent-encoded where they go into a
 // URL, so a value holding "&", "#" or "/" cannot add or change a parameter; letters, digits and
@@ -60,5 +61,16 @@ QString complaintURL();
 kit::http::Pairs complaintForm(const QString &edition, const QString &udid, const QString &content,
                                const QString &third);
 QString buChangURL(const QString &udid, const QString &bid, const QString &edition);
+
+// The requests the senders make themselves, never answered from a local cache: the balance and the
+// items (12 s, a JSON reply also accepted when typed "text/xml"), the mall's exchange (5 s, also
+// "text/html") and the complaint (a form POST, also "text/html").
+kit::http::Request getjifenRequest(const QString &udid);
+kit::http::Request getItemsRequest(const QString &version, const QString &edition, int pageIndex);
+kit::http::Request jifenExchangeRequest(ExchangeSignature signature, const QString &edition, const QString &bid,
+                                        const QString &itemId, qint64 time, const QString &version,
+                                        const QString &udid);
+kit::http::Request complaintRequest(const QString &edition, const QString &udid, const QString &content,
+                                    const QString &third);
 
 } // namespace PointsAPI

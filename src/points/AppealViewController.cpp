@@ -9,6 +9,7 @@
 #include "kit/view/Fonts.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
+#include "net/SiteClient.h"
 #include "net/SiteReply.h"
 #include "points/HubScreen.h"
 #include "points/OfferWalls.h"
@@ -224,13 +225,11 @@ void AppealViewController::goSubmit(kit::Button *sender)
     }
     if (m_submitRequest.isActive())
         return;
-    auto request = kit::http::Request::post(
-        PointsAPI::complaintURL(),
-        PointsAPI::complaintForm(Share::sharedShare().appID_new(), KXADSupport::shareADSupport().udid(), content,
-                                 kit::stringValue(kit::valueAt(m_titleArr.at(chosen), u"adname"_s))));
-    request.acceptableContentTypes = {u"text/html"_s};
-    m_submitRequest = kit::http::Client::shared().send(
-        request, this, [this](const kit::http::Response &response) { submitDidFinish(response.value); },
+    m_submitRequest = SiteClient::send(
+        this,
+        PointsAPI::complaintRequest(Share::sharedShare().appID_new(), KXADSupport::shareADSupport().udid(), content,
+                                    kit::stringValue(kit::valueAt(m_titleArr.at(chosen), u"adname"_s))),
+        [this](const kit::http::Response &response) { submitDidFinish(response.value); },
         [this](const kit::http::Response &, const kit::http::Error &) {
             m_HUD->hide(true);
             showAlert(u"提交失败，请重新再试试吧！"_s);

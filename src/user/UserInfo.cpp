@@ -12,6 +12,7 @@
 #include "kit/store/ObjectCache.h"
 #include "kit/store/UserDefaults.h"
 #include "net/MD5Hash.h"
+#include "net/SiteClient.h"
 #include "net/SiteReply.h"
 
 #include <QCoreApplication>
@@ -191,13 +192,11 @@ QString UserInfo::countsDataURL(const QString &mainHost, const QString &bid, con
 kit::http::RequestHandle UserInfo::sendLogin(const QString &account, const QString &passwordMD5,
                                              std::function<void(const QVariant &)> success, LoginFailure failure)
 {
-    auto request = kit::http::Request::post(kit::Settings::instance().host(kit::Settings::HostRole::Mobile)
-                                                + u"/login.php"_s,
-                                            loginForm(account, passwordMD5), kit::http::ReplyKind::Json);
-    request.acceptableContentTypes = {u"text/html"_s};
     // The session cookies of the reply are in the store before these callbacks run.
-    return kit::http::Client::shared().send(
-        request, this,
+    return SiteClient::send(
+        this,
+        SiteClient::jsonPost(kit::Settings::instance().host(kit::Settings::HostRole::Mobile) + u"/login.php"_s,
+                             loginForm(account, passwordMD5)),
         [success = std::move(success)](const kit::http::Response &response) { success(response.value); },
         [failure = std::move(failure)](const kit::http::Response &, const kit::http::Error &error) {
             if (failure)

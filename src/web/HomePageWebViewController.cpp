@@ -317,7 +317,7 @@ void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)
 {
     m_detailRequest.cancel();
     m_detailRequest = VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
-        videoId,
+        this, videoId,
         [this, videoId](const QVariant &reply) {
             QVariant detail;
             if (kit::isList(reply)) {
@@ -335,8 +335,7 @@ void HomePageWebViewController::loadRequestWithVideoId(const QString &videoId)
         [](const kit::http::Error &) {
             auto *alert = new kit::AlertView(u"提示"_s, u"视频获取失败"_s, u"确定"_s);
             alert->show();
-        },
-        this);
+        });
 }
 
 void HomePageWebViewController::playVideoInIPad(const QString &mediaURL, const QString &cid)

@@ -5,6 +5,7 @@
 #include "kit/core/Value.h"
 #include "kit/http/Client.h"
 #include "kit/store/UserDefaults.h"
+#include "net/SiteClient.h"
 #include "video/api/VideoApiLog.h"
 
 #include <QPointer>
@@ -158,8 +159,8 @@ void VideoPlayLogic::sendFetch(const QString &url, int repeat)
 {
     // Replies look up the shared instance when they arrive: a late reply lands on the current one,
     // never on one that was dropped meanwhile.
-    kit::http::Client::shared().send(
-        kit::http::Request::get(url, kit::http::ReplyKind::Raw), fetchContext(),
+    SiteClient::send(
+        fetchContext(), kit::http::Request::get(url, kit::http::ReplyKind::Raw),
         [url, repeat](const kit::http::Response &response) {
             VideoPlayLogic *current = sharedSlot();
             if (const std::optional<QStringList> table = parseTable(response.data)) {

@@ -1,11 +1,11 @@
 #include "video/api/VideoPlayerViewRequestModel.h"
 
-#include "user/UserInfo.h"
-#include "kit/core/Bundle.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
 #include "net/MD5Hash.h"
+#include "net/SiteClient.h"
+#include "user/UserInfo.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 using kit::http::encodeFull;
 
 namespace {
-
-constexpr double kTimeout = 12.0;
 
 // The platform's 32-bit reading: a text saturates, a number keeps its low 32 bits.
 qint32 int32Value(const QVariant &value)
@@ -49,7 +47,7 @@ VideoApiConfig VideoApiConfig::fromSettings()
     config.atokenSecret = settings.string(u"atokenSecret"_s);
     config.tagMultiplier = settings.integer(u"flowerTagMultiplier"_s);
     config.tagAddend = settings.integer(u"flowerTagAddend"_s);
-    config.version = kit::stringValue(kit::Bundle::mainBundle().infoValue(u"CFBundleShortVersionString"_s));
+    config.version = SiteClient::shortVersion();
     return config;
 }
 
@@ -216,12 +214,12 @@ kit::http::Pairs VideoPlayerViewRequestModel::commentForm(const VideoApiConfig &
     };
 }
 
-VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::sendJson(const kit::http::Request &request,
-                                                                         Success success, Failure failure,
-                                                                         QObject *context)
+VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::sendJson(QObject *owner,
+                                                                         const kit::http::Request &request,
+                                                                         Success success, Failure failure)
 {
-    return kit::http::Client::shared().send(
-        request, context,
+    return SiteClient::send(
+        owner, request,
         [success = std::move(success)](const kit::http::Response &response) {
             if (success)
                 success(response.value);
@@ -232,59 +230,54 @@ VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::sendJson(const 
         });
 }
 
-VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestWithURLString(const QString &urlString,
-                                                                                     Success success, Failure failure,
-                                                                                     QObject *context)
+VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestWithURLString(QObject *owner,
+                                                                                     const QString &urlString,
+                                                                                     Success success, Failure failure)
 {
-    auto request = kit::http::Request::get(urlString, kit::http::ReplyKind::Json);
-    request.timeout = kTimeout;
-    request.cachePolicy = kit::http::CachePolicy::ReloadIgnoringLocalData;
-    request.acceptableContentTypes = {u"text/html"_s};
-    return sendJson(request, std::move(success), std::move(failure), context);
+    return sendJson(owner, SiteClient::jsonGet(urlString), std::move(success), std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
-    const QVariant &videoId, Success success, Failure failure, QObject *context)
+    QObject *owner, const QVariant &videoId, Success success, Failure failure)
 {
-    return requestWithURLString(detailURL(VideoApiConfig::fromSettings(), videoId), std::move(success),
-                                std::move(failure), context);
+    return requestWithURLString(owner, detailURL(VideoApiConfig::fromSettings(), videoId), std::move(success),
+                                std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestVideoCommentWithVideoId(
-    const QVariant &videoId, int commentPage, Success success, Failure failure, QObject *context)
+    QObject *owner, const QVariant &videoId, int commentPage, Success success, Failure failure)
 {
-    return requestWithURLString(commentURL(VideoApiConfig::fromSettings(), videoId, commentPage), std::move(success),
-                                std::move(failure), context);
+    return requestWithURLString(owner, commentURL(VideoApiConfig::fromSettings(), videoId, commentPage),
+                                std::move(success), std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestMoreRelatedVideoWithVideoId(
-    const QVariant &videoId, const QVariant &gameId, Success success, Failure failure, QObject *context)
+    QObject *owner, const QVariant &videoId, const QVariant &gameId, Success success, Failure failure)
 {
-    return requestWithURLString(relatedURL(VideoApiConfig::fromSettings(), videoId, gameId), std::move(success),
-                                std::move(failure), context);
+    return requestWithURLString(owner, relatedURL(VideoApiConfig::fromSettings(), videoId, gameId),
+                                std::move(success), std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestReportVideoWithVideoId(
-    const QVariant &videoId, Success success, Failure failure, QObject *context)
+    QObject *owner, const QVariant &videoId, Success success, Failure failure)
 {
-    return requestWithURLString(reportURL(VideoApiConfig::fromSettings(), videoId), std::move(success),
-                                std::move(failure), context);
+    return requestWithURLString(owner, reportURL(VideoApiConfig::fromSettings(), videoId), std::move(success),
+                                std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestSendPlaybackInfoWithVideoInfo(
-    const QVariantMap &videoInfo, Success success, Failure failure, QObject *context)
+    QObject *owner, const QVariantMap &videoInfo, Success success, Failure failure)
 {
-    return requestWithURLString(playbackURL(VideoApiConfig::fromSettings(), videoInfo), std::move(success),
-                                std::move(failure), context);
+    return requestWithURLString(owner, playbackURL(VideoApiConfig::fromSettings(), videoInfo), std::move(success),
+                                std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestVideoSubtitlesWithInfoFile(
-    const QString &infoFile, XmlSuccess success, Failure failure, QObject *context)
+    QObject *owner, const QString &infoFile, XmlSuccess success, Failure failure)
 {
     // The client fetches http and https only; any other scheme fails as a bad URL.
-    auto request = kit::http::Request::get(infoFile, kit::http::ReplyKind::Xml);
-    return kit::http::Client::shared().send(
-        request, context,
+    return SiteClient::send(
+        owner, kit::http::Request::get(infoFile, kit::http::ReplyKind::Xml),
         [success = std::move(success)](const kit::http::Response &response) {
             if (success)
                 success(response.data);
@@ -295,31 +288,29 @@ VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestVideoSub
         });
 }
 
-VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestSendFlower(int count,
+VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestSendFlower(QObject *owner, int count,
                                                                                   const QVariantMap &videoInfo,
-                                                                                  Success success, Failure failure,
-                                                                                  QObject *context)
+                                                                                  Success success, Failure failure)
 {
-    return requestWithURLString(flowerURL(VideoApiConfig::fromSettings(), count, videoInfo, VideoApiUser::current()),
-                                std::move(success), std::move(failure), context);
+    return requestWithURLString(owner,
+                                flowerURL(VideoApiConfig::fromSettings(), count, videoInfo, VideoApiUser::current()),
+                                std::move(success), std::move(failure));
 }
 
-VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestFollowTA(const QVariant &userId,
-                                                                                Success success, Failure failure,
-                                                                                QObject *context)
+VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestFollowTA(QObject *owner, const QVariant &userId,
+                                                                                Success success, Failure failure)
 {
-    return requestWithURLString(followURL(VideoApiConfig::fromSettings(), userId, VideoApiUser::current()),
-                                std::move(success), std::move(failure), context);
+    return requestWithURLString(owner, followURL(VideoApiConfig::fromSettings(), userId, VideoApiUser::current()),
+                                std::move(success), std::move(failure));
 }
 
 VideoPlayerViewRequestModel::Handle VideoPlayerViewRequestModel::requestReplyComment(
-    const QString &text, const QVariantMap &videoInfo, const QVariant &replyId, Success success, Failure failure,
-    QObject *context)
+    QObject *owner, const QString &text, const QVariantMap &videoInfo, const QVariant &replyId, Success success,
+    Failure failure)
 {
     const VideoApiConfig config = VideoApiConfig::fromSettings();
-    auto request = kit::http::Request::post(commentPostURL(config),
-                                            commentForm(config, text, videoInfo, replyId, VideoApiUser::current()),
-                                            kit::http::ReplyKind::Json);
-    request.acceptableContentTypes = {u"text/html"_s};
-    return sendJson(request, std::move(success), std::move(failure), context);
+    return sendJson(owner,
+                    SiteClient::jsonPost(commentPostURL(config),
+                                         commentForm(config, text, videoInfo, replyId, VideoApiUser::current())),
+                    std::move(success), std::move(failure));
 }

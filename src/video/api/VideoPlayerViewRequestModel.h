@@ -37,9 +37,10 @@ struct VideoApiUser {
 };
 
 // The client of the site's video API. No state, no instances: each operation builds one request,
-// sends it and hands the parsed reply to success or the error to failure, both on the main queue.
-// Ids that go into a URL must be digits; any other id fails like a bad URL and nothing is sent.
-// A context, when given, cancels the request when it dies.
+// sends it through SiteClient and hands the parsed reply to success or the error to failure, both on
+// the main queue. The owner comes first, as everywhere a request is sent: the screen that shows the
+// answer, whose end cancels the request so that neither closure runs; null only where nothing owns
+// it. Ids that go into a URL must be digits; any other id fails like a bad URL and nothing is sent.
 class VideoPlayerViewRequestModel {
 public:
     using Success = std::function<void(const QVariant &reply)>;
@@ -47,27 +48,26 @@ public:
     using Failure = std::function<void(const kit::http::Error &error)>;
     using Handle = kit::http::RequestHandle;
 
-    static Handle requestWithURLString(const QString &urlString, Success success, Failure failure,
-                                       QObject *context = nullptr);
-    static Handle requestVideoDetailInfoWithVideoId(const QVariant &videoId, Success success, Failure failure,
-                                                    QObject *context = nullptr);
-    static Handle requestVideoCommentWithVideoId(const QVariant &videoId, int commentPage, Success success,
-                                                 Failure failure, QObject *context = nullptr);
-    static Handle requestMoreRelatedVideoWithVideoId(const QVariant &videoId, const QVariant &gameId,
-                                                     Success success, Failure failure, QObject *context = nullptr);
-    static Handle requestReportVideoWithVideoId(const QVariant &videoId, Success success, Failure failure,
-                                                QObject *context = nullptr);
-    static Handle requestSendPlaybackInfoWithVideoInfo(const QVariantMap &videoInfo, Success success = {},
-                                                       Failure failure = {}, QObject *context = nullptr);
+    static Handle requestWithURLString(QObject *owner, const QString &urlString, Success success, Failure failure);
+    static Handle requestVideoDetailInfoWithVideoId(QObject *owner, const QVariant &videoId, Success success,
+                                                    Failure failure);
+    static Handle requestVideoCommentWithVideoId(QObject *owner, const QVariant &videoId, int commentPage,
+                                                 Success success, Failure failure);
+    static Handle requestMoreRelatedVideoWithVideoId(QObject *owner, const QVariant &videoId, const QVariant &gameId,
+                                                     Success success, Failure failure);
+    static Handle requestReportVideoWithVideoId(QObject *owner, const QVariant &videoId, Success success,
+                                                Failure failure);
+    static Handle requestSendPlaybackInfoWithVideoInfo(QObject *owner, const QVariantMap &videoInfo,
+                                                       Success success = {}, Failure failure = {});
     // The body is handed over unparsed; only http and https URLs are fetched.
-    static Handle requestVideoSubtitlesWithInfoFile(const QString &infoFile, XmlSuccess success, Failure failure,
-                                                    QObject *context = nullptr);
-    static Handle requestSendFlower(int count, const QVariantMap &videoInfo, Success success, Failure failure,
-                                    QObject *context = nullptr);
-    static Handle requestFollowTA(const QVariant &userId, Success success, Failure failure, QObject *context = nullptr);
+    static Handle requestVideoSubtitlesWithInfoFile(QObject *owner, const QString &infoFile, XmlSuccess success,
+                                                    Failure failure);
+    static Handle requestSendFlower(QObject *owner, int count, const QVariantMap &videoInfo, Success success,
+                                    Failure failure);
+    static Handle requestFollowTA(QObject *owner, const QVariant &userId, Success success, Failure failure);
     // replyId invalid (QVariant()) posts a comment; otherwise a reply to that comment.
-    static Handle requestReplyComment(const QString &text, const QVariantMap &videoInfo, const QVariant &replyId,
-                                      Success success, Failure failure, QObject *context = nullptr);
+    static Handle requestReplyComment(QObject *owner, const QString &text, const QVariantMap &videoInfo,
+                                      const QVariant &replyId, Success success, Failure failure);
 
     // The social-action signature of the signed-in user.
     static QString atoken();
@@ -97,5 +97,5 @@ public:
                                         const VideoApiUser &user);
 
 private:
-    static Handle sendJson(const kit::http::Request &request, Success success, Failure failure, QObject *context);
+    static Handle sendJson(QObject *owner, const kit::http::Request &request, Success success, Failure failure);
 };

@@ -239,7 +239,7 @@ void TableListViewController::requestForFansTA(const QVariantMap &user)
     const QString bid = kit::stringValue(user.value(u"bid"_s));
     const QString nickname = kit::stringValue(user.value(u"nickname"_s));
     VideoPlayerViewRequestModel::requestFollowTA(
-        bid,
+        this, bid,
         kit::guard(this,
                    [this, bid, nickname](const QVariant &reply) {
                        const SiteReply read(reply);
@@ -250,5 +250,5 @@ void TableListViewController::requestForFansTA(const QVariantMap &user)
                        if (!message.isEmpty())
                            kit::Toast::show(view(), message, 2.0, kit::Toast::Position::Center);
                    }),
-        [](const kit::http::Error &) {}, this);
+        [](const kit::http::Error &) {});
 }

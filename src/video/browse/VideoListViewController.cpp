@@ -493,7 +493,7 @@ void VideoListViewController::loadRequestWithVideoId(const QString &videoId)
 {
     m_detailRequest.cancel();
     m_detailRequest = VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
-        videoId,
+        this, videoId,
         [this, videoId](const QVariant &reply) {
             const QVariant detail = kit::isList(reply) ? kit::valueAt(reply, 0) : reply;
             if (!kit::isMap(detail)) {
@@ -505,8 +505,7 @@ void VideoListViewController::loadRequestWithVideoId(const QString &videoId)
         [](const kit::http::Error &error) {
             qCWarning(lcBrowse) << "video detail failed:" << error.code;
             (new kit::AlertView(u"提示"_s, u"视频获取失败"_s, u"确定"_s))->show();
-        },
-        this);
+        });
 }
 
 void VideoListViewController::playVideoInIPad(const QString &urlString, const QString &cid)

@@ -190,7 +190,7 @@ void LiveVideoViewController::loadRequest()
         // into the watch history.
         QPointer<LiveVideoViewController> self(this);
         VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
-            m_videoID,
+            nullptr, m_videoID,
             [self](const QVariant &reply) {
                 if (self) {
                     self->detailArrived(reply);
@@ -257,8 +257,8 @@ void LiveVideoViewController::loadCommentRequest()
 {
     m_commentRequest.cancel();
     m_commentRequest = VideoPlayerViewRequestModel::requestVideoCommentWithVideoId(
-        m_videoID, m_pageComment, [this](const QVariant &reply) { commentPageArrived(reply); },
-        [this](const kit::http::Error &) { commentPageFailed(); }, this);
+        this, m_videoID, m_pageComment, [this](const QVariant &reply) { commentPageArrived(reply); },
+        [this](const kit::http::Error &) { commentPageFailed(); });
 }
 
 void LiveVideoViewController::loadDataSourceWithRefreshFlag(bool refresh)
@@ -612,8 +612,8 @@ void LiveVideoViewController::requestForReplyComment(const QString &text)
     }
     m_replyCommentSendButton->setEnabled(false);
     VideoPlayerViewRequestModel::requestReplyComment(
-        text, m_videoInfoDict, isReply ? replyId : QVariant(), [this, isReply](const QVariant &reply) { commentPosted(reply, isReply); },
-        [this](const kit::http::Error &) { m_replyCommentSendButton->setEnabled(true); }, this);
+        this, text, m_videoInfoDict, isReply ? replyId : QVariant(), [this, isReply](const QVariant &reply) { commentPosted(reply, isReply); },
+        [this](const kit::http::Error &) { m_replyCommentSendButton->setEnabled(true); });
 }
 
 void LiveVideoViewController::commentPosted(const QVariant &replyValue, bool isReply)

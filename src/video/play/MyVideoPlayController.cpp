@@ -357,13 +357,12 @@ void MyVideoPlayController::loadRequest()
     m_isHUDhidden = false;
     m_detailRequest.cancel();
     m_detailRequest = VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
-        m_videoID, [this](const QVariant &reply) { detailArrived(reply); },
+        this, m_videoID, [this](const QVariant &reply) { detailArrived(reply); },
         [this](const kit::http::Error &error) {
             m_HUD->hide(true);
             m_isWiFiNoGood = true;
             showRequestError(error);
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::detailArrived(const QVariant &reply)

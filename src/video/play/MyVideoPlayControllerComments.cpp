@@ -69,7 +69,7 @@ void MyVideoPlayController::requestCommentPage()
     m_commentRequest.cancel();
     const int page = m_pageComment;
     m_commentRequest = VideoPlayerViewRequestModel::requestVideoCommentWithVideoId(
-        m_videoID, page,
+        this, m_videoID, page,
         [this, page](const QVariant &reply) {
             m_commentRetries = 0;
             commentPageArrived(page, reply);
@@ -80,8 +80,7 @@ void MyVideoPlayController::requestCommentPage()
             if (!scheduleRetry(m_commentRetries, m_commentRetry, [this] { requestCommentPage(); }))
                 if (kit::LoadMoreControl *control = m_rootTableView->loadMoreControl())
                     control->stopAnimating();
-        },
-        this);
+        });
 }
 
 bool MyVideoPlayController::isLoadingComments() const
@@ -210,15 +209,14 @@ void MyVideoPlayController::requestForReplyComment(const QString &text)
     m_replyCommentSendButton->setEnabled(false);
     const QString videoID = m_videoID;
     m_postRequest = VideoPlayerViewRequestModel::requestReplyComment(
-        text, m_videoInfoDict, isReply ? replyId : QVariant(),
+        this, text, m_videoInfoDict, isReply ? replyId : QVariant(),
         [this, isReply, videoID](const QVariant &reply) { commentPosted(reply, isReply, videoID); },
         [this](const kit::http::Error &error) {
             m_isPostingComment = false;
             m_replyCommentSendButton->setEnabled(true);
             kit::Toast::show(view(), KXCommon::errorBannerTitle(error.code, error.description), 2.0,
                              kit::Toast::Position::Center);
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::commentPosted(const QVariant &replyValue, bool isReply, const QString &videoID)

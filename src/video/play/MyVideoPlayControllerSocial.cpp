@@ -113,14 +113,13 @@ void MyVideoPlayController::requestForSendFlower(int count)
         return;
     const QString flowerBefore = UserInfo::sharedInfo().flower();
     VideoPlayerViewRequestModel::requestSendFlower(
-        count, m_videoInfoDict,
+        this, count, m_videoInfoDict,
         [this, count, flowerBefore](const QVariant &reply) { flowersArrived(reply, count, flowerBefore); },
         // The video stays: a lost connection is no reason to close it.
         [this](const kit::http::Error &error) {
             kit::Banner::show(view(), kit::Banner::Type::Error, KXCommon::errorBannerTitle(error.code, error.description),
                               {}, 1.5);
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::flowersArrived(const QVariant &reply, int count, const QString &flowerBefore)
@@ -166,7 +165,7 @@ void MyVideoPlayController::requestForFansTA()
     }
     const QString nickname = kit::stringValue(m_videoInfoDict.value(u"nickname"_s));
     VideoPlayerViewRequestModel::requestFollowTA(
-        bid,
+        this, bid,
         [this, bid, nickname](const QVariant &reply) {
             const SiteReply read(reply);
             const bool followed = read.ok();
@@ -187,8 +186,7 @@ void MyVideoPlayController::requestForFansTA()
         [this](const kit::http::Error &error) {
             kit::Toast::show(view(), KXCommon::errorBannerTitle(error.code, error.description), 2.0,
                              kit::Toast::Position::Center);
-        },
-        this);
+        });
 }
 
 // Report, card.
@@ -197,15 +195,14 @@ void MyVideoPlayController::reportVideoAction(kit::Button *sender)
 {
     Q_UNUSED(sender)
     VideoPlayerViewRequestModel::requestReportVideoWithVideoId(
-        m_videoID,
+        this, m_videoID,
         [this](const QVariant &reply) {
             const bool reported = SiteReply(reply).code() == 1;
             kit::Toast::show(view(), reported ? u"举报成功"_s : u"举报失败"_s, 1.0, kit::Toast::Position::Center);
         },
         [this](const kit::http::Error &) {
             kit::Toast::show(view(), u"举报失败"_s, 1.0, kit::Toast::Position::Center);
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::showUserList(kit::Button *sender)
@@ -229,7 +226,7 @@ void MyVideoPlayController::requestRelated()
     m_relatedRetry.cancel();
     m_relatedRequest.cancel();
     m_relatedRequest = VideoPlayerViewRequestModel::requestMoreRelatedVideoWithVideoId(
-        m_videoID, m_gameID,
+        this, m_videoID, m_gameID,
         [this](const QVariant &reply) {
             m_relatedRetries = 0;
             m_HUD->hide(true);
@@ -250,8 +247,7 @@ void MyVideoPlayController::requestRelated()
             m_HUD->hide(true);
             kit::Toast::show(view(), u"加载失败"_s, 2.0, kit::Toast::Position::Bottom);
             scheduleRetry(m_relatedRetries, m_relatedRetry, [this] { requestRelated(); });
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::openRelatedVideo(int row)

@@ -31,16 +31,15 @@ void MyVideoPlayController::getVideoSubtitles()
     if (infoFile.isEmpty())
         return;
     m_subtitleRequest = VideoPlayerViewRequestModel::requestVideoSubtitlesWithInfoFile(
-        infoFile, [this](const QByteArray &xml) { m_subtitles->publishFile(xml); },
+        this, infoFile, [this](const QByteArray &xml) { m_subtitles->publishFile(xml); },
         [this](const kit::http::Error &) {
             kit::Toast::show(view(), u"加载字幕失败"_s, 2.0, kit::Toast::Position::Bottom);
-        },
-        this);
+        });
 }
 
 void MyVideoPlayController::sendVideoPlaybackInfo()
 {
-    VideoPlayerViewRequestModel::requestSendPlaybackInfoWithVideoInfo(m_videoInfoDict, {}, {}, this);
+    VideoPlayerViewRequestModel::requestSendPlaybackInfoWithVideoInfo(this, m_videoInfoDict, {}, {});
 }
 
 // Matched on the subtitle worker; the result comes back on the main queue.

@@ -307,41 +307,41 @@ private Q_SLOTS:
         SignedIn app;
 
         Reply detail;
-        Model::requestVideoDetailInfoWithVideoId(u"50001"_s, detail.success(), detail.failure());
+        Model::requestVideoDetailInfoWithVideoId(nullptr, u"50001"_s, detail.success(), detail.failure());
         QVERIFY(detail.wait());
         QCOMPARE(kit::stringValue(kit::valueAt(detail.value, u"title"_s)), u"深渊远征全流程解说：第一章 冰封王座"_s);
 
         Reply array;
-        Model::requestVideoDetailInfoWithVideoId(50002, array.success(), array.failure());
+        Model::requestVideoDetailInfoWithVideoId(nullptr, 50002, array.success(), array.failure());
         QVERIFY(array.wait());
         QCOMPARE(kit::stringValue(kit::valueAt(kit::valueAt(array.value, 0), u"id"_s)), u"50002"_s);
 
         for (const auto &[page, count] : {std::pair{1, 10}, {3, 3}, {4, 0}}) {
             Reply comments;
-            Model::requestVideoCommentWithVideoId(u"50001"_s, page, comments.success(), comments.failure());
+            Model::requestVideoCommentWithVideoId(nullptr, u"50001"_s, page, comments.success(), comments.failure());
             QVERIFY(comments.wait());
             QCOMPARE(kit::listValue(kit::valueAt(comments.value, u"list"_s)).size(), count);
         }
 
         Reply related;
-        Model::requestMoreRelatedVideoWithVideoId(u"50001"_s, u"1"_s, related.success(), related.failure());
+        Model::requestMoreRelatedVideoWithVideoId(nullptr, u"50001"_s, u"1"_s, related.success(), related.failure());
         QVERIFY(related.wait());
         QCOMPARE(kit::listValue(kit::valueAt(related.value, u"video"_s)).size(), 5);
 
         Reply report;
-        Model::requestReportVideoWithVideoId(u"50001"_s, report.success(), report.failure());
+        Model::requestReportVideoWithVideoId(nullptr, u"50001"_s, report.success(), report.failure());
         QVERIFY(report.wait());
         QCOMPARE(report.code(), 1);
 
         Reply wrongKey;
         Model::requestWithURLString(
-            app.site.url(u"/api/kavelApp_action-reportVideo_key-00000000000000000000000000000000_cid-50001.html"_s),
+            nullptr, app.site.url(u"/api/kavelApp_action-reportVideo_key-00000000000000000000000000000000_cid-50001.html"_s),
             wrongKey.success(), wrongKey.failure());
         QVERIFY(wrongKey.wait());
         QCOMPARE(wrongKey.code(), -1);
 
         Reply stats;
-        Model::requestSendPlaybackInfoWithVideoInfo(kit::mapValue(detail.value), stats.success(), stats.failure());
+        Model::requestSendPlaybackInfoWithVideoInfo(nullptr, kit::mapValue(detail.value), stats.success(), stats.failure());
         QVERIFY(stats.wait());
         QCOMPARE(stats.code(), 0);
         const auto sent = app.site.requests(u"/app/www/apps/InfoForPlaySet.php"_s);
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(sent.first().queryValue(u"metadata"_s), uR"({"bid":"30001","gameid":"1","id":"50001","type":"2"})"_s);
 
         Reply subtitles;
-        Model::requestVideoSubtitlesWithInfoFile(kit::stringValue(kit::valueAt(detail.value, u"infoFile"_s)),
+        Model::requestVideoSubtitlesWithInfoFile(nullptr, kit::stringValue(kit::valueAt(detail.value, u"infoFile"_s)),
                                                  subtitles.xmlSuccess(), subtitles.failure());
         QVERIFY(subtitles.wait());
         QVERIFY(subtitles.xml.startsWith("<?xml"));
@@ -362,11 +362,11 @@ private Q_SLOTS:
         app.site.clearRequests();
 
         Reply badId;
-        Model::requestVideoDetailInfoWithVideoId(u"1.html?admin=1"_s, badId.success(), badId.failure());
+        Model::requestVideoDetailInfoWithVideoId(nullptr, u"1.html?admin=1"_s, badId.success(), badId.failure());
         Reply badUploader;
-        Model::requestFollowTA(u"30001&bid=1"_s, badUploader.success(), badUploader.failure());
+        Model::requestFollowTA(nullptr, u"30001&bid=1"_s, badUploader.success(), badUploader.failure());
         Reply localFile;
-        Model::requestVideoSubtitlesWithInfoFile(u"file:///etc/passwd"_s, localFile.xmlSuccess(), localFile.failure());
+        Model::requestVideoSubtitlesWithInfoFile(nullptr, u"file:///etc/passwd"_s, localFile.xmlSuccess(), localFile.failure());
         QCOMPARE(badId.calls, 0); // never inside the call
         for (Reply *reply : {&badId, &badUploader, &localFile}) {
             QVERIFY(reply->wait());
@@ -382,7 +382,7 @@ private Q_SLOTS:
         const QVariantMap detail = video(0);
 
         Reply flowers;
-        Model::requestSendFlower(3, detail, flowers.success(), flowers.failure());
+        Model::requestSendFlower(nullptr, 3, detail, flowers.success(), flowers.failure());
         QVERIFY(flowers.wait());
         QCOMPARE(flowers.code(), 0);
         QCOMPARE(kit::intValue(kit::valueAtPath(flowers.value, {u"data"_s, u"useNum"_s})), 3);
@@ -392,21 +392,21 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(UserInfo::sharedInfo().flower(), u"22"_s, 2000); // the site's new "f" cookie
 
         Reply follow;
-        Model::requestFollowTA(u"30001"_s, follow.success(), follow.failure());
+        Model::requestFollowTA(nullptr, u"30001"_s, follow.success(), follow.failure());
         QVERIFY(follow.wait());
         QCOMPARE(follow.code(), 0);
         Reply again;
-        Model::requestFollowTA(u"30001"_s, again.success(), again.failure());
+        Model::requestFollowTA(nullptr, u"30001"_s, again.success(), again.failure());
         QVERIFY(again.wait());
         QCOMPARE(again.code(), 8401);
 
         Reply fanFlowers;
-        Model::requestSendFlower(1, detail, fanFlowers.success(), fanFlowers.failure());
+        Model::requestSendFlower(nullptr, 1, detail, fanFlowers.success(), fanFlowers.failure());
         QVERIFY(fanFlowers.wait());
         QCOMPARE(kit::intValue(kit::valueAt(fanFlowers.value, u"isTfans"_s)), 1);
 
         Reply comment;
-        Model::requestReplyComment(u"讲得真好 & 谢谢"_s, detail, QVariant(), comment.success(), comment.failure());
+        Model::requestReplyComment(nullptr, u"讲得真好 & 谢谢"_s, detail, QVariant(), comment.success(), comment.failure());
         QVERIFY(comment.wait());
         QCOMPARE(comment.code(), 0);
         QCOMPARE(kit::stringValue(kit::valueAtPath(comment.value, {u"data"_s, u"comment"_s})), u"讲得真好 & 谢谢"_s);
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QVERIFY(posted.first().formValue(u"metadata"_s).contains(u"\"sid\":\"58231\""_s));
 
         Reply reply;
-        Model::requestReplyComment(u"回复暴走萌新：同感"_s, detail, u"700102"_s, reply.success(), reply.failure());
+        Model::requestReplyComment(nullptr, u"回复暴走萌新：同感"_s, detail, u"700102"_s, reply.success(), reply.failure());
         QVERIFY(reply.wait());
         QCOMPARE(kit::stringValue(kit::valueAt(reply.value, u"msg"_s)), u"回复成功"_s);
     }
@@ -440,7 +440,7 @@ private Q_SLOTS:
 
         Reply flowers;
         Model::requestWithURLString(
-            Model::flowerURL(VideoApiConfig::fromSettings(), 1, video(0), VideoApiUser::current())
+            nullptr, Model::flowerURL(VideoApiConfig::fromSettings(), 1, video(0), VideoApiUser::current())
                 .replace(Model::atoken(), variant),
             flowers.success(), flowers.failure());
         QVERIFY(flowers.wait());
@@ -460,7 +460,7 @@ private Q_SLOTS:
 
         Reply flowers;
         Model::requestWithURLString(
-            Model::flowerURL(VideoApiConfig::fromSettings(), 1, video(0), VideoApiUser::current())
+            nullptr, Model::flowerURL(VideoApiConfig::fromSettings(), 1, video(0), VideoApiUser::current())
                 .replace(Model::atoken(), forged),
             flowers.success(), flowers.failure());
         QVERIFY(flowers.wait());
