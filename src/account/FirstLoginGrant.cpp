@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/ViewController.h"
@@ -67,13 +68,7 @@ void FirstLoginGrant::requestIfNeeded(kit::ViewController *screen)
     m_failures = 0;
     m_screen = screen;
     // Started from a worker, as the login's counts request is; the request goes out on the main thread.
-    QPointer<FirstLoginGrant> self(this);
-    kit::globalAsync([self] {
-        kit::mainAsync([self] {
-            if (self)
-                self->send();
-        });
-    });
+    kit::globalAsync([sendNow = kit::guard(this, [this] { send(); })] { kit::mainAsync(sendNow); });
 }
 
 void FirstLoginGrant::send()

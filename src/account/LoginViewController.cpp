@@ -6,6 +6,7 @@
 #include "common/KXCommon.h"
 #include "kit/controls/Button.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
@@ -305,16 +306,15 @@ void LoginViewController::registerAction(kit::Button *sender)
     if (!nav || m_state != State::Idle)
         return;
     auto *screen = kit::Storyboard::main().instantiateAs<RegisterViewController>(scenes::RegisterViewController);
-    QPointer<LoginViewController> self(this);
-    screen->setSuccessHandler([self](const QString &email, const QString &password) {
-        kit::mainAsync([self, email, password] {
-            if (!self || !self->m_accountTextField)
+    screen->setSuccessHandler(kit::guard(this, [this](const QString &email, const QString &password) {
+        kit::mainAsync(this, [this, email, password] {
+            if (!m_accountTextField)
                 return;
-            self->m_accountTextField->setText(email);
-            self->m_passwordTextField->setText(password);
-            self->loginAction();
+            m_accountTextField->setText(email);
+            m_passwordTextField->setText(password);
+            loginAction();
         });
-    });
+    }));
     nav->pushViewController(screen, true);
     if (kit::DeviceProfile::current().systemVersion >= 7.0)
         if (kit::Window *window = kit::Window::keyWindow())
@@ -330,11 +330,7 @@ void LoginViewController::qqLoginAction(kit::Button *sender)
     const QString mobileHost = kit::Settings::instance().host(kit::Settings::HostRole::Mobile);
     kit::ViewController *page = AccountForm::makeWebPage(qqLoginURL(mobileHost), u"QQ登录"_s);
     if (auto *qqPage = dynamic_cast<QQLoginPage *>(page)) {
-        QPointer<LoginViewController> self(this);
-        qqPage->setQqLoginSuccessHandler([self] {
-            if (self)
-                self->webLoginSucceeded();
-        });
+        qqPage->setQqLoginSuccessHandler(kit::guard(this, [this] { webLoginSucceeded(); }));
     }
     nav->pushViewController(page, true);
 }

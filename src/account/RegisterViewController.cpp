@@ -4,6 +4,7 @@
 #include "common/KXCommon.h"
 #include "kit/controls/Button.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
@@ -237,13 +238,10 @@ void RegisterViewController::textFieldDidEndOnExitAction(kit::TextField *sender)
         m_nickNameTextField->becomeFirstResponder();
     } else if (sender == m_nickNameTextField) {
         // The return key gives the keyboard up; the nickname takes it back once that is done.
-        QPointer<RegisterViewController> self(this);
-        kit::globalAsync([self] {
-            kit::mainAsync([self] {
-                if (self && self->m_nickNameTextField)
-                    self->m_nickNameTextField->becomeFirstResponder();
-            });
-        });
+        kit::globalAsync([focus = kit::guard(this, [this] {
+                              if (m_nickNameTextField)
+                                  m_nickNameTextField->becomeFirstResponder();
+                          })] { kit::mainAsync(focus); });
         registerAction();
     }
 }
@@ -262,13 +260,7 @@ void RegisterViewController::didEndEditing(kit::TextField *field)
         const QString email = field->text();
         if (email.isEmpty())
             return;
-        QPointer<RegisterViewController> self(this);
-        kit::globalAsync([self, email] {
-            kit::mainAsync([self, email] {
-                if (self)
-                    self->verifyEmail(email);
-            });
-        });
+        kit::globalAsync([verify = kit::guard(this, [this, email] { verifyEmail(email); })] { kit::mainAsync(verify); });
     } else if (field == m_passwdTextField) {
         if (const QString problem = passwordProblem(field->text()); !problem.isNull()) {
             showBanner(problem);

@@ -2,6 +2,7 @@
 
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/http/Client.h"
@@ -152,15 +153,12 @@ void Sorvo::checkVersion()
             return;
         // Only the parsing runs off the main thread.
         ++m_parsing;
-        QPointer<Sorvo> self(this);
-        kit::globalAsync([self, body = response.data] {
+        kit::globalAsync([body = response.data, handle = kit::guard(this, [this](const QVariant &parsed) {
+                              --m_parsing;
+                              handleLookupReply(parsed);
+                          })] {
             QVariant parsed = kit::parseJson(body).value_or(QVariant());
-            kit::mainAsync([self, parsed] {
-                if (!self)
-                    return;
-                --self->m_parsing;
-                self->handleLookupReply(parsed);
-            });
+            kit::mainAsync([handle, parsed] { handle(parsed); });
         });
     });
 }

@@ -60,17 +60,14 @@ void MallPopup::bounce(kit::View *panel)
         return;
     kit::Animation::removeAllAnimations(panel);
     kit::Animation::performWithoutAnimation([panel] { panel->setTransform(scale(0.6)); });
-    QPointer<kit::View> guard(panel);
-    const auto step = [guard](double factor) {
-        if (guard)
-            guard->setTransform(scale(factor));
-    };
-    kit::Animation::animate(panel, 0.2, [step] { step(1.1); }, [guard, step](bool finished) {
-        if (!finished || !guard)
+    // Each step is the panel's own animation: its completion runs only while the panel is there.
+    const auto step = [panel](double factor) { panel->setTransform(scale(factor)); };
+    kit::Animation::animate(panel, 0.2, [step] { step(1.1); }, [panel, step](bool finished) {
+        if (!finished)
             return;
-        kit::Animation::animate(guard, 0.1, [step] { step(0.9); }, [guard, step](bool finished) {
-            if (finished && guard)
-                kit::Animation::animate(guard, 0.1, [step] { step(1.0); });
+        kit::Animation::animate(panel, 0.1, [step] { step(0.9); }, [panel, step](bool finished) {
+            if (finished)
+                kit::Animation::animate(panel, 0.1, [step] { step(1.0); });
         });
     });
 }

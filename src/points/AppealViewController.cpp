@@ -136,27 +136,22 @@ bool AppealViewController::eventFilter(QObject *watched, QEvent *event)
 void AppealViewController::requestTask()
 {
     HUD()->show(true);
-    QPointer<AppealViewController> self(this);
     m_configRequest = KXCommon::sharedCommon().requestGETInViewController(
         this, PointsAPI::getConfigURL(Share::sharedShare().appID_new()),
-        [self](const kit::http::Response &, const QVariant &json) {
-            if (!self)
-                return;
-            self->m_HUD->hide(true);
-            self->m_titleArr.clear();
-            const QObjectList buttons = self->m_buttonView->children();
+        [this](const kit::http::Response &, const QVariant &json) {
+            m_HUD->hide(true);
+            m_titleArr.clear();
+            const QObjectList buttons = m_buttonView->children();
             for (QObject *child : buttons)
                 if (child->isWidgetType())
                     delete child;
             if (kit::isMap(json))
-                self->m_titleArr = HubScreen::openTaskEntries(json);
-            self->reDrawView();
+                m_titleArr = HubScreen::openTaskEntries(json);
+            reDrawView();
         },
-        [self](const kit::http::Response &, const kit::http::Error &) {
-            if (!self)
-                return;
-            self->m_HUD->hide(true);
-            self->goBackNav(nullptr);
+        [this](const kit::http::Response &, const kit::http::Error &) {
+            m_HUD->hide(true);
+            goBackNav(nullptr);
             (new kit::AlertView(u"提示"_s, u"网络请求异常"_s, u"确定"_s))->show();
         });
 }

@@ -1,5 +1,6 @@
 #include "points/ChuKong_ViewController.h"
 
+#include "kit/core/Guard.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/DomobSDK.h"
 #include "net/PointsAPI.h"
@@ -93,12 +94,11 @@ void ChuKong_ViewController::didSelectRowAtIndexPath(kit::TableView *tableView, 
     tableView->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= m_marrItem.size())
         return;
-    QPointer<ChuKong_ViewController> self(this);
-    kit::CocounionSDK::requestOfferDetail(m_marrItem.at(indexPath.row),
-                                          [self](const kit::CocounionOfferDetail &detail, const QString &error) {
-                                              if (self)
-                                                  self->detailDidLoad(detail, error);
-                                          });
+    kit::CocounionSDK::requestOfferDetail(
+        m_marrItem.at(indexPath.row),
+        kit::guard(this, [this](const kit::CocounionOfferDetail &detail, const QString &error) {
+            detailDidLoad(detail, error);
+        }));
 }
 
 void ChuKong_ViewController::detailDidLoad(const kit::CocounionOfferDetail &detail, const QString &errorDescription)

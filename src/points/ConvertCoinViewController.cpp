@@ -1,5 +1,6 @@
 #include "points/ConvertCoinViewController.h"
 
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/Window.h"
@@ -84,11 +85,7 @@ void ConvertCoinViewController::converCoinButtonAction(kit::Button *sender)
     }
     if (UserInfo::sharedInfo().didLogin() || !root)
         return;
-    QPointer<ConvertCoinViewController> self(this);
-    const auto showPanel = [self] {
-        if (self)
-            self->view()->show();
-    };
+    const auto showPanel = kit::guard(this, [this] { view()->show(); });
     LoginGate::presentLogin(root, showPanel, showPanel);
     view()->hide();
 }

@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/DianruSDK.h"
@@ -151,11 +152,7 @@ void HubBaseViewController::selectTab(kit::Button *sender)
 void HubBaseViewController::showGiftPage(HubGiftPage *page)
 {
     view()->bringSubviewToFront(page->view());
-    QPointer<HubGiftPage> guard(page);
-    LoginGate::requireLogin(this, [guard] {
-        if (guard)
-            guard->requestGift();
-    });
+    LoginGate::requireLogin(this, kit::guard(page, [page] { page->requestGift(); }));
 }
 
 void HubBaseViewController::requestConfig(const QString &ruleKey, std::function<void(const QVariant &)> loaded)
@@ -163,28 +160,27 @@ void HubBaseViewController::requestConfig(const QString &ruleKey, std::function<
     if (m_left)
         return;
     HUD()->show(true);
-    QPointer<HubBaseViewController> self(this);
     track(KXCommon::sharedCommon().requestGETInViewController(
         this, PointsAPI::getConfigURL(Share::sharedShare().appID_new()),
-        [self, ruleKey, loaded = std::move(loaded)](const kit::http::Response &, const QVariant &json) {
-            if (!self)
-                return;
-            self->m_HUD->hide(true);
-            self->m_titleArr.clear();
+        [this, ruleKey, loaded = std::move(loaded)](const kit::http::Response &, const QVariant &json) {
+            m_HUD->hide(true);
+            m_titleArr.clear();
             if (kit::isMap(json)) {
-                self->m_ruleString = kit::stringValue(kit::valueAtPath(json, {u"ios"_s, ruleKey}));
-                self->m_titleArr = HubScreen::openTaskEntries(json);
+                m_ruleString = kit::stringValue(kit::valueAtPath(json, {u"ios"_s, ruleKey}));
+                m_titleArr = HubScreen::openTaskEntries(json);
             }
+            // What the caller does next may close the screen.
+            const QPointer<HubBaseViewController> alive(this);
             if (loaded)
                 loaded(json);
-            if (self)
-                self->m_ruleTextView->setText(self->m_ruleString);
+            if (alive)
+                m_ruleTextView->setText(m_ruleString);
         },
-        [self](const kit::http::Response &, const kit::http::Error &) {
-            if (!self || self->m_left)
+        [this](const kit::http::Response &, const kit::http::Error &) {
+            if (m_left)
                 return;
-            self->m_HUD->hide(true);
-            self->goBackNav(nullptr);
+            m_HUD->hide(true);
+            goBackNav(nullptr);
             (new kit::AlertView(u"提示"_s, u"获取任务失败"_s, u"确定"_s))->show();
         }));
 }
@@ -243,11 +239,7 @@ bool HubBaseViewController::openWall(const QString &adname)
     if (adname == u"waps"_s) {
         OfferWalls::showWaps(this);
     } else if (adname == u"youmi"_s) {
-        QPointer<HubBaseViewController> self(this);
-        OfferWalls::showYoumi([self] {
-            if (self)
-                self->requestTask();
-        });
+        OfferWalls::showYoumi(kit::guard(this, [this] { requestTask(); }));
     } else if (adname == u"yijifen"_s) {
         OfferWalls::showYijifen(this);
     } else if (adname == u"dianru"_s) {

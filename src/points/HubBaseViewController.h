@@ -97,6 +97,7 @@ protected:
 
     // getConfig behind the HUD. On success: the open task entries, the rules text under ruleKey of
     // "ios", then loaded(reply) and the rules shown. On failure the screen leaves with "获取任务失败".
+    // The screen owns the request, so loaded runs only while the screen is there.
     void requestConfig(const QString &ruleKey, std::function<void(const QVariant &reply)> loaded);
 
     // A task row: the network's name and the button that opens its wall; the status as given.

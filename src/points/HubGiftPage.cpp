@@ -4,6 +4,7 @@
 #include "config/Share.h"
 #include "kit/core/CalendarSpan.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/SystemBrowser.h"
@@ -211,11 +212,7 @@ void HubGiftPage::didSelectRowAtIndexPath(kit::TableView *tableView, const kit::
         showDetailView(indexPath);
         return;
     }
-    QPointer<HubGiftPage> self(this);
-    LoginGate::presentLogin(m_host, [self, indexPath] {
-        if (self)
-            self->showDetailView(indexPath);
-    });
+    LoginGate::presentLogin(m_host, kit::guard(this, [this, indexPath] { showDetailView(indexPath); }));
 }
 
 void HubGiftPage::showDetailView(const kit::IndexPath &indexPath)

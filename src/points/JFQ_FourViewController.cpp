@@ -104,10 +104,8 @@ bool JFQ_FourViewController::isLoading() const
 
 void JFQ_FourViewController::requestTask()
 {
-    QPointer<JFQ_FourViewController> self(this);
-    requestConfig(u"rule2"_s, [self](const QVariant &) {
-        if (self)
-            self->requestUserPoints();
+    requestConfig(u"rule2"_s, [this](const QVariant &) {
+        requestUserPoints();
     });
 }
 
@@ -117,33 +115,29 @@ void JFQ_FourViewController::requestUserPoints()
         return;
     m_requestUserPointsDone = false;
     HUD()->show(true);
-    QPointer<JFQ_FourViewController> self(this);
     const QString url =
         PointsAPI::getURL(Share::sharedShare().appID_new(), KXADSupport::shareADSupport().udid());
     track(KXCommon::sharedCommon().requestGETInViewController(
         this, url,
-        [self](const kit::http::Response &, const QVariant &json) {
-            if (!self)
-                return;
-            self->m_HUD->hide(true);
+        [this](const kit::http::Response &, const QVariant &json) {
+            m_HUD->hide(true);
             const QVariant jifen = kit::valueAt(json, u"jifen"_s);
             const QString balance = kit::stringValue(jifen);
-            self->m_titleLabel->setText(u"当前豆豆数:%1"_s.arg(balance.isEmpty() ? u"0"_s : balance));
-            self->m_points = int(kit::intValue(jifen));
+            m_titleLabel->setText(u"当前豆豆数:%1"_s.arg(balance.isEmpty() ? u"0"_s : balance));
+            m_points = int(kit::intValue(jifen));
             for (const QString &key : OfferWalls::networkKeys) {
                 const QVariant count = kit::valueAt(json, key);
                 if (kit::isNull(count))
-                    self->m_finishTask.remove(key);
+                    m_finishTask.remove(key);
                 else
-                    self->m_finishTask.insert(key, kit::stringValue(count));
+                    m_finishTask.insert(key, kit::stringValue(count));
             }
-            self->m_requestUserPointsDone = true;
-            self->endRefreshIfBothDone();
-            self->m_firstTableView->reloadData();
+            m_requestUserPointsDone = true;
+            endRefreshIfBothDone();
+            m_firstTableView->reloadData();
         },
-        [self](const kit::http::Response &, const kit::http::Error &error) {
-            if (self)
-                self->userPointsFailed(error);
+        [this](const kit::http::Response &, const kit::http::Error &error) {
+            userPointsFailed(error);
         }));
 }
 

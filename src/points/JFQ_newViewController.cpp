@@ -120,14 +120,11 @@ void JFQ_newViewController::appearOnTasksTab()
 
 void JFQ_newViewController::requestTask()
 {
-    QPointer<JFQ_newViewController> self(this);
-    requestConfig(u"rule"_s, [self](const QVariant &json) {
-        if (!self)
-            return;
+    requestConfig(u"rule"_s, [this](const QVariant &json) {
         if (kit::isMap(json))
-            self->m_titleMark = kit::stringValue(kit::valueAtPath(json, {u"ios"_s, u"description"_s}));
-        self->requestTaskNum();
-        self->m_firstTableView->reloadData();
+            m_titleMark = kit::stringValue(kit::valueAtPath(json, {u"ios"_s, u"description"_s}));
+        requestTaskNum();
+        m_firstTableView->reloadData();
     });
 }
 
@@ -135,17 +132,14 @@ void JFQ_newViewController::requestTaskNum()
 {
     if (m_left)
         return;
-    QPointer<JFQ_newViewController> self(this);
     const QString url =
         PointsAPI::getURL(Share::sharedShare().appID_new(), KXADSupport::shareADSupport().udid());
     track(KXCommon::sharedCommon().requestGETInViewController(
-        this, url, [self](const kit::http::Response &, const QVariant &json) {
-            if (!self)
-                return;
-            self->m_task = int(kit::intValue(kit::valueAt(json, u"task"_s)));
-            const Progress progress = progressFor(self->m_task, self->m_titleMark);
-            self->m_giftImageView->setImageNamed(progress.imageName);
-            self->m_titleLabel->setText(progress.title);
+        this, url, [this](const kit::http::Response &, const QVariant &json) {
+            m_task = int(kit::intValue(kit::valueAt(json, u"task"_s)));
+            const Progress progress = progressFor(m_task, m_titleMark);
+            m_giftImageView->setImageNamed(progress.imageName);
+            m_titleLabel->setText(progress.title);
         }));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/GetKavelCoinViewController.h"
 
 #include "kit/controls/Button.h"
+#include "kit/core/Guard.h"
 #include "kit/view/Fonts.h"
 #include "kit/controls/ImageView.h"
 #include "kit/screens/DrawerController.h"
@@ -77,15 +78,12 @@ void GetKavelCoinViewController::getKavelButtonAction(kit::Button *sender)
     auto *tabs = qobject_cast<CustomTabViewController *>(parent());
     if (!tabs)
         return;
-    QPointer<CustomTabViewController> shell(tabs);
-    auto openHub = [shell] {
-        if (!shell)
-            return;
+    auto openHub = kit::guard(tabs, [tabs] {
         kit::ViewController *hub =
             kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController, {.isPresent = true});
         auto *wrapper = new CustomNavViewController(hub);
-        kit::ViewController *presenter = shell->drawerController();
-        (presenter ? presenter : shell.data())->presentViewController(wrapper, true);
-    };
+        kit::ViewController *presenter = tabs->drawerController();
+        (presenter ? presenter : tabs)->presentViewController(wrapper, true);
+    });
     LoginGate::requireLogin(tabs, openHub);
 }

@@ -6,6 +6,7 @@
 #include "config/Share.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/AlertView.h"
@@ -236,12 +237,11 @@ void LeftViewController::viewWillAppear(bool animated)
 
     UserInfo &user = UserInfo::sharedInfo();
     if (user.didLogin()) {
-        QPointer<LeftViewController> self(this);
-        user.loadCountsDataWithSuccess([self] {
+        user.loadCountsDataWithSuccess(kit::guard(this, [this] {
             // A reply that arrives after a logout must not bring the signed-in header back.
-            if (self && UserInfo::sharedInfo().didLogin())
-                self->loadUserInfo();
-        });
+            if (UserInfo::sharedInfo().didLogin())
+                loadUserInfo();
+        }));
     }
 }
 
@@ -289,27 +289,22 @@ void LeftViewController::presentFromContainer(kit::ViewController *screen)
 void LeftViewController::loginAction(kit::Button *sender)
 {
     Q_UNUSED(sender)
-    QPointer<LeftViewController> self(this);
     kit::ViewController *container = drawerController();
-    LoginGate::presentLogin(container ? container : this, [self] {
-        if (self)
-            self->loadUserInfo();
-    });
+    LoginGate::presentLogin(container ? container : this, kit::guard(this, [this] { loadUserInfo(); }));
 }
 
 void LeftViewController::logoutAction(kit::Button *sender)
 {
     Q_UNUSED(sender)
     auto *alert = new kit::AlertView(QString(), u"退出当前账号？"_s, u"取消"_s, {u"退出"_s});
-    QPointer<LeftViewController> self(this);
-    alert->setClickedHandler(this, [self, alert](int index) {
-        if (!self || index != alert->firstOtherButtonIndex())
+    alert->setClickedHandler(this, [this, alert](int index) {
+        if (index != alert->firstOtherButtonIndex())
             return;
         UserInfo &user = UserInfo::sharedInfo();
         user.setDidLogin(false);
         user.removeFromDiskWithAccount();
         user.removeUserCookies();
-        self->showSignedOut();
+        showSignedOut();
     });
     alert->show();
 }
@@ -324,14 +319,11 @@ void LeftViewController::copyrightAction(kit::Button *sender)
 void LeftViewController::coinstoreAction(kit::Button *sender)
 {
     Q_UNUSED(sender)
-    QPointer<LeftViewController> self(this);
-    LoginGate::requireLogin(this, [self] {
-        if (!self)
-            return;
+    LoginGate::requireLogin(this, kit::guard(this, [this] {
         kit::ViewController *hub =
             kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController, {.isPresent = true});
-        self->presentFromContainer(new CustomNavViewController(hub));
-    });
+        presentFromContainer(new CustomNavViewController(hub));
+    }));
 }
 
 void LeftViewController::openAppeal(kit::Button *sender)

@@ -1,11 +1,11 @@
 #include "shell/TabRootViewController.h"
 
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/screens/DrawerController.h"
 #include "kit/screens/Storyboard.h"
 #include "shell/CustomTabViewController.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -89,8 +89,7 @@ void TabRootViewController::toPushNav(kit::Button *sender)
 {
     if (!sender)
         return;
-    QPointer<TabRootViewController> self(this);
-    auto hideFloatingView = [self] { CustomTabViewController::setGetKavelCoinViewHidden(self, true); };
+    auto hideFloatingView = kit::guard(this, [this] { CustomTabViewController::setGetKavelCoinViewHidden(this, true); });
     if (sender->tag() == lastButtonTag)
         m_isSearchPush = true;
     pushForBarButton(sender->tag(), hideFloatingView);

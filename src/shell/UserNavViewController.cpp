@@ -2,6 +2,7 @@
 
 #include "kit/core/DeviceProfile.h"
 #include "kit/controls/Button.h"
+#include "kit/core/Guard.h"
 #include "kit/view/Fonts.h"
 #include "kit/controls/ImageView.h"
 #include "kit/text/Label.h"
@@ -376,14 +377,13 @@ void UserNavViewController::pushHubBehindLogin(std::function<void()> beforePush)
     if (m_updateCountImageView)
         m_updateCountImageView->setHidden(true);
     setHidesBottomBarWhenPushed(true);
-    QPointer<UserNavViewController> self(this);
-    LoginGate::requireLogin(this, [self, beforePush = std::move(beforePush)] {
-        if (!self || !self->navigationController())
+    LoginGate::requireLogin(this, kit::guard(this, [this, beforePush = std::move(beforePush)] {
+        if (!navigationController())
             return;
         if (beforePush)
             beforePush();
-        self->navigationController()->pushViewController(
+        navigationController()->pushViewController(
             kit::Storyboard::main().instantiateViewController(scenes::JFQ_FourViewController), true);
-    });
+    }));
     setHidesBottomBarWhenPushed(false);
 }

@@ -3,6 +3,7 @@
 #include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/http/UrlEncoding.h"
@@ -17,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -251,12 +251,8 @@ void UserInfo::loginInbackground()
 void UserInfo::countsAfterLogin(Completion success)
 {
     // The hop through a worker is kept, but the record is read and written on the main thread only.
-    QPointer<UserInfo> self(this);
-    kit::globalAsync([self, success = std::move(success)]() mutable {
-        kit::mainAsync([self, success = std::move(success)] {
-            if (self)
-                self->loadCountsDataWithSuccess(success);
-        });
+    kit::globalAsync([load = kit::guard(this, [this, success] { loadCountsDataWithSuccess(success); })] {
+        kit::mainAsync(load);
     });
 }
 
@@ -273,20 +269,20 @@ void UserInfo::loadCountsDataWithSuccess(Completion success)
         qCInfo(lcAccount) << "counts data: no usable user id, nothing sent";
         return;
     }
-    // Through the shared GET service: with no screen, its banner goes to the key window.
-    QPointer<UserInfo> self(this);
+    // Through the shared GET service: with no screen, its banner goes to the key window, and the
+    // request is no screen's, so its answer is bound to the record.
     KXCommon::sharedCommon().requestGETInViewController(
-        nullptr, url, [self, success](const kit::http::Response &, const QVariant &reply) {
-            if (!self || !SiteReply(reply).ok())
+        nullptr, url, kit::guard(this, [this, success](const kit::http::Response &, const QVariant &reply) {
+            if (!SiteReply(reply).ok())
                 return;
-            self->m_userData = kit::mapValue(kit::valueAt(reply, u"data"_s));
-            self->m_lastGetDataDate = kit::Clock::instance().now();
+            m_userData = kit::mapValue(kit::valueAt(reply, u"data"_s));
+            m_lastGetDataDate = kit::Clock::instance().now();
             auto &cache = kit::ObjectCache::shared();
-            cache.setObject(self->m_lastGetDataDate, kLastGetDataDateKey);
-            cache.setObject(self->m_userData, kUserDataKey);
+            cache.setObject(m_lastGetDataDate, kLastGetDataDateKey);
+            cache.setObject(m_userData, kUserDataKey);
             if (success)
                 success();
-        });
+        }));
 }
 
 void UserInfo::storeCredentials(const QString &account, const QString &passwordMD5)

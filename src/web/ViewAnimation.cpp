@@ -4,7 +4,6 @@
 #include "kit/view/Animation.h"
 #include "kit/view/View.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <numbers>
@@ -25,13 +24,13 @@ void moveOrigin(QWidget *view, QPointF origin)
 void bounce(QWidget *view, QPointF offset, double duration, double delay, bool outward)
 {
     const QPointF origin = view->property(kBounceOrigin).toPointF();
-    QPointer<QWidget> self(view);
+    // The view owns its animations: their completions run only while it is there.
     kit::Animation::animate(
         view, duration, delay, kit::AnimationCurve::EaseInOut,
         [&] { moveOrigin(view, outward ? origin + offset : origin); },
-        [self, offset, duration, outward](bool) {
-            if (self && self->property(kBouncing).toBool())
-                bounce(self, offset, duration, 0, !outward);
+        [view, offset, duration, outward](bool) {
+            if (view->property(kBouncing).toBool())
+                bounce(view, offset, duration, 0, !outward);
         });
 }
 
@@ -70,14 +69,11 @@ void moveToOrigin(QWidget *view, QPointF origin, double duration, double delay, 
 {
     if (!view)
         return;
-    QPointer<QWidget> self(view);
     kit::Animation::animate(
         view, duration, delay, kit::AnimationCurve::EaseIn, [&] { moveOrigin(view, origin + springOffset); },
-        [self, origin, springTime, completion = std::move(completion)](bool) {
-            if (!self)
-                return;
-            kit::Animation::animate(self, springTime, 0, kit::AnimationCurve::EaseOut,
-                                    [&] { moveOrigin(self, origin); }, completion);
+        [view, origin, springTime, completion = std::move(completion)](bool) {
+            kit::Animation::animate(view, springTime, 0, kit::AnimationCurve::EaseOut,
+                                    [&] { moveOrigin(view, origin); }, completion);
         });
 }
 
@@ -86,19 +82,16 @@ void rotateToDegree(QWidget *view, double degrees, double duration, double delay
     auto *target = qobject_cast<kit::View *>(view);
     if (!target)
         return;
-    QPointer<kit::View> self(target);
-    kit::after(target, delay, [self, degrees, duration, completion = std::move(completion)] {
-        if (!self)
-            return;
-        const double from = self->property(kAngle).toDouble();
+    // The delay and the turn are the view's own: neither runs once it is gone.
+    kit::after(target, delay, [target, degrees, duration, completion = std::move(completion)] {
+        const double from = target->property(kAngle).toDouble();
         kit::Animation::performWithoutAnimation(
-            [&] { self->setTransform(QTransform().rotateRadians(from / 180 * std::numbers::pi)); });
+            [&] { target->setTransform(QTransform().rotateRadians(from / 180 * std::numbers::pi)); });
         kit::Animation::animate(
-            self, duration, 0, kit::AnimationCurve::Linear,
-            [&] { self->setTransform(QTransform().rotateRadians(degrees / 180 * std::numbers::pi)); },
-            [self, degrees, completion](bool) {
-                if (self)
-                    self->setProperty(kAngle, degrees);
+            target, duration, 0, kit::AnimationCurve::Linear,
+            [&] { target->setTransform(QTransform().rotateRadians(degrees / 180 * std::numbers::pi)); },
+            [target, degrees, completion](bool) {
+                target->setProperty(kAngle, degrees);
                 if (completion)
                     completion(true);
             });

@@ -1,6 +1,7 @@
 #include "web/WebPageController.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
@@ -143,9 +144,7 @@ void WebPageController::runQQLogin(const WebBridge::Link &link)
 
 void WebPageController::presentLogin(kit::ViewController *from)
 {
-    QPointer<kit::WebView> web(m_webView);
-    LoginGate::presentLogin(from ? from : this, [web] {
-        if (web)
-            web->stringByEvaluatingJavaScript(u"checkfans()"_s);
-    });
+    kit::WebView *web = m_webView;
+    LoginGate::presentLogin(from ? from : this,
+                            kit::guard(web, [web] { web->stringByEvaluatingJavaScript(u"checkfans()"_s); }));
 }

@@ -2,6 +2,7 @@
 
 #include "kit/core/Clock.h"
 #include "kit/core/CoreLog.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Plist.h"
 
 #include <QCoreApplication>
@@ -254,14 +255,11 @@ void Bundle::imageAsync(const QString &name, QObject *context, std::function<voi
             return;
         }
     }
-    QPointer<QObject> guard(context);
-    globalAsync([files = imageFiles(base, suffix), suffix, guard, done = std::move(done)] {
+    // Pixmaps belong to the UI thread.
+    const auto decoded = guard(context, [done = std::move(done)](const QImage &image) { done(QPixmap::fromImage(image)); });
+    globalAsync([files = imageFiles(base, suffix), suffix, decoded] {
         QImage image = decodeImage(files, suffix);
-        // Pixmaps belong to the UI thread.
-        mainAsync([guard, done, image = std::move(image)] {
-            if (guard)
-                done(QPixmap::fromImage(image));
-        });
+        mainAsync([decoded, image = std::move(image)] { decoded(image); });
     });
 }
 

@@ -72,14 +72,4 @@ void mainAsync(QObject *context, std::function<void()> fn);
 // Runs fn on the shared thread pool. Work that touches model state hops back with mainAsync.
 void globalAsync(std::function<void()> fn);
 
-// Wraps a callback so that it does nothing once owner is gone.
-template <class F>
-auto guard(QObject *owner, F fn)
-{
-    return [owner = QPointer<QObject>(owner), fn = std::move(fn)](auto &&...args) {
-        if (owner)
-            fn(std::forward<decltype(args)>(args)...);
-    };
-}
-
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/screens/DrawerController.h"
 
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/view/Animation.h"
 #include "kit/screens/NavigationBar.h"
 
@@ -182,11 +183,10 @@ bool DrawerController::eventFilter(QObject *watched, QEvent *event)
 void DrawerController::moveCenter(double x, bool animated, std::function<void(bool)> done)
 {
     const quint64 serial = ++m_moveSerial;
-    QPointer<DrawerController> self(this);
-    auto finish = [self, serial, done = std::move(done)](bool finished) {
-        if (self && done)
-            done(finished && serial == self->m_moveSerial);
-    };
+    auto finish = guard(this, [this, serial, done = std::move(done)](bool finished) {
+        if (done)
+            done(finished && serial == m_moveSerial);
+    });
     if (!isViewLoaded() || !m_center) {
         mainAsync(this, [finish] { finish(true); });
         return;
@@ -241,12 +241,12 @@ void DrawerController::settle(bool open, bool animated, std::function<void(bool)
             left->beginAppearanceTransition(open, animated);
     }
     const bool onScreen = isOnScreen();
-    QPointer<DrawerController> self(this);
+    // moveCenter runs this only while the drawer is there.
     moveCenter(open ? m_maximumLeftDrawerWidth : 0, animated,
-               [self, left, open, onScreen, completion = std::move(completion)](bool finished) {
+               [this, left, open, onScreen, completion = std::move(completion)](bool finished) {
                    // A move taken over by a later one leaves the drawer to it.
-                   if (finished && self && left) {
-                       if (!open && left->isViewLoaded() && left == self->m_left)
+                   if (finished && left) {
+                       if (!open && left->isViewLoaded() && left == m_left)
                            left->view()->hide();
                        if (onScreen)
                            left->endAppearanceTransition();

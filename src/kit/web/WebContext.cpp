@@ -1,5 +1,6 @@
 #include "kit/web/WebContext.h"
 
+#include "kit/core/Guard.h"
 #include "kit/store/CookieStore.h"
 #include "kit/web/WebEngine.h"
 #include "kit/web/WebLog.h"
@@ -49,16 +50,8 @@ WebContext::WebContext() : QObject(QCoreApplication::instance())
     m_engine = WebEngine::load(WebView::appSchemes());
     if (!m_engine)
         return;
-    QPointer<WebContext> self(this);
-    m_engine->setCookieHooks(
-        [self](const QNetworkCookie &cookie) {
-            if (self)
-                self->engineAdded(cookie);
-        },
-        [self](const QNetworkCookie &cookie) {
-            if (self)
-                self->engineRemoved(cookie);
-        });
+    m_engine->setCookieHooks(guard(this, [this](const QNetworkCookie &cookie) { engineAdded(cookie); }),
+                             guard(this, [this](const QNetworkCookie &cookie) { engineRemoved(cookie); }));
     syncWithCookieStore();
 }
 

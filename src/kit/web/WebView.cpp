@@ -1,5 +1,6 @@
 #include "kit/web/WebView.h"
 
+#include "kit/core/Guard.h"
 #include "kit/http/Reachability.h"
 #include "kit/lists/ScrollView.h"
 #include "kit/web/WebContext.h"
@@ -137,27 +138,15 @@ void WebView::init()
     WebEngine *engine = context.engine();
     if (!engine)
         return;
-    QPointer<WebView> self(this);
     WebEnginePage::Hooks hooks;
-    hooks.acceptNavigation = [self](const QUrl &url, int type, bool isMainFrame) {
-        return self ? self->decide(url, type, isMainFrame) : false;
-    };
-    hooks.appLinkRequested = [self](const QUrl &url, bool isMainFrame, const QUrl &initiator) {
-        if (self)
-            self->appLinkRequested(url, isMainFrame, initiator);
-    };
-    hooks.urlChanged = [self](const QUrl &url) {
-        if (self)
-            self->m_hops.committed(url);
-    };
-    hooks.loadingChanged = [self](const WebEnginePage::LoadingInfo &info) {
-        if (self)
-            self->loadingChanged(info);
-    };
-    hooks.scrollPositionChanged = [self](const QPointF &position) {
-        if (self)
-            self->pageScrolled(position);
-    };
+    hooks.acceptNavigation = guard(
+        this, [this](const QUrl &url, int type, bool isMainFrame) { return decide(url, type, isMainFrame); });
+    hooks.appLinkRequested = guard(this, [this](const QUrl &url, bool isMainFrame, const QUrl &initiator) {
+        appLinkRequested(url, isMainFrame, initiator);
+    });
+    hooks.urlChanged = guard(this, [this](const QUrl &url) { m_hops.committed(url); });
+    hooks.loadingChanged = guard(this, [this](const WebEnginePage::LoadingInfo &info) { loadingChanged(info); });
+    hooks.scrollPositionChanged = guard(this, [this](const QPointF &position) { pageScrolled(position); });
     m_page = engine->createPage(std::move(hooks));
     m_engineView = m_page->widget();
     m_engineView->installEventFilter(this);
@@ -419,11 +408,10 @@ void WebView::stringByEvaluatingJavaScript(const QString &script, std::function<
 {
     if (!m_page)
         return;
-    QPointer<WebView> self(this);
-    m_page->runJavaScript(script, [self, done = std::move(done)](const QVariant &result) {
-        if (self && done)
-            done(result);
-    });
+    m_page->runJavaScript(script, guard(this, [done = std::move(done)](const QVariant &result) {
+                              if (done)
+                                  done(result);
+                          }));
 }
 
 void WebView::setOpaque(bool opaque)

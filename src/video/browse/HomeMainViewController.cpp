@@ -2,6 +2,7 @@
 
 #include "kit/controls/WebImageBinding.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/overlays/Toast.h"
 #include "kit/services/WapsSDK.h"
 #include "kit/screens/Storyboard.h"
@@ -39,19 +40,14 @@ void HomeMainViewController::viewDidLoad()
     m_videoListController = grid;
     grid->setHiddenTypeButton(true);
 
-    QPointer<HomeMainViewController> self(this);
-    grid->refreshHandler = [self] {
-        if (!self)
-            return;
-        self->m_isNoPageInUrl = false;
-        self->refreshFromFirstPage();
-    };
-    grid->loadMoreHandler = [self] {
-        if (!self)
-            return;
-        self->m_isNoPageInUrl = true;
-        self->loadDataSource();
-    };
+    grid->refreshHandler = kit::guard(this, [this] {
+        m_isNoPageInUrl = false;
+        refreshFromFirstPage();
+    });
+    grid->loadMoreHandler = kit::guard(this, [this] {
+        m_isNoPageInUrl = true;
+        loadDataSource();
+    });
 
     setUpTabRootBar();
     startPaging();

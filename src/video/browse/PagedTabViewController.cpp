@@ -1,6 +1,7 @@
 #include "video/browse/PagedTabViewController.h"
 
 #include "common/KXCommon.h"
+#include "kit/core/Guard.h"
 #include "kit/overlays/Toast.h"
 
 using namespace Qt::StringLiterals;
@@ -23,15 +24,8 @@ void PagedTabViewController::viewDidAppear(bool animated)
 void PagedTabViewController::embedList(EmbeddedListViewController *list)
 {
     m_list = list;
-    QPointer<PagedTabViewController> self(this);
-    list->refreshHandler = [self] {
-        if (self)
-            self->refreshFromFirstPage();
-    };
-    list->loadMoreHandler = [self] {
-        if (self)
-            self->loadDataSource();
-    };
+    list->refreshHandler = kit::guard(this, [this] { refreshFromFirstPage(); });
+    list->loadMoreHandler = kit::guard(this, [this] { loadDataSource(); });
     kit::View *listView = list->view();
     listView->setFrame(view()->bounds());
     kit::setAutoresizingMask(listView, kit::FlexibleWidth | kit::FlexibleHeight);
@@ -81,8 +75,8 @@ void PagedTabViewController::requestPage()
     m_pending.cancel();
     const QString url = urlString() + QString::number(m_page) + u".html"_s;
     m_pending = KXCommon::sharedCommon().requestGETInViewController(
-        this, url, kit::guard(this, [this](const kit::http::Response &, const QVariant &reply) { pageArrived(reply); }),
-        kit::guard(this, [this](const kit::http::Response &, const kit::http::Error &) { pageFailed(); }));
+        this, url, [this](const kit::http::Response &, const QVariant &reply) { pageArrived(reply); },
+        [this](const kit::http::Response &, const kit::http::Error &) { pageFailed(); });
 }
 
 void PagedTabViewController::pageArrived(const QVariant &reply)

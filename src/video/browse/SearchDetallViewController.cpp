@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -68,11 +69,7 @@ void SearchDetallViewController::viewDidLoad()
     m_page = 1;
 
     m_videoListController = embedVideoGrid(this, [](VideoListViewController *grid) { grid->disablePullRefresh = true; });
-    QPointer<SearchDetallViewController> self(this);
-    m_videoListController->loadMoreHandler = [self] {
-        if (self)
-            self->loadDataSource();
-    };
+    m_videoListController->loadMoreHandler = kit::guard(this, [this] { loadDataSource(); });
 
     m_HUD = new kit::ProgressHUD(root);
     m_HUD->setLabelText(u"加载中"_s);
@@ -129,8 +126,8 @@ void SearchDetallViewController::loadDataSource()
     m_pending.cancel();
     const QString url = m_urlString + QString::number(m_page) + u".html"_s;
     m_pending = KXCommon::sharedCommon().requestGETInViewController(
-        this, url, kit::guard(this, [this](const kit::http::Response &, const QVariant &reply) { pageArrived(reply); }),
-        kit::guard(this, [this](const kit::http::Response &, const kit::http::Error &) { pageFailed(); }));
+        this, url, [this](const kit::http::Response &, const QVariant &reply) { pageArrived(reply); },
+        [this](const kit::http::Response &, const kit::http::Error &) { pageFailed(); });
 }
 
 void SearchDetallViewController::pageArrived(const QVariant &reply)

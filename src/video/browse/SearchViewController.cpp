@@ -90,13 +90,10 @@ void SearchViewController::viewDidLoad()
 
     // Weakly held: the observation ends with the screen, and a screen on its way out records
     // nothing.
-    QPointer<SearchViewController> self(this);
     m_searchHistoryID = kit::NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(KeywordHistory::addSearchHistoryNotification), [self](const kit::Notification &note) {
-            if (!self)
-                return;
-            self->m_isNotification = true;
-            self->reloadHistoryView(kit::stringValue(note.userInfo.value(QString::fromLatin1(KeywordHistory::searchTextKey))));
+        this, QString::fromLatin1(KeywordHistory::addSearchHistoryNotification), [this](const kit::Notification &note) {
+            m_isNotification = true;
+            reloadHistoryView(kit::stringValue(note.userInfo.value(QString::fromLatin1(KeywordHistory::searchTextKey))));
         });
 }
 
@@ -171,18 +168,17 @@ void SearchViewController::getKeyWord()
     m_keywordRequest.cancel();
     m_keywordRequest = KXCommon::sharedCommon().requestGETInViewController(
         this, hotKeywordsURL(),
-        kit::guard(this,
-                   [this](const kit::http::Response &, const QVariant &reply) {
-                       if (m_HUD)
-                           m_HUD->hide(true);
-                       const QStringList keywords = hotKeywordsOf(reply);
-                       kit::mainAsync(this, [this, keywords] { buildHotView(keywords); });
-                   }),
-        kit::guard(this, [this](const kit::http::Response &, const kit::http::Error &) {
+        [this](const kit::http::Response &, const QVariant &reply) {
+            if (m_HUD)
+                m_HUD->hide(true);
+            const QStringList keywords = hotKeywordsOf(reply);
+            kit::mainAsync(this, [this, keywords] { buildHotView(keywords); });
+        },
+        [this](const kit::http::Response &, const kit::http::Error &) {
             if (m_HUD)
                 m_HUD->hide(true);
             kit::Toast::show(view(), u"加载失败"_s, 1.0, kit::Toast::Position::Center);
-        }));
+        });
 }
 
 void SearchViewController::buildHotView(const QStringList &keywords)

@@ -3,6 +3,7 @@
 #include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/Storyboard.h"
@@ -240,15 +241,14 @@ void TableListViewController::requestForFansTA(const QVariantMap &user)
     const QString nickname = kit::stringValue(user.value(u"nickname"_s));
     VideoPlayerViewRequestModel::requestFollowTA(
         this, bid,
-        kit::guard(this,
-                   [this, bid, nickname](const QVariant &reply) {
-                       const SiteReply read(reply);
-                       if (read.ok())
-                           kit::Analytics::event(u"user_follow"_s, {{u"bid"_s, UserInfo::sharedInfo().bid()},
-                                                                    {u"TA_bid"_s, bid}});
-                       const QString message = followReplyText(read, nickname);
-                       if (!message.isEmpty())
-                           kit::Toast::show(view(), message, 2.0, kit::Toast::Position::Center);
-                   }),
+        [this, bid, nickname](const QVariant &reply) {
+            const SiteReply read(reply);
+            if (read.ok())
+                kit::Analytics::event(u"user_follow"_s,
+                                      {{u"bid"_s, UserInfo::sharedInfo().bid()}, {u"TA_bid"_s, bid}});
+            const QString message = followReplyText(read, nickname);
+            if (!message.isEmpty())
+                kit::Toast::show(view(), message, 2.0, kit::Toast::Position::Center);
+        },
         [](const kit::http::Error &) {});
 }

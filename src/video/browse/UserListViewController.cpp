@@ -1,6 +1,7 @@
 #include "video/browse/UserListViewController.h"
 
 #include "common/KXCommon.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
@@ -76,11 +77,7 @@ void UserListViewController::viewDidLoad()
         view()->bringSubviewToFront(hud);
         hud->show(true);
     }
-    QPointer<UserListViewController> self(this);
-    grid->refreshHandler = [self] {
-        if (self)
-            self->refreshFromFirstPage();
-    };
+    grid->refreshHandler = kit::guard(this, [this] { refreshFromFirstPage(); });
 }
 
 void UserListViewController::loadDataSource()

@@ -1,6 +1,7 @@
 #include "video/live/LiveVideoViewController.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Toast.h"
@@ -186,8 +187,8 @@ void LiveVideoViewController::loadRequest()
     loadCommentRequest();
     startPlayVideo();
     if (!m_hasVideoInfo && !m_isWiFiNoGood) {
-        // Not bound to the screen: a detail that arrives after the screen has closed still goes
-        // into the watch history.
+        // Owned by nothing: a detail that arrives after the screen has closed still goes into the
+        // watch history, so the screen is looked for rather than guarded against.
         QPointer<LiveVideoViewController> self(this);
         VideoPlayerViewRequestModel::requestVideoDetailInfoWithVideoId(
             nullptr, m_videoID,
@@ -200,10 +201,7 @@ void LiveVideoViewController::loadRequest()
                 if (kit::isMap(detail))
                     kit::mainAsync([detail = kit::mapValue(detail)] { WatchHistory::append(detail); });
             },
-            [self](const kit::http::Error &error) {
-                if (self)
-                    self->showRequestError(error);
-            });
+            kit::guard(this, [this](const kit::http::Error &error) { showRequestError(error); }));
     }
 }
 
@@ -298,14 +296,11 @@ void LiveVideoViewController::commentPageFailed()
 
 void LiveVideoViewController::startPlayVideo()
 {
-    QPointer<LiveVideoViewController> self(this);
     const QString flv = kit::stringValue(m_videoInfoDict.value(u"flv"_s));
-    kit::globalAsync([self, flv] {
-        kit::mainAsync([self, flv] {
-            if (self && !self->m_isQuit)
-                self->playbackVideo(flv);
-        });
-    });
+    kit::globalAsync([play = kit::guard(this, [this, flv] {
+                          if (!m_isQuit)
+                              playbackVideo(flv);
+                      })] { kit::mainAsync(play); });
 }
 
 void LiveVideoViewController::playbackVideo(const QString &url)
@@ -338,14 +333,12 @@ void LiveVideoViewController::playbackVideo(const QString &url)
     player->setFrontViewController(this);
     player->setDelegate(this);
 
-    QPointer<LiveVideoViewController> self(this);
-    kit::globalAsync([self, streamURL] {
-        kit::mainAsync([self, streamURL] {
-            if (!self || self->m_isQuit || !self->m_videoPlayerViewController)
-                return;
-            self->m_videoPlayerViewController->playVideoWithTitle(QString(), streamURL, QString(), QUrl(), false, false);
-        });
-    });
+    kit::globalAsync([start = kit::guard(this, [this, streamURL] {
+                          if (m_isQuit || !m_videoPlayerViewController)
+                              return;
+                          m_videoPlayerViewController->playVideoWithTitle(QString(), streamURL, QString(), QUrl(), false,
+                                                                          false);
+                      })] { kit::mainAsync(start); });
 }
 
 void LiveVideoViewController::stopPlaybackVideo()
@@ -440,11 +433,7 @@ void LiveVideoViewController::moveFullScreenStrip(double fromBottom, bool status
 void LiveVideoViewController::goBackNav(kit::Button *sender)
 {
     Q_UNUSED(sender)
-    QPointer<LiveVideoViewController> self(this);
-    dismissViewController(true, [self] {
-        if (self)
-            self->stopPlaybackVideo();
-    });
+    dismissViewController(true, kit::guard(this, [this] { stopPlaybackVideo(); }));
 }
 
 void LiveVideoViewController::toPushNav(kit::Button *sender)
@@ -493,10 +482,9 @@ kit::TableViewCell *LiveVideoViewController::cellForRowAtIndexPath(kit::TableVie
     const int row = indexPath.row;
     cell->fillWithComment(kit::mapValue(m_commentArray.value(row)), row, m_currnetInputReplyRow);
     cell->userBtn()->addTarget(this, &LiveVideoViewController::showCommentUserList);
-    const QPointer<LiveVideoViewController> self(this);
-    cell->userRemark()->setShouldFollowLink([self](kit::AttributedLabel *label, const QUrl &url) {
-        return self && self->attributedLabelShouldFollowLink(label, url);
-    });
+    cell->userRemark()->setShouldFollowLink(kit::guard(this, [this](kit::AttributedLabel *label, const QUrl &url) {
+        return attributedLabelShouldFollowLink(label, url);
+    }));
     return cell;
 }
 
@@ -570,19 +558,14 @@ void LiveVideoViewController::replyCommentSendButtonAction(kit::Button *sender)
     m_isPlayingBefore = m_videoPlayerViewController && m_videoPlayerViewController->isPlaying();
     if (m_isPlayingBefore)
         m_videoPlayerViewController->playPauseHandler();
-    QPointer<LiveVideoViewController> self(this);
     LoginGate::presentLogin(
         this,
-        [self, text] {
-            if (!self)
-                return;
-            self->resumeIfWasPlaying();
-            self->requestForReplyComment(text);
-        },
-        [self] {
-            if (self)
-                self->resumeIfWasPlaying();
-        });
+        kit::guard(this,
+                   [this, text] {
+                       resumeIfWasPlaying();
+                       requestForReplyComment(text);
+                   }),
+        kit::guard(this, [this] { resumeIfWasPlaying(); }));
 }
 
 // Plays the kit there is now when it is not playing: the login screen may have stopped the stream

@@ -3,6 +3,7 @@
 #include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Toast.h"
@@ -492,15 +493,10 @@ void MyVideoPlayController::loadSubtitlesAndLists()
 
 void MyVideoPlayController::startPlayVideo()
 {
-    const QPointer<MyVideoPlayController> self(this);
-    kit::globalAsync([self] {
-        kit::mainAsync([self] {
-            if (!self)
-                return;
-            const QString flv = kit::stringValue(self->m_videoInfoDict.value(u"flv"_s));
-            self->playbackVideo(VideoPlayLogic::shareInstance().prefixKavelVideoURL(flv));
-        });
-    });
+    kit::globalAsync([play = kit::guard(this, [this] {
+                          const QString flv = kit::stringValue(m_videoInfoDict.value(u"flv"_s));
+                          playbackVideo(VideoPlayLogic::shareInstance().prefixKavelVideoURL(flv));
+                      })] { kit::mainAsync(play); });
 }
 
 void MyVideoPlayController::playbackVideo(const QString &urlString)
@@ -543,17 +539,13 @@ void MyVideoPlayController::playbackVideo(const QString &urlString)
     kit->setFrontViewController(this);
     kit->setDelegate(this);
 
-    const QPointer<MyVideoPlayController> self(this);
-    kit::globalAsync([self, url] {
-        kit::mainAsync([self, url] {
-            if (!self)
-                return;
-            // The screen went away meanwhile, or stopped this kit: nothing starts.
-            if (!self->m_isQUIT && self->m_videoPlayerViewController)
-                self->m_videoPlayerViewController->playVideoWithTitle(QString(), url, QString(), QUrl(), false, false);
-            self->m_isHUDhidden = true;
-        });
-    });
+    kit::globalAsync([start = kit::guard(this, [this, url] {
+                          // The screen stopped this kit meanwhile: nothing starts.
+                          if (!m_isQUIT && m_videoPlayerViewController)
+                              m_videoPlayerViewController->playVideoWithTitle(QString(), url, QString(), QUrl(), false,
+                                                                              false);
+                          m_isHUDhidden = true;
+                      })] { kit::mainAsync(start); });
 }
 
 void MyVideoPlayController::stopPlaybackVideo()

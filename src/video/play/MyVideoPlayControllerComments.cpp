@@ -3,6 +3,7 @@
 #include "video/play/MyVideoPlayController.h"
 
 #include "common/KXCommon.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
@@ -177,19 +178,14 @@ void MyVideoPlayController::replyCommentSendButtonAction(kit::Button *sender)
 void MyVideoPlayController::presentLoginAround(const kit::Storyboard &storyboard, std::function<void()> action)
 {
     pausePlaybackForLogin();
-    const QPointer<MyVideoPlayController> self(this);
     LoginGate::presentLogin(
         storyboard, this,
-        [self, action = std::move(action)] {
-            if (!self)
-                return;
-            self->resumePlaybackAfterLogin();
-            action();
-        },
-        [self] {
-            if (self)
-                self->resumePlaybackAfterLogin();
-        });
+        kit::guard(this,
+                   [this, action = std::move(action)] {
+                       resumePlaybackAfterLogin();
+                       action();
+                   }),
+        kit::guard(this, [this] { resumePlaybackAfterLogin(); }));
 }
 
 void MyVideoPlayController::requestForReplyComment(const QString &text)

@@ -2,6 +2,7 @@
 #include "video/play/MyVideoPlayController.h"
 
 #include "common/KXCommon.h"
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Banner.h"
@@ -262,13 +263,7 @@ void MyVideoPlayController::openRelatedVideo(int row)
     m_rootTableView->setContentOffset(QPointF(0, 0), true);
     m_videoID = kit::describe(id);
     m_pageComment = 1;
-    const QPointer<MyVideoPlayController> self(this);
-    kit::globalAsync([self] {
-        kit::mainAsync([self] {
-            if (self)
-                self->loadRequest();
-        });
-    });
+    kit::globalAsync([load = kit::guard(this, [this] { loadRequest(); })] { kit::mainAsync(load); });
     selectCommentsTab();
 }
 

@@ -1,3 +1,4 @@
+#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/Toast.h"
@@ -7,7 +8,6 @@
 #include "video/play/PlayRelatedTab.h"
 #include "video/play/RecommendUserCell.h"
 
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -41,10 +41,9 @@ kit::TableViewCell *PlayCommentsTab::cellForRow(kit::TableView *tableView, int r
     MyVideoPlayController *host = screen();
     cell->fillWithComment(kit::mapValue(host->commentArray().value(row)), row, host->currnetInputReplyRow());
     cell->userBtn()->addTarget(host, &MyVideoPlayController::showCommentUserList);
-    const QPointer<MyVideoPlayController> guarded(host);
-    cell->userRemark()->setShouldFollowLink([guarded](kit::AttributedLabel *label, const QUrl &url) {
-        return guarded && guarded->attributedLabelShouldFollowLink(label, url);
-    });
+    cell->userRemark()->setShouldFollowLink(kit::guard(host, [host](kit::AttributedLabel *label, const QUrl &url) {
+        return host->attributedLabelShouldFollowLink(label, url);
+    }));
     return cell;
 }
 

@@ -1,6 +1,7 @@
 #include "video/play/SubtitleMatcher.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Guard.h"
 
 SubtitleMatch SubtitleMatcher::match(const SubtitleList *list, double time)
 {
@@ -39,13 +40,14 @@ void SubtitleMatchQueue::publish(std::optional<SubtitleList> list)
 
 void SubtitleMatchQueue::publishFile(const QByteArray &xml)
 {
-    QPointer<SubtitleMatchQueue> self(this);
-    kit::globalAsync([self, xml, publications = m_publications] {
+    const auto parsed = kit::guard(this, [this, publications = m_publications](
+                                             const std::shared_ptr<std::optional<SubtitleList>> &list) {
+        if (m_publications == publications)
+            publish(std::move(*list));
+    });
+    kit::globalAsync([parsed, xml] {
         auto list = std::make_shared<std::optional<SubtitleList>>(SubtitleInfoFile::parse(xml));
-        kit::mainAsync([self, list, publications] {
-            if (self && self->m_publications == publications)
-                self->publish(std::move(*list));
-        });
+        kit::mainAsync([parsed, list] { parsed(list); });
     });
 }
 
@@ -69,15 +71,15 @@ void SubtitleMatchQueue::post(double time)
     }
     m_lastPosted = time;
     // Made here, on the main thread; the worker only carries it back.
-    QPointer<SubtitleMatchQueue> self(this);
-    m_worker.start([self, matcher = m_matcher, list = m_list, generation = m_generation, time] {
+    const auto matched = kit::guard(this, [this, generation = m_generation](const SubtitleMatch &result) {
+        if (m_generation == generation && m_apply)
+            m_apply(result);
+    });
+    m_worker.start([matched, matcher = m_matcher, list = m_list, time] {
         const SubtitleMatch result = matcher->match(list.get(), time);
         if (result.kind == SubtitleMatch::Kind::Nothing)
             return;
-        kit::mainAsync([self, generation, result] {
-            if (self && self->m_generation == generation && self->m_apply)
-                self->m_apply(result);
-        });
+        kit::mainAsync([matched, result] { matched(result); });
     });
 }
 

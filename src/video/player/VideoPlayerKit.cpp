@@ -1,5 +1,6 @@
 #include "video/player/VideoPlayerKit.h"
 
+#include "kit/core/Guard.h"
 #include "kit/media/NowPlayingInfoCenter.h"
 #include "kit/media/PlayerItem.h"
 #include "kit/screens/Window.h"
@@ -95,18 +96,13 @@ void VideoPlayerKit::viewDidLoad()
     scrubber->addTarget(this, "scrubbingDidEnd", [this](kit::Slider *) { scrubbingDidEnd(); },
                         kit::ControlEvent::TouchUpInside | kit::ControlEvent::TouchUpOutside);
 
-    const QPointer<VideoPlayerKit> self(this);
-    const auto filter = [self](kit::GestureRecognizer *, QPointF point) { return self && self->touchReachesGestures(point); };
-    auto *tap = new kit::TapGestureRecognizer([self](kit::GestureRecognizer *) {
-        if (self)
-            self->videoTapHandler();
-    });
+    const auto filter = kit::guard(
+        this, [this](kit::GestureRecognizer *, QPointF point) { return touchReachesGestures(point); });
+    auto *tap = new kit::TapGestureRecognizer(kit::guard(this, [this](kit::GestureRecognizer *) { videoTapHandler(); }));
     tap->setShouldReceiveTouch(filter);
     tap->attach(v);
-    auto *pinch = new kit::PinchGestureRecognizer([self](kit::GestureRecognizer *recognizer) {
-        if (self)
-            self->pinchGesture(recognizer);
-    });
+    auto *pinch = new kit::PinchGestureRecognizer(
+        kit::guard(this, [this](kit::GestureRecognizer *recognizer) { pinchGesture(recognizer); }));
     pinch->setShouldReceiveTouch(filter);
     pinch->attach(view());
 }
@@ -645,28 +641,27 @@ void VideoPlayerKit::launchFullScreen()
         presenter = kit::Window::keyWindow()->rootViewController();
     if (!presenter)
         return;
-    const QPointer<VideoPlayerKit> self(this);
     fullScreen->turnWindowForPresentation();
-    presenter->presentViewController(fullScreen, true, [self] {
-        if (!self || !self->m_fullscreenViewController)
+    presenter->presentViewController(fullScreen, true, kit::guard(this, [this] {
+        if (!m_fullscreenViewController)
             return;
-        FullScreenViewController *fullScreen = self->m_fullscreenViewController;
-        VideoPlayerView *v = self->m_videoPlayerView;
+        FullScreenViewController *fullScreen = m_fullscreenViewController;
+        VideoPlayerView *v = m_videoPlayerView;
         kit::View *container = fullScreen->view();
-        if (self->m_isAlwaysFullscreen) {
+        if (m_isAlwaysFullscreen) {
             const QPointF centre = container->bounds().center();
             v->setFrame(QRectF(centre, QSizeF(0, 0)));
-            self->m_previousBounds = v->frame();
+            m_previousBounds = v->frame();
             const QRectF target = container->bounds();
-            kit::Animation::animate(self, kFadeInDuration, [v, target] {
+            kit::Animation::animate(this, kFadeInDuration, [v, target] {
                 v->setAlpha(1);
                 v->setFrame(target);
             });
         }
-        if (kit::View *top = self->m_topView)
+        if (kit::View *top = m_topView)
             top->setFrame(QRectF(0, 0, v->frame().width(), top->frame().height()));
         if (!fullScreen->subViewForFullScreen()) {
-            if (VideoPlayerDelegate *d = self->delegate()) {
+            if (VideoPlayerDelegate *d = delegate()) {
                 if (QWidget *strip = d->fullScreenSubTitleView()) {
                     container->addSubview(strip);
                     fullScreen->setSubViewForFullScreen(strip);
@@ -675,9 +670,9 @@ void VideoPlayerKit::launchFullScreen()
         }
         if (QWidget *strip = fullScreen->subViewForFullScreen())
             strip->raise();
-        if (VideoPlayerDelegate *d = self->delegate())
+        if (VideoPlayerDelegate *d = delegate())
             d->setFullScreenToggled(true);
-    });
+    }));
 }
 
 void VideoPlayerKit::minimizeVideo()
@@ -693,21 +688,18 @@ void VideoPlayerKit::minimizeVideo()
     if (m_topView && containing)
         containing->addSubview(m_topView);
 
-    const QPointer<VideoPlayerKit> self(this);
     const QRectF previous = m_previousBounds;
     if (m_isAlwaysFullscreen) {
-        kit::Animation::animate(this, kFullScreenAnimationDuration, [v, previous] { v->setFrame(previous); }, [self](bool) {
-            if (!self)
-                return;
-            if (self->m_showShareOptions)
-                self->presentShareOptions();
-            if (self->m_videoPlayerView)
-                kit::View::removeFromSuperview(self->m_videoPlayerView);
+        kit::Animation::animate(this, kFullScreenAnimationDuration, [v, previous] { v->setFrame(previous); }, [this](bool) {
+            if (m_showShareOptions)
+                presentShareOptions();
+            if (m_videoPlayerView)
+                kit::View::removeFromSuperview(m_videoPlayerView);
         });
     } else {
-        kit::Animation::animate(this, kFullScreenAnimationDuration, [v, previous] { v->setFrame(previous); }, [self](bool) {
-            if (self && self->m_showShareOptions)
-                self->presentShareOptions();
+        kit::Animation::animate(this, kFullScreenAnimationDuration, [v, previous] { v->setFrame(previous); }, [this](bool) {
+            if (m_showShareOptions)
+                presentShareOptions();
         });
         if (containing)
             containing->addSubview(v);
@@ -717,15 +709,13 @@ void VideoPlayerKit::minimizeVideo()
     kit::ViewController *presenter = fullScreen ? fullScreen->presentingViewController() : nullptr;
     if (!presenter)
         return;
-    presenter->dismissViewController(m_isAlwaysFullscreen, [self] {
-        if (!self)
-            return;
-        if (!self->m_isAlwaysFullscreen)
-            self->showControls();
-        self->setStatusBarHidden(false, true);
-        if (VideoPlayerDelegate *d = self->delegate())
+    presenter->dismissViewController(m_isAlwaysFullscreen, kit::guard(this, [this] {
+        if (!m_isAlwaysFullscreen)
+            showControls();
+        setStatusBarHidden(false, true);
+        if (VideoPlayerDelegate *d = delegate())
             d->setFullScreenToggled(false);
-    });
+    }));
 }
 
 void VideoPlayerKit::fullScreenButtonHandler()
