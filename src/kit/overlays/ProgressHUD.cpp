@@ -33,7 +33,6 @@ ProgressHUD::ProgressHUD(QWidget *view) : View(view)
         view->installEventFilter(this);
     }
     QWidget::hide();
-    layoutBox();
 }
 
 ProgressHUD::~ProgressHUD()
@@ -82,7 +81,8 @@ ProgressHUD *ProgressHUD::current(QWidget *view)
 void ProgressHUD::setLabelText(const QString &text)
 {
     m_labelText = text;
-    layoutBox();
+    m_labelWidth = -1;
+    m_boxLaidOut = false;
     update();
 }
 
@@ -93,7 +93,6 @@ void ProgressHUD::show(bool animated)
     m_shown = true;
     if (QWidget *view = parentWidget())
         setFrame(QRectF(view->rect()));
-    layoutBox();
     m_spinner->startAnimating();
     const double from = isHidden() ? 0.0 : alpha();
     QWidget::show();
@@ -143,7 +142,11 @@ void ProgressHUD::finishHide()
 QRectF ProgressHUD::boxRect() const
 {
     const double maxText = std::max(0.0, width() - 4 * kMargin);
-    const QSizeF label = m_labelText.isEmpty() ? QSizeF() : textSize(m_labelText, boldSystemFont(kLabelSize), maxText);
+    if (m_labelWidth != maxText) {
+        m_labelWidth = maxText;
+        m_labelSize = m_labelText.isEmpty() ? QSizeF() : textSize(m_labelText, boldSystemFont(kLabelSize), maxText);
+    }
+    const QSizeF label = m_labelSize;
     const QSizeF spinner = m_spinner->frame().size();
     double w = std::max(spinner.width(), label.width()) + 2 * kMargin;
     double h = spinner.height() + 2 * kMargin;
@@ -155,6 +158,7 @@ QRectF ProgressHUD::boxRect() const
 
 void ProgressHUD::layoutBox()
 {
+    m_boxLaidOut = true;
     const QRectF box = boxRect();
     const QSizeF spinner = m_spinner->frame().size();
     m_spinner->setFrame(QRectF(box.center().x() - spinner.width() / 2, box.top() + kMargin, spinner.width(), spinner.height()));
@@ -168,7 +172,7 @@ bool ProgressHUD::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setFrame(QRectF(parentWidget()->rect()));
-        layoutBox();
+        m_boxLaidOut = false;
     }
     return false;
 }
@@ -225,6 +229,10 @@ bool ProgressHUD::takesTouchOf(QObject *receiver, QEvent *event) const
 
 void ProgressHUD::paintEvent(QPaintEvent *event)
 {
+    // Laid out here, not when made or shown: a HUD is often hidden again before it is ever seen
+    // (a page that arrives within its fade-in), and its label is then never measured.
+    if (!m_boxLaidOut || m_labelWidth != std::max(0.0, width() - 4 * kMargin))
+        layoutBox();
     View::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -237,7 +245,8 @@ void ProgressHUD::paintEvent(QPaintEvent *event)
     const QRectF textArea(box.left() + kMargin / 2, 0, box.width() - kMargin, 0);
     if (!m_labelText.isEmpty()) {
         const QFont font = boldSystemFont(kLabelSize);
-        const double h = textHeight(m_labelText, font, textArea.width());
+        // The box is as wide as the label measured in boxRect(), so it wraps as measured there.
+        const double h = m_labelSize.height();
         painter.setFont(font);
         painter.drawText(QRectF(textArea.left(), y, textArea.width(), h + 2), Qt::AlignHCenter | Qt::TextWordWrap, boundedText(m_labelText));
     }

@@ -55,6 +55,10 @@ private:
     bool takesTouchOf(QObject *receiver, QEvent *event) const;
 
     QString m_labelText;
+    // The label's size for the text width it was measured in; measured when first painted.
+    mutable QSizeF m_labelSize;
+    mutable double m_labelWidth = -1;
+    bool m_boxLaidOut = false;
     bool m_removeOnHide = false; // made by show(), or hidden by hideAll()
     bool m_shown = false;
     bool m_guardsFloatingViews = false;

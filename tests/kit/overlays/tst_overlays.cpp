@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "support/UiTestInput.h"
 
+#include "kit/controls/ActivityIndicator.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/Banner.h"
@@ -10,6 +11,7 @@
 #include "kit/overlays/Toast.h"
 #include "kit/screens/ViewController.h"
 #include "kit/screens/Window.h"
+#include "kit/view/TextMetrics.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -212,6 +214,37 @@ private Q_SLOTS:
         // Made once, it can show again.
         hud->show(false);
         QCOMPARE(ProgressHUD::current(screen.view), hud);
+    }
+
+    // A HUD made and shown with its view is often hidden again before any frame shows it (a page
+    // that arrives during its fade-in): its label is measured when it is first drawn.
+    void hudMeasuresItsLabelWhenFirstDrawn()
+    {
+        struct CountingMeasurer : kit::FixedAdvanceMeasurer {
+            using FixedAdvanceMeasurer::FixedAdvanceMeasurer;
+            QSizeF size(const QString &text, const QFont &font, double maxWidth) const override
+            {
+                ++measured;
+                return FixedAdvanceMeasurer::size(text, font, maxWidth);
+            }
+            mutable int measured = 0;
+        };
+        auto measurer = std::make_shared<CountingMeasurer>(10, 20);
+        kit::ScopedTextMeasurer scoped(measurer);
+        Screen screen;
+        auto *hud = new ProgressHUD(screen.view);
+        hud->setLabelText(u"加载中"_s);
+        hud->show(false);
+        QCOMPARE(measurer->measured, 0);
+
+        screen.window.grab();
+        screen.window.grab();
+        QCOMPARE(measurer->measured, 1);
+        // The box holds the spinner (37 x 37) over the label (30 x 20), 20 from its edges and 4
+        // apart: 101 high and as wide, in the middle of the view.
+        const auto *spinner = hud->findChild<kit::ActivityIndicator *>();
+        QVERIFY(spinner);
+        QCOMPARE(spinner->frame(), QRectF(141.5, 253.5, 37, 37));
     }
 
     void hudOverAListKeepsTheListStill()
