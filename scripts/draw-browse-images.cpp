@@ -1,4 +1,4 @@
-// Draws the video grid's bundle images (placeholders, carousel cover, icons; at 2x) and the sample
+// Draws the video grid's bundle images (placeholders, carousel cover, icons; at 2x and 1x) and the sample
 // site's covers, avatars and carousel pictures from site/data/browse/catalogue.json. Run after a
 // change of the catalogue:
 //   g++ -std=c++20 -fPIC scripts/draw-browse-images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
@@ -227,8 +227,13 @@ QImage avatar(const QString &bid, const QString &nickname)
 
 void drawBundleImages(const QString &out)
 {
-    auto bundle = [&out](const QString &name, QSizeF size, const std::function<void(QPainter &)> &draw) {
+    // At 2x, and at 1x too where the home tab shows the image with its first cards: decoding and
+    // shrinking a 2x image on a 1x screen is time lost there.
+    auto bundle = [&out](const QString &name, QSizeF size, const std::function<void(QPainter &)> &draw,
+                         bool oneX = true) {
         save(paint(size, 2, Qt::transparent, draw), out + u'/' + name + u"@2x.png"_s, "PNG");
+        if (oneX)
+            save(paint(size, 1, Qt::transparent, draw), out + u'/' + name + u".png"_s, "PNG");
     };
     bundle(u"videoBackImage"_s, {144, 90}, [](QPainter &p) {
         p.fillRect(QRectF(0, 0, 144, 90), QColor(0xDD, 0xDD, 0xDD));
@@ -248,7 +253,7 @@ void drawBundleImages(const QString &out)
         QPainterPath body;
         body.addEllipse(QRectF(5, 18, 20, 16));
         p.drawPath(body);
-    });
+    }, false); // the bundle's avatar placeholder is not this drawing (it came with the hero tab's images)
     bundle(u"focusCover"_s, {320, 55}, [](QPainter &p) {
         QLinearGradient shade(0, 0, 0, 55);
         shade.setColorAt(0, QColor(0, 0, 0, 0));

@@ -31,7 +31,13 @@
 
 using namespace Qt::StringLiterals;
 
+const QString VideoListViewController::coverPlaceholderName = u"videoBackImage.png"_s;
+const QString VideoListViewController::avatarPlaceholderName = u"ios-touxiang.png"_s;
+
 namespace {
+
+const QString kPagePlaceholderName = u"AboutKavel"_s;
+const QString kPageShadeName = u"focusCover"_s;
 
 bool isTablet()
 {
@@ -117,6 +123,28 @@ void VideoListViewController::viewDidLoad()
     attachPullControls();
     m_deleteTitleLabel.clear();
     watchNetWork();
+    decodePictures();
+}
+
+void VideoListViewController::decodePictures()
+{
+    const kit::Bundle &bundle = kit::Bundle::mainBundle();
+    for (auto [slot, name] : {std::pair{&m_coverPlaceholder, coverPlaceholderName},
+                              std::pair{&m_avatarPlaceholder, avatarPlaceholderName},
+                              std::pair{&m_pagePlaceholder, kPagePlaceholderName},
+                              std::pair{&m_pageShade, kPageShadeName}}) {
+        bundle.imageAsync(name, this, [slot](const QPixmap &pixmap) {
+            if (slot->isNull())
+                *slot = pixmap;
+        });
+    }
+}
+
+const QPixmap &VideoListViewController::picture(QPixmap &slot, const QString &name)
+{
+    if (slot.isNull())
+        slot = kit::Bundle::mainBundle().image(name);
+    return slot;
 }
 
 void VideoListViewController::reloadList()
@@ -131,17 +159,6 @@ int VideoListViewController::numberOfItemsInSection(kit::CollectionView *, int)
     return int(m_dataArray.size());
 }
 
-void VideoListViewController::loadPlaceholders()
-{
-    if (m_placeholdersLoaded)
-        return;
-    m_placeholdersLoaded = true;
-    kit::runPreloadsAfterNextFrame(view()); // the first cards: a tap on one need not ready the player
-    const kit::Bundle &bundle = kit::Bundle::mainBundle();
-    m_coverPlaceholder = bundle.image(u"videoBackImage.png"_s);
-    m_avatarPlaceholder = bundle.image(u"ios-touxiang.png"_s);
-}
-
 kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::CollectionView *collectionView,
                                                                         const kit::IndexPath &indexPath)
 {
@@ -150,8 +167,11 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
         return nullptr;
     const int row = indexPath.item();
     const QVariant item = m_dataArray.value(row);
-    loadPlaceholders();
-    cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), m_coverPlaceholder, true,
+    if (!m_preloadsQueued) {
+        m_preloadsQueued = true;
+        kit::runPreloadsAfterNextFrame(view()); // the first cards: a tap on one need not ready the player
+    }
+    cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), picture(m_coverPlaceholder, coverPlaceholderName), true,
                                        kit::ActivityIndicator::Style::Gray);
 
     kit::Button *typeButton = cell->typeButton();
@@ -166,7 +186,7 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
     cell->setTitleText(kit::stringValue(kit::valueAt(item, u"title"_s)));
 
     if (kit::Button *icon = cell->userIconButton()) {
-        icon->setImageWithURL(imageURL(item, u"userPic"_s), m_avatarPlaceholder);
+        icon->setImageWithURL(imageURL(item, u"userPic"_s), picture(m_avatarPlaceholder, avatarPlaceholderName));
         icon->setTag(row);
         icon->addTarget(this, &VideoListViewController::cellUserIconButtonAction);
     }
@@ -320,10 +340,10 @@ QWidget *VideoListViewController::pageAtIndex(kit::Carousel *, int index)
     const QVariant entry = m_dataArrayFocus.at(index);
     auto *page = new kit::Button(QRectF(QPointF(0, 0), CollectionHeaderView::carouselFrame.size()));
     page->setAdjustsImageWhenHighlighted(false);
-    page->setImageWithURL(imageURL(entry, u"pic"_s), kit::Bundle::mainBundle().image(u"AboutKavel"_s));
+    page->setImageWithURL(imageURL(entry, u"pic"_s), picture(m_pagePlaceholder, kPagePlaceholderName));
 
     auto *cover = new kit::ImageView(QRectF(0, 80, 320, 55), page);
-    cover->setImageNamed(u"focusCover"_s);
+    cover->setImage(picture(m_pageShade, kPageShadeName));
     auto *name = new kit::Label(QRectF(0, 100, 300, 30), page);
     name->setTextAlignment(Qt::AlignHCenter);
     name->setText(kit::stringValue(kit::valueAt(entry, u"name"_s)));

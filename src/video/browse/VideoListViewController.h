@@ -32,6 +32,11 @@ class VideoListViewController : public EmbeddedListViewController,
                                 public kit::CarouselDelegate {
     Q_OBJECT
 public:
+    // The bundle pictures a card shows until its own have loaded.
+    static const QString coverPlaceholderName;  // "videoBackImage.png"
+    static const QString avatarPlaceholderName; // "ios-touxiang.png"
+    // The cover placeholder the cards show, once one was filled.
+    QPixmap coverPlaceholder() const { return m_coverPlaceholder; }
     static constexpr int stickTagBase = 20;
 
     explicit VideoListViewController(QObject *parent = nullptr);
@@ -112,12 +117,16 @@ private:
     int m_focusTypes = 0;
     bool m_hiddenTypeButton = false;
 
-    // Looked up at the first card, not with the screen (its first frame has no cards): every card
-    // filled shows them until its pictures arrive.
-    void loadPlaceholders();
-    bool m_placeholdersLoaded = false;
+    // The bundle pictures of the cards (until their own arrive) and of the carousel's pages. They
+    // are decoded on a worker when the view loads, while the first page is on its way; one still
+    // missing when first shown is decoded then.
+    void decodePictures();
+    const QPixmap &picture(QPixmap &slot, const QString &name);
     QPixmap m_coverPlaceholder;
     QPixmap m_avatarPlaceholder;
+    QPixmap m_pagePlaceholder;
+    QPixmap m_pageShade;
+    bool m_preloadsQueued = false;
 
     QPointer<kit::CollectionView> m_collectionView;
     QPointer<kit::Carousel> m_csView;
