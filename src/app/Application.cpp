@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "app/AppScenes.h"
+#include "kit/controls/ImageView.h"
+#include "kit/lists/CollectionView.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
 #include "kit/services/SystemBrowser.h"
@@ -8,23 +10,61 @@
 #include "kit/store/UserDefaults.h"
 #include "kit/text/AttributedLabel.h"
 #include "shell/MMCustomViewController.h"
+#include "video/browse/VideoCollectionCell.h"
+#include "video/browse/VideoListViewController.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// For whole-process start-up benchmarks only (KAVEL_BENCH_QUIT_AT_SHELL=1): the process ends right
-// after the window has painted its first frame with the shell as its root, once what the app
-// stores is written, so that timing the process from outside times the start.
-class StopAtShellFrame : public QObject {
+// Is the frame about to be painted the one a start-up benchmark stops at?
+using FrameCheck = std::function<bool(kit::Window *)>;
+
+bool showsShell(kit::Window *window)
+{
+    return qobject_cast<MMCustomViewController *>(window->rootViewController());
+}
+
+// The shell with cards on screen, each showing its own cover: what a user who opens the app
+// waits for. A card counts when its frame meets what its grid shows of its content.
+bool showsCardsWithCovers(kit::Window *window)
+{
+    if (!showsShell(window))
+        return false;
+    int cards = 0;
+    for (auto *grid : window->findChildren<kit::CollectionView *>()) {
+        auto *cardGrid = dynamic_cast<VideoListViewController *>(grid->dataSource());
+        if (!cardGrid || !grid->isVisibleTo(window))
+            continue;
+        const qint64 placeholder = cardGrid->coverPlaceholder().cacheKey();
+        const QRect shown = QRect(grid->mapTo(window, QPoint(0, 0)), grid->size()) & window->rect();
+        for (kit::CollectionViewCell *cell : grid->visibleCells()) {
+            auto *card = qobject_cast<VideoCollectionCell *>(cell);
+            kit::ImageView *cover = card ? card->imageView() : nullptr;
+            if (!cover || !QRect(cover->mapTo(window, QPoint(0, 0)), cover->size()).intersects(shown))
+                continue;
+            if (cover->isLoadingImage() || cover->image().isNull() || cover->image().cacheKey() == placeholder)
+                return false;
+            ++cards;
+        }
+    }
+    return cards > 0;
+}
+
+// For whole-process start-up benchmarks only (KAVEL_BENCH_QUIT_AT_SHELL=1 or
+// KAVEL_BENCH_QUIT_AT_CARDS=1): the process ends right after the window has painted the first
+// frame the check accepts, once what the app stores is written, so that timing the process from
+// outside times the start.
+class StopAtFrame : public QObject {
 public:
-    explicit StopAtShellFrame(kit::Window *window) : QObject(window), m_window(window)
+    StopAtFrame(kit::Window *window, FrameCheck check) : QObject(window), m_window(window), m_check(std::move(check))
     {
         window->installEventFilter(this);
     }
@@ -35,7 +75,7 @@ protected:
         if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle())
             m_window->windowHandle()->installEventFilter(this);
         const bool frame = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
-        if (!frame || !qobject_cast<MMCustomViewController *>(m_window->rootViewController()))
+        if (!frame || !m_check(m_window))
             return false;
         m_window->removeEventFilter(this);
         if (m_window->windowHandle())
@@ -48,6 +88,7 @@ protected:
 
 private:
     kit::Window *m_window;
+    FrameCheck m_check;
 };
 
 } // namespace
@@ -71,7 +112,9 @@ LaunchedApp::LaunchedApp(const QVariantMap &launchOptions) : m_lifecycle(&m_wind
                      &AppDelegate::applicationDidBecomeActive);
 
     if (qEnvironmentVariableIntValue("KAVEL_BENCH_QUIT_AT_SHELL") == 1)
-        new StopAtShellFrame(&m_window);
+        new StopAtFrame(&m_window, showsShell);
+    else if (qEnvironmentVariableIntValue("KAVEL_BENCH_QUIT_AT_CARDS") == 1)
+        new StopAtFrame(&m_window, showsCardsWithCovers);
 
     m_delegate.didFinishLaunchingWithOptions(launchOptions);
     m_window.setRootViewController(kit::Storyboard::main().instantiateInitialViewController());
