@@ -20,6 +20,13 @@ QString oneLine(const QString &text)
     line.replace(u'\n', u' ');
     return line;
 }
+
+// Wrapped in a width it fits, the text is the line one line would be: no forced break, and no
+// trailing spaces, which a wrapped line leaves out of its width.
+bool laysOutAsOneLine(const QString &text)
+{
+    return !text.contains(u'\n') && (text.isEmpty() || !text.back().isSpace());
+}
 } // namespace
 
 Label::Label(QWidget *parent) : View(parent)
@@ -57,8 +64,8 @@ void Label::setTextAlignment(Qt::Alignment alignment)
 
 void Label::setNumberOfLines(int lines)
 {
+    // The layout stays: laidOut() keeps it when it still holds.
     m_numberOfLines = std::max(0, lines);
-    invalidateLayout();
     updateSizeHint();
     setNeedsDisplay();
 }
@@ -154,21 +161,59 @@ struct Label::LaidOutText {
         int layoutLine = -1;
         std::shared_ptr<const ShapedLine> shaped;
         double width = 0;
+        // With its trailing spaces, as one line measures it.
+        double advance = 0;
     };
     QFont font;
     QSizeF size;
-    std::unique_ptr<QTextLayout> layout;
+    int numberOfLines = 1;
+    // Some of the text did not fit the lines.
+    bool truncated = false;
+    std::shared_ptr<const QTextLayout> layout;
     QList<Line> lines;
 };
+
+namespace {
+int maxLinesFor(double height, double lineSpacing, int numberOfLines)
+{
+    int lines = std::max(1, int(std::floor((height + 0.5) / lineSpacing)));
+    return numberOfLines > 0 ? std::min(lines, numberOfLines) : lines;
+}
+} // namespace
+
+std::shared_ptr<const Label::LaidOutText> Label::keptLayout(const QFont &f, double width, double height) const
+{
+    const LaidOutText *old = m_laidOut.get();
+    if (!old || !old->layout || old->truncated || old->font != f || old->size.width() != width)
+        return nullptr;
+    auto kept = std::make_shared<LaidOutText>(*old);
+    kept->size = QSizeF(width, height);
+    kept->numberOfLines = m_numberOfLines;
+    if (m_numberOfLines == 1) {
+        // As one line lays it out: the whole text, measured with its trailing spaces, uncut.
+        if (old->lines.size() != 1 || !laysOutAsOneLine(m_text) || old->lines.front().advance > width)
+            return nullptr;
+        kept->lines.front().text = boundedText(m_text);
+        kept->lines.front().width = old->lines.front().advance;
+        return kept;
+    }
+    if (old->numberOfLines == 1
+        || old->lines.size() > maxLinesFor(height, QFontMetricsF(f).lineSpacing(), m_numberOfLines))
+        return nullptr;
+    return kept;
+}
 
 std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double width, double height) const
 {
     const QSizeF size(width, height);
-    if (m_laidOut && m_laidOut->size == size && m_laidOut->font == f)
+    if (m_laidOut && m_laidOut->size == size && m_laidOut->font == f && m_laidOut->numberOfLines == m_numberOfLines)
         return m_laidOut;
+    if (auto kept = keptLayout(f, width, height))
+        return m_laidOut = std::move(kept);
     auto result = std::make_shared<LaidOutText>();
     result->font = f;
     result->size = size;
+    result->numberOfLines = m_numberOfLines;
     m_laidOut = result;
     if (m_text.isEmpty())
         return result;
@@ -189,23 +234,21 @@ std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double 
         std::shared_ptr<const ShapedLine> line = shapedLine(whole, f);
         if (truncating && line->width() > width) {
             const QString elided = elidedText(whole, f, width, m_lineBreakMode);
-            if (elided != whole)
+            result->truncated = elided != whole;
+            if (result->truncated)
                 line = shapedLine(elided, f);
         }
         result->lines << shapedEntry(std::move(line));
         return result;
     }
 
-    const QFontMetricsF metrics(f);
-    const double lineSpacing = metrics.lineSpacing();
-    int maxLines = std::max(1, int(std::floor((height + 0.5) / lineSpacing)));
-    if (m_numberOfLines > 0)
-        maxLines = std::min(maxLines, m_numberOfLines);
+    const int maxLines = maxLinesFor(height, QFontMetricsF(f).lineSpacing(), m_numberOfLines);
 
     QString laidOutText = boundedText(m_text);
     laidOutText.replace(u'\n', QChar::LineSeparator);
-    result->layout = std::make_unique<QTextLayout>(laidOutText, f);
-    QTextLayout &layout = *result->layout;
+    auto owned = std::make_shared<QTextLayout>(laidOutText, f);
+    result->layout = owned;
+    QTextLayout &layout = *owned;
     QTextOption option;
     option.setWrapMode(m_lineBreakMode == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
                                                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -231,9 +274,11 @@ std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double 
             entry.text.chop(1);
         entry.layoutLine = line.lineNumber();
         entry.width = line.naturalTextWidth();
+        entry.advance = line.horizontalAdvance();
         result->lines << entry;
     }
     layout.endLayout();
+    result->truncated = truncated;
     if (truncated && truncating && !result->lines.isEmpty()) {
         // Only the last visible line is cut; it takes the rest of the text, ending in an ellipsis.
         QString rest = laidOutText.mid(lastStart);
@@ -254,6 +299,19 @@ QStringList Label::layoutLines(const QFont &f, double width, double height) cons
 QStringList Label::visibleLines() const
 {
     return layoutLines(effectiveFont(), width(), height());
+}
+
+bool Label::fitsOnOneLine(const QSizeF &size) const
+{
+    const QFont f = font();
+    if (m_text.isEmpty())
+        return true;
+    // A test's own measurer decides widths; a forced line break, trailing spaces (a wrapped line
+    // does not count them) or a shrinking font lay out otherwise than one line measures.
+    if (m_numberOfLines == 1 || m_adjustsFontSize || !laysOutAsOneLine(m_text) || !measuresWithFontMetrics())
+        return textWidth(m_text, f) <= size.width();
+    const std::shared_ptr<const LaidOutText> laid = laidOut(f, size.width(), size.height());
+    return laid->lines.size() == 1 && !laid->truncated && laid->lines.front().advance <= size.width();
 }
 
 void Label::drawLine(QPainter &painter, const QString &line, const QPointF &baseline) const

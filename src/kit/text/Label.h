@@ -48,6 +48,10 @@ public:
     void sizeToFit();
     // The lines as drawn in the current bounds, after wrapping and truncation.
     QStringList visibleLines() const;
+    // Whether the text set on one line fits the width of size (textWidth() <= width). A label of
+    // several lines answers from its own layout of the text in size, and keeps it for drawing: a
+    // text measured this way and then shown, in one line or several, is shaped once.
+    bool fitsOnOneLine(const QSizeF &size) const;
 
     QSize sizeHint() const override;
 
@@ -63,8 +67,10 @@ protected:
 private:
     struct LaidOutText;
     // The lines for the font in a rect of the size, shaped once and kept until the text, the
-    // font, the size or the line settings change.
+    // font, the width or the line-break mode change; a height or a number of lines that still
+    // holds every line keeps them too.
     std::shared_ptr<const LaidOutText> laidOut(const QFont &font, double width, double height) const;
+    std::shared_ptr<const LaidOutText> keptLayout(const QFont &font, double width, double height) const;
     void invalidateLayout() { m_laidOut.reset(); }
     bool fits(const QFont &font) const;
 

@@ -194,6 +194,11 @@ const TextMeasurer &textMeasurer()
     return *current();
 }
 
+bool measuresWithFontMetrics()
+{
+    return dynamic_cast<const FontMetricsMeasurer *>(current().get()) != nullptr;
+}
+
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer)
 {
     current() = measurer ? std::move(measurer) : std::make_shared<FontMetricsMeasurer>();

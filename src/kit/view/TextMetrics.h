@@ -56,6 +56,8 @@ private:
 };
 
 const TextMeasurer &textMeasurer();
+// True unless a measurer of another kind is set: widths are then those the text is drawn with.
+bool measuresWithFontMetrics();
 // nullptr restores the font-metrics measurer.
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
 

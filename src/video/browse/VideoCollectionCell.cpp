@@ -92,12 +92,14 @@ void VideoCollectionCell::setTitleText(const QString &title)
         return;
     m_shownTitle = title;
     const QRectF frame = m_titleLable->frame();
-    // The label's font is the bold system font of 14 the title is measured in.
-    const bool oneLine = kit::textWidth(title, m_titleLable->font()) <= m_titleLable->bounds().width();
+    // The label's font is the bold system font of 14 the title is measured in. Measured by the
+    // label laid out for two lines, the title is shaped once for measuring and drawing both.
+    m_titleLable->setText(title);
+    m_titleLable->setNumberOfLines(2);
+    const bool oneLine = m_titleLable->fitsOnOneLine(QSizeF(frame.width(), twoLineTitleHeight));
     m_titleLable->setNumberOfLines(oneLine ? 1 : 2);
     m_titleLable->setFrame(QRectF(frame.topLeft(),
                                   QSizeF(frame.width(), oneLine ? oneLineTitleHeight : twoLineTitleHeight)));
-    m_titleLable->setText(title);
 }
 
 void VideoCollectionCell::removeUploaderViews()

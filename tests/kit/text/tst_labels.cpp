@@ -19,6 +19,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <functional>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 using widgets::Window;
@@ -208,6 +211,51 @@ private Q_SLOTS:
         change(fresh, what);
         QCOMPARE(after, shot(fresh));
         QVERIFY(after != before);
+    }
+
+    void aTextMeasuredByItsLabelIsShownAsAFreshLabelShowsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << u"冰封王座"_s << int(Qt::AlignLeft) << true;
+        QTest::newRow("short, right") << u"冰封王座 #12"_s << int(Qt::AlignRight) << true;
+        QTest::newRow("trailing spaces past the width") << u"冰封王座"_s + QString(40, u' ') << int(Qt::AlignHCenter)
+                                                        << false;
+        QTest::newRow("two lines") << u"深渊远征全流程解说：冰封王座"_s << int(Qt::AlignLeft) << false;
+        QTest::newRow("cut after two") << u"深渊远征全流程解说：第一章 冰封王座全BOSS打法"_s << int(Qt::AlignLeft)
+                                       << false;
+        QTest::newRow("Latin words") << u"Top 10 plays of the week, part 3"_s << int(Qt::AlignLeft) << false;
+        QTest::newRow("a line break") << u"冰封\n王座"_s << int(Qt::AlignLeft) << true;
+    }
+
+    // A card measures its title with the title's label, laid out for two lines, then shows it in
+    // one or two: the label keeps that layout, and draws as a label made for the lines it shows.
+    void aTextMeasuredByItsLabelIsShownAsAFreshLabelShowsIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(bool, oneLine);
+        kit::Label measured(QRectF(0, 0, 136, 17));
+        measured.setFont(kit::boldSystemFont(14));
+        measured.setTextAlignment(Qt::Alignment(alignment));
+        measured.setText(text);
+        measured.setNumberOfLines(2);
+        QCOMPARE(measured.fitsOnOneLine(QSizeF(136, 34)), oneLine);
+        measured.setNumberOfLines(oneLine ? 1 : 2);
+        measured.setFrame(QRectF(0, 0, 136, oneLine ? 17 : 34));
+
+        kit::Label fresh(QRectF(0, 0, 136, oneLine ? 17 : 34));
+        fresh.setFont(kit::boldSystemFont(14));
+        fresh.setTextAlignment(Qt::Alignment(alignment));
+        fresh.setNumberOfLines(oneLine ? 1 : 2);
+        fresh.setText(text);
+        QCOMPARE(measured.visibleLines(), fresh.visibleLines());
+        QCOMPARE(shot(measured), shot(fresh));
+        // What it holds after that is laid out anew.
+        measured.setText(u"深渊远征第二章"_s);
+        fresh.setText(u"深渊远征第二章"_s);
+        QCOMPARE(shot(measured), shot(fresh));
     }
 
     void aShapedLineMeasuresAndDrawsAsQtDoes_data()
@@ -486,6 +534,59 @@ private Q_SLOTS:
         label->setAttributedText(text);
         uitest::click(label, {20, 40});
         QCOMPARE(taps, 1);
+    }
+
+    void aLabelLaysItsTextOutForItsWidthAndText_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"narrower", "wider again", "another text", "a plain text"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+
+    // Laid out once and kept between uses, the text is laid out again for a new width or text:
+    // the label fits and draws as one made with them.
+    void aLabelLaysItsTextOutForItsWidthAndText()
+    {
+        QFETCH(QString, what);
+        auto reply = [] {
+            kit::AttributedString text(QString(u"回复小明：练"_s).repeated(8));
+            text.addColor(2, 2, QColor(123, 123, 123));
+            return text;
+        };
+        auto make = [](double width, const std::function<void(kit::AttributedLabel &)> &fill) {
+            auto label = std::make_unique<kit::AttributedLabel>(QRectF(0, 0, width, 10));
+            label->setFont(kit::systemFont(14));
+            fill(*label);
+            label->sizeToFitHeight();
+            return label;
+        };
+        const auto kept = make(215, [&](kit::AttributedLabel &l) { l.setAttributedText(reply()); });
+        const double before = kept->frame().height();
+        std::unique_ptr<kit::AttributedLabel> fresh;
+        if (what == u"narrower"_s || what == u"wider again"_s) {
+            kept->setFrame(QRectF(0, 0, 100, 10));
+            kept->sizeToFitHeight();
+            fresh = make(100, [&](kit::AttributedLabel &l) { l.setAttributedText(reply()); });
+        }
+        if (what == u"wider again"_s) {
+            QCOMPARE(kept->frame(), fresh->frame());
+            kept->setFrame(QRectF(0, 0, 215, 10));
+            kept->sizeToFitHeight();
+            fresh = make(215, [&](kit::AttributedLabel &l) { l.setAttributedText(reply()); });
+        }
+        if (what == u"another text"_s) {
+            kept->setAttributedText(kit::AttributedString(u"好"_s));
+            kept->sizeToFitHeight();
+            fresh = make(215, [](kit::AttributedLabel &l) { l.setAttributedText(kit::AttributedString(u"好"_s)); });
+        }
+        if (what == u"a plain text"_s) {
+            kept->setText(u"打卡，每期必看"_s);
+            kept->sizeToFitHeight();
+            fresh = make(215, [](kit::AttributedLabel &l) { l.setText(u"打卡，每期必看"_s); });
+        }
+        QCOMPARE(kept->frame(), fresh->frame());
+        QCOMPARE(shot(*kept), shot(*fresh));
+        QCOMPARE(kept->frame().height() == before, what == u"wider again"_s);
     }
 
     // A colour range computed from the text can come out negative (the colon before the reply word).
