@@ -118,6 +118,30 @@ bool ListEngine::beginReload()
     return true;
 }
 
+bool ListEngine::beginReloadFrom(const IndexPath &first)
+{
+    if (m_inLayout) {
+        m_reloadDeferred = true;
+        return false;
+    }
+    m_loaded = true;
+    clearHighlight();
+    if (m_selected.isValid() && !(m_selected < first)) {
+        if (ReusableView *cell = m_cells.value(m_selected))
+            cell->showSelected(false, false);
+        m_selected = IndexPath();
+    }
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it.key() < first) {
+            ++it;
+            continue;
+        }
+        recycle(it.value());
+        it = m_cells.erase(it);
+    }
+    return true;
+}
+
 void ListEngine::recycleCells()
 {
     for (ReusableView *cell : std::as_const(m_cells))

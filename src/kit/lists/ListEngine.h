@@ -57,6 +57,10 @@ public:
     // Starts a reload: true when it may run now (it then ends the highlight and the selection and
     // pools every cell); false inside a layout, which runs the reload when it ends.
     bool beginReload();
+    // A reload of the paths from first on (a list that grew at its end): the cells of earlier
+    // paths stay where they are, with their selection. False inside a layout, which runs a whole
+    // reload when it ends.
+    bool beginReloadFrom(const IndexPath &first);
 
     // A layout ignores the layouts it causes; false when one runs already.
     bool beginLayout();

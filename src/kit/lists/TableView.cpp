@@ -142,23 +142,19 @@ void TableView::showEvent(QShowEvent *event)
     m_engine.shown();
 }
 
-void TableView::reloadData()
+bool TableView::askSection(int s, Section &section, int firstRow)
 {
-    if (!m_engine.beginReload())
-        return;
     QPointer<TableView> self(this);
-    const auto oldHeaders = m_headers;
-    m_headers.clear();
-
-    m_sections.clear();
-    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
-    for (int s = 0; s < sections && self; ++s) {
-        Section section;
-        const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, s));
+    const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, s));
+    if (!self)
+        return false;
+    if (firstRow == 0) {
         double header = m_tableDelegate ? m_tableDelegate->heightForHeaderInSection(this, s) : 0;
         QWidget *headerView = nullptr;
         if (header < 0 || header > 0)
             headerView = m_tableDelegate ? m_tableDelegate->viewForHeaderInSection(this, s) : nullptr;
+        if (!self)
+            return false;
         if (header < 0)
             header = headerView ? frameOf(headerView).height() : 0;
         section.headerHeight = std::max(0.0, header);
@@ -167,15 +163,20 @@ void TableView::reloadData()
                 contentView()->addSubview(headerView);
             m_headers.insert(s, headerView);
         }
-        section.rowHeights.reserve(size_t(rows));
-        for (int r = 0; r < rows; ++r) {
-            const double h = m_tableDelegate ? m_tableDelegate->heightForRowAtIndexPath(this, IndexPath(s, r)) : m_rowHeight;
-            section.rowHeights.push_back(std::max(0.0, h));
-        }
-        m_sections.push_back(std::move(section));
     }
-    if (!self)
-        return;
+    section.rowHeights.resize(std::min({size_t(firstRow), size_t(rows), section.rowHeights.size()}));
+    section.rowHeights.reserve(size_t(rows));
+    for (int r = int(section.rowHeights.size()); r < rows; ++r) {
+        const double h = m_tableDelegate ? m_tableDelegate->heightForRowAtIndexPath(this, IndexPath(s, r)) : m_rowHeight;
+        if (!self)
+            return false;
+        section.rowHeights.push_back(std::max(0.0, h));
+    }
+    return true;
+}
+
+void TableView::dropHeadersNotKept(const QHash<int, QPointer<QWidget>> &oldHeaders)
+{
     // Header views that this reload did not get back are the table's to drop.
     for (auto it = oldHeaders.cbegin(); it != oldHeaders.cend(); ++it) {
         QWidget *old = it.value();
@@ -189,6 +190,10 @@ void TableView::reloadData()
             old->deleteLater();
         }
     }
+}
+
+void TableView::afterReload()
+{
     recomputeGeometry();
     if (!isDragging() && !isDecelerating()) {
         const QPointF clamped = clampedOffset(contentOffset());
@@ -196,6 +201,59 @@ void TableView::reloadData()
             setContentOffset(clamped);
     }
     layoutContent();
+}
+
+void TableView::reloadData()
+{
+    if (!m_engine.beginReload())
+        return;
+    const auto oldHeaders = m_headers;
+    m_headers.clear();
+    m_sections.clear();
+    QPointer<TableView> self(this);
+    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
+    if (!self)
+        return;
+    for (int s = 0; s < sections; ++s) {
+        Section section;
+        if (!askSection(s, section, 0))
+            return;
+        m_sections.push_back(std::move(section));
+    }
+    dropHeadersNotKept(oldHeaders);
+    afterReload();
+}
+
+void TableView::reloadRowsFrom(const IndexPath &first)
+{
+    QPointer<TableView> self(this);
+    const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
+    if (!self)
+        return;
+    if (!first.isValid() || sections < numberOfSections() || first.section >= sections
+        || first.section > numberOfSections()) {
+        reloadData();
+        return;
+    }
+    // A section new at the end is asked whole, its header too.
+    const IndexPath from = first.section < numberOfSections() ? first : IndexPath(first.section, 0);
+    if (!m_engine.beginReloadFrom(from))
+        return;
+    const auto oldHeaders = m_headers;
+    for (int s = from.section + (from.row > 0 ? 1 : 0); s < sections; ++s)
+        m_headers.remove(s);
+    m_sections.resize(size_t(from.section) + 1);
+    for (int s = from.section; s < sections; ++s) {
+        Section section = s == from.section ? m_sections[size_t(s)] : Section();
+        if (!askSection(s, section, s == from.section ? from.row : 0))
+            return;
+        if (s == from.section)
+            m_sections[size_t(s)] = std::move(section);
+        else
+            m_sections.push_back(std::move(section));
+    }
+    dropHeadersNotKept(oldHeaders);
+    afterReload();
 }
 
 void TableView::recomputeGeometry()

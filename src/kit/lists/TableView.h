@@ -64,6 +64,11 @@ public:
     void setDelegate(TableViewDelegate *delegate);
 
     void reloadData();
+    // For a list that only grew at its end (a page, or a section, appended): the rows before first
+    // keep their heights and cells, and their sections' headers stay; the rest is asked again as
+    // reloadData() asks it. With fewer sections than before, or first beyond them, it is
+    // reloadData().
+    void reloadRowsFrom(const IndexPath &first);
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
 
@@ -138,6 +143,11 @@ private:
 
     void init();
     ListEngine::Hooks engineHooks();
+    // Heights of rows and header of section s from the data source and delegate; the header view
+    // a section gets is kept in m_headers. False when that deleted the table.
+    bool askSection(int s, Section &section, int firstRow);
+    void dropHeadersNotKept(const QHash<int, QPointer<QWidget>> &oldHeaders);
+    void afterReload();
     void replaceEndView(QPointer<QWidget> &slot, QWidget *view);
     void recomputeGeometry();
     void placeHeader(int section, const QRectF &visible);

@@ -269,6 +269,10 @@ void LiveVideoViewController::commentPageArrived(const QVariant &reply)
 {
     m_HUD->hide(true);
     const QVariantList list = kit::listValue(kit::valueAt(reply, u"list"_s));
+    // A next page only adds rows after those shown: they keep their heights and cells.
+    const bool appended = !list.isEmpty() && m_pageComment != 1
+                          && m_rootTableView->numberOfRowsInSection(0) == m_commentArray.size();
+    const int shownRows = int(m_commentArray.size());
     if (!list.isEmpty()) {
         if (m_pageComment == 1)
             m_commentArray.clear();
@@ -282,7 +286,10 @@ void LiveVideoViewController::commentPageArrived(const QVariant &reply)
     }
     if (kit::LoadMoreControl *loadMore = m_rootTableView->loadMoreControl())
         loadMore->stopAnimating();
-    m_rootTableView->reloadData();
+    if (appended && shownRows > 0)
+        m_rootTableView->reloadRowsFrom(kit::IndexPath(0, shownRows));
+    else
+        m_rootTableView->reloadData();
 }
 
 void LiveVideoViewController::commentPageFailed()

@@ -93,6 +93,11 @@ void MyVideoPlayController::commentPageArrived(int page, const QVariant &reply)
 {
     m_HUD->hide(true);
     const QVariantList list = kit::listValue(kit::valueAt(reply, u"list"_s));
+    // The rows the table shows of the list before this page.
+    const int shownRows = m_isCommentTableViewShow && m_rootTableViewArray == &m_commentArray
+                                  && m_rootTableView->numberOfRowsInSection(0) == m_commentArray.size()
+                              ? int(m_commentArray.size())
+                              : -1;
     if (!list.isEmpty()) {
         if (page == 1)
             m_commentArray.clear();
@@ -111,7 +116,12 @@ void MyVideoPlayController::commentPageArrived(int page, const QVariant &reply)
         if (kit::LoadMoreControl *control = m_rootTableView->loadMoreControl())
             control->stopAnimating();
         m_rootTableViewArray = &m_commentArray;
-        m_rootTableView->reloadData();
+        // A next page only adds rows after those shown: they keep their heights and cells, so the
+        // page costs what its own rows cost however long the list has grown.
+        if (page != 1 && !list.isEmpty() && shownRows > 0)
+            m_rootTableView->reloadRowsFrom(kit::IndexPath(0, shownRows));
+        else
+            m_rootTableView->reloadData();
     }
 }
 

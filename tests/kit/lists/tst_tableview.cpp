@@ -4,6 +4,7 @@
 #include "kit/text/Label.h"
 #include "kit/lists/TableView.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,8 @@ public:
     QList<IndexPath> selected;
     QList<IndexPath> deselected;
     QList<int> buttonTaps;
+    QList<IndexPath> filled;
+    QList<IndexPath> heightsAsked;
 
     int numberOfSectionsInTableView(TableView *) override { return int(rowsPerSection.size()); }
     int numberOfRowsInSection(TableView *, int section) override { return rowsPerSection.value(section); }
@@ -47,9 +50,15 @@ public:
             ++cellsMade;
         }
         cell->textLabel()->setText(u"row %1"_s.arg(path.row));
+        filled << path;
         const int row = path.row;
         QObject::connect(cell->button, &QPushButton::clicked, cell->reuseContext(), [this, row] { buttonTaps << row; });
         return cell;
+    }
+    double heightForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        heightsAsked << path;
+        return table->rowHeight();
     }
     double heightForHeaderInSection(TableView *, int section) override { return headerHeights.value(section, 0); }
     QWidget *viewForHeaderInSection(TableView *, int section) override
@@ -245,6 +254,74 @@ private Q_SLOTS:
         QCOMPARE(screen.table->contentSize().height(), 3 * 44.0);
         QCOMPARE(screen.table->visibleCells().size(), 3);
         QVERIFY(!screen.table->cellForRowAtIndexPath(IndexPath(0, 3)));
+    }
+
+    // A list that grew at its end: what is shown stays as it is, only the new rows are asked.
+    void reloadFromARowAsksOnlyWhatFollows_data()
+    {
+        QTest::addColumn<QList<int>>("rowsAfter");
+        QTest::addColumn<IndexPath>("first");
+        QTest::addColumn<QList<IndexPath>>("asked");
+        QTest::addColumn<double>("contentHeight");
+        QTest::addColumn<bool>("keptRows");
+        QTest::newRow("a page appended") << QList<int>{2, 5} << IndexPath(1, 3)
+                                         << QList<IndexPath>{IndexPath(1, 3), IndexPath(1, 4)} << 338.0 << true;
+        QTest::newRow("a section appended") << QList<int>{2, 3, 1} << IndexPath(2, 0)
+                                            << QList<IndexPath>{IndexPath(2, 0)} << 294.0 << true;
+        // Fewer sections than shown: everything is asked again and the selection ends.
+        QTest::newRow("a section gone") << QList<int>{3} << IndexPath(1, 0)
+                                        << QList<IndexPath>{IndexPath(0, 0), IndexPath(0, 1), IndexPath(0, 2)} << 132.0
+                                        << false;
+    }
+
+    void reloadFromARowAsksOnlyWhatFollows()
+    {
+        QFETCH(QList<int>, rowsAfter);
+        QFETCH(IndexPath, first);
+        QFETCH(QList<IndexPath>, asked);
+        QFETCH(double, contentHeight);
+        QFETCH(bool, keptRows);
+        Screen screen;
+        screen.rows.rowsPerSection = {2, 3};
+        screen.rows.headerHeights = {0, 30};
+        screen.table->reloadData();
+        uitest::click(screen.table, QPointF(100, 44 + 20)); // row (0, 1)
+        QCOMPARE(screen.table->indexPathForSelectedRow(), IndexPath(0, 1));
+        QPointer<TableViewCell> row1 = screen.table->cellForRowAtIndexPath(IndexPath(0, 1));
+        screen.rows.filled.clear();
+        screen.rows.heightsAsked.clear();
+
+        screen.rows.rowsPerSection = rowsAfter;
+        screen.table->reloadRowsFrom(first);
+        QCOMPARE(screen.rows.heightsAsked, asked);
+        QCOMPARE(screen.table->contentSize().height(), contentHeight);
+        // The rows asked are filled; those before the first keep their cells, unfilled, and the
+        // selection.
+        for (const IndexPath &path : asked) {
+            QVERIFY(screen.rows.filled.contains(path));
+            QCOMPARE(screen.table->cellForRowAtIndexPath(path)->textLabel()->text(), u"row %1"_s.arg(path.row));
+        }
+        if (keptRows)
+            QCOMPARE(screen.table->cellForRowAtIndexPath(IndexPath(0, 1)), row1.data());
+        QCOMPARE(screen.rows.filled.contains(IndexPath(0, 1)), !keptRows);
+        QCOMPARE(screen.table->indexPathForSelectedRow(), keptRows ? IndexPath(0, 1) : IndexPath());
+        QCOMPARE(screen.table->cellForRowAtIndexPath(IndexPath(0, 1))->isSelected(), keptRows);
+    }
+
+    void appendedRowsAreWhereAReloadPutsThem()
+    {
+        Screen screen;
+        screen.rows.rowsPerSection = {2, 3};
+        screen.rows.headerHeights = {0, 30};
+        screen.table->reloadData();
+        QPointer<QWidget> header = screen.table->headerViewForSection(1);
+        screen.rows.headersAsked.clear();
+        screen.rows.rowsPerSection = {2, 6};
+        screen.table->reloadRowsFrom(IndexPath(1, 3));
+        QCOMPARE(screen.table->rectForRowAtIndexPath(IndexPath(1, 5)), QRectF(0, 338, 320, 44));
+        QCOMPARE(screen.table->indexPathForRowAtPoint(QPointF(10, 340)), IndexPath(1, 5));
+        QCOMPARE(screen.table->headerViewForSection(1), header.data());
+        QVERIFY(screen.rows.headersAsked.isEmpty());
     }
 
     void headerOfHeightZeroIsNotAskedFor()

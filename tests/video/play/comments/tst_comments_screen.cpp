@@ -62,6 +62,59 @@ private Q_SLOTS:
             QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, page)), 1);
     }
 
+    // A next page adds its rows after the shown ones, which stay as they are; a first page again
+    // (after a tab switch) replaces them all.
+    void aNextPageKeepsTheRowsShown()
+    {
+        // Every character 14 points wide; the texts measured are noted.
+        struct NotingMeasurer : kit::FixedAdvanceMeasurer {
+            using FixedAdvanceMeasurer::FixedAdvanceMeasurer;
+            double width(const QString &text, const QFont &font) const override
+            {
+                measured << text;
+                return FixedAdvanceMeasurer::width(text, font);
+            }
+            mutable QStringList measured;
+        };
+        auto noting = std::make_shared<NotingMeasurer>(14, 20);
+        kit::ScopedTextMeasurer measurer(noting);
+        CommentsStage stage;
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QVERIFY(stage.commentsArrived(10));
+        kit::TableView *table = screen->rootTableView();
+        QPointer<CommentTableViewCell> first = stage.commentCell(0);
+        QVERIFY(first);
+        QCOMPARE(first->userName()->text(), u"冰龙快倒下"_s);
+
+        noting->measured.clear();
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(stage.commentsArrived(20));
+        QCOMPARE(stage.rows(), 20);
+        // Only the new comments were measured, each once, for their rows' heights.
+        QStringList added;
+        for (int row = 10; row < 20; ++row)
+            added << commentOf(screen, row);
+        QCOMPARE(noting->measured, added);
+        QCOMPARE(table->cellForRowAtIndexPath(kit::IndexPath{0, 0}), first.data());
+        QCOMPARE(first->userRemark()->text(), kFirstComment);
+        // The new rows are measured as the first ones were: 51 and 60 characters, four lines.
+        QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(), 195.0);
+        QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 12}).height(), 135.0);
+        QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 19}).height(), 135.0);
+        QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 19}).bottom(), table->contentSize().height());
+        QCOMPARE(stage.commentCell(12)->userName()->text(), u"冰龙快倒下"_s);
+        QCOMPARE(stage.commentCell(19)->userName()->text(), u"路过的剑魂"_s);
+
+        // Back on the comments tab the list starts again from its first page, which replaces it.
+        stage.tab(MyVideoPlayController::relatedTabTag)->fireTouchUpInside();
+        stage.tab(MyVideoPlayController::commentsTabTag)->fireTouchUpInside();
+        QCOMPARE(stage.rows(), 20);
+        screen->loadDataSourceWithRefreshFlag(false);
+        QVERIFY(QTest::qWaitFor([&] { return screen->pageComment() == 2 && stage.rows() == 10; }, 5000));
+        QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 9}).bottom(), table->contentSize().height());
+        QCOMPARE(stage.commentCell(4)->userName()->text(), u"阿狸不是狐狸"_s);
+    }
+
     // Load-more while a page is on its way asks nothing more.
     void oneLoadAtATime()
     {
