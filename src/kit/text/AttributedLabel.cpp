@@ -99,10 +99,18 @@ const QTextDocument &AttributedLabel::document() const
             style.alignment = m_alignment;
             text.setParagraphStyle(style);
         }
+        // Built without a width, so that none of the build's edits lays the text out; it is laid
+        // out once below, and its blocks keep their glyphs for drawing.
+        m_document.setPageSize(QSizeF());
         text.buildDocument(m_document, font(), m_textColor, m_linkColor, m_underlineLinks);
+        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
         m_dirty = false;
     }
-    m_document.setTextWidth(std::max(1, width()));
+    // Setting a width lays the whole text out again, even the same width.
+    const double width = std::max(1, this->width());
+    if (m_document.textWidth() != width)
+        m_document.setTextWidth(width);
     return m_document;
 }
 
@@ -118,6 +126,8 @@ double AttributedLabel::heightForWidth(double width) const
     if (m_text.text().isEmpty())
         return 0;
     document();
+    if (m_document.textWidth() == std::max(1.0, width))
+        return std::ceil(m_document.size().height());
     m_document.setTextWidth(std::max(1.0, width));
     const double height = std::ceil(m_document.size().height());
     m_document.setTextWidth(std::max(1, this->width()));

@@ -127,14 +127,18 @@ void CommentTableViewCell::fillWithComment(const QVariantMap &entry, int row, in
 
     const QString comment = commentText(entry);
     m_userRemark->setText(comment);
-    m_userRemark->setFrame(QRectF(kRemarkX, kRemarkY, kRemarkWidth, remarkLines(comment) * kRemarkLineHeight));
     m_userRemark->setTag(row);
-    if (hasComment(entry)) {
+    if (!hasComment(entry)) {
+        // L x 20 with L = 0: the label of no text takes no height.
+        m_userRemark->setFrame(QRectF(kRemarkX, kRemarkY, kRemarkWidth, 0));
+    } else {
         m_userRemark->setFont(kit::systemFont(kRemarkFontSize));
         m_userRemark->setLinksUnderlined(false);
         m_userRemark->setLinkColor(QColor());
         m_userRemark->setAttributedText(remarkText(comment, row, row >= 0 && row == replyingRow));
-        // Lines with their spacing need a little more than 20 points each; the row leaves room.
+        // The L x 20 the rule gives first is replaced here by what the laid-out text needs (lines
+        // with their spacing need a little more than 20 points each; the row leaves room), so the
+        // text is not measured for it: it is shaped once, by this layout.
         m_userRemark->sizeToFitHeight();
     }
     m_commentTime->setText(stringFrom1970TimeInterval(entry.value(u"time"_s)));

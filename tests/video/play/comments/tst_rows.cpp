@@ -106,6 +106,36 @@ private Q_SLOTS:
                  qPrintable(u"%1 > %2"_s.arg(label.bottom()).arg(CommentTableViewCell::heightForComment(entry))));
     }
 
+    // A row filled again takes the height of its new text, whatever it showed before; filling
+    // measures no text (its layout is the only shaping of the comment).
+    void aRefilledRowFitsItsNewComment()
+    {
+        struct CountingMeasurer : kit::FixedAdvanceMeasurer {
+            using FixedAdvanceMeasurer::FixedAdvanceMeasurer;
+            double width(const QString &text, const QFont &font) const override
+            {
+                ++measured;
+                return FixedAdvanceMeasurer::width(text, font);
+            }
+            mutable int measured = 0;
+        };
+        auto counting = std::make_shared<CountingMeasurer>(1, 20);
+        kit::ScopedTextMeasurer measurer(counting);
+        CommentTableViewCell cell(kit::TableViewCell::Style::Default, CommentTableViewCell::reuseIdentifier);
+        const QString longer(60, u'练');
+        cell.fillWithComment({{u"comment"_s, longer}}, 0, -1);
+        const double fourLines = cell.userRemark()->frame().height();
+        cell.fillWithComment({{u"comment"_s, u"好"_s}}, 1, -1);
+        QCOMPARE(cell.userRemark()->text(), u"好"_s);
+        const double oneLine = cell.userRemark()->frame().height();
+        QCOMPARE(fourLines, 80.0);
+        QCOMPARE(oneLine, 20.0);
+        cell.fillWithComment({{u"comment"_s, longer}}, 2, 2);
+        QCOMPARE(cell.userRemark()->frame().height(), 80.0);
+        QCOMPARE(cell.userRemark()->attributedText().colorAt(0), std::optional<QColor>(QColor(255, 153, 0)));
+        QCOMPARE(counting->measured, 0);
+    }
+
     // A reused row shows no text of the comment before it, and its own time.
     void aRowWithoutCommentHasNoText()
     {
