@@ -101,7 +101,7 @@ const QTextDocument &AttributedLabel::document() const
         }
         // Built without a width, so that none of the build's edits lays the text out; it is laid
         // out once below, and its blocks keep their glyphs for drawing.
-        m_document.setPageSize(QSizeF());
+        m_document.setPageSize(QSizeF(0, 0));
         text.buildDocument(m_document, font(), m_textColor, m_linkColor, m_underlineLinks);
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);
