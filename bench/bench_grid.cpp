@@ -1,4 +1,6 @@
 #include "BenchMain.h"
+#include "DistinctVideos.h"
+#include "Screenfuls.h"
 
 #include "support/TestSite.h"
 
@@ -6,13 +8,12 @@
 #include "kit/core/Bundle.h"
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/CollectionView.h"
+#include "kit/lists/ListEngine.h"
+#include "video/browse/VideoCollectionCell.h"
 #include "video/browse/VideoListViewController.h"
 
 #include <QAbstractListModel>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCache>
 #include <QListView>
 #include <QMap>
 #include <QPainter>
@@ -36,34 +37,9 @@ constexpr int kPasses = 5;
 constexpr int kPassesInTurn = 10;
 const QSize kScreen(320, 568);
 
-struct Video {
-    QString title, game, nickname, cover, avatar;
-    qint64 click = 0;
-    qint64 fans = 0;
-};
-
-// The catalogue's videos, repeated up to kVideos, their pictures on the in-process site.
-QList<Video> videos(const test::TestSite &site)
-{
-    QFile file(QString::fromLatin1(KAVEL_BENCH_SITE_DATA) + u"/browse/catalogue.json"_s);
-    file.open(QIODevice::ReadOnly);
-    const QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonObject uploaders = catalogue.value(u"uploaders"_s).toObject();
-    QList<Video> all;
-    const QJsonObject entries = catalogue.value(u"videos"_s).toObject();
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        const QJsonObject v = it.value().toObject();
-        const QJsonObject u = uploaders.value(v.value(u"bid"_s).toString()).toObject();
-        all.append({v.value(u"title"_s).toString(), v.value(u"game"_s).toString(), u.value(u"nickname"_s).toString(),
-                    site.url(u"/static/thumb/%1.jpg"_s.arg(it.key())),
-                    site.url(u"/static/avatar/%1.png"_s.arg(v.value(u"bid"_s).toString())),
-                    v.value(u"click"_s).toInteger(), u.value(u"fansCount"_s).toInteger()});
-    }
-    QList<Video> out;
-    for (int i = 0; i < kVideos; ++i)
-        out.append(all.at(i % all.size()));
-    return out;
-}
+using bench::PictureSizes;
+using bench::Scroll;
+using bench::Video;
 
 QVariantList videoItems(const QList<Video> &list)
 {
@@ -75,22 +51,20 @@ QVariantList videoItems(const QList<Video> &list)
     return items;
 }
 
-// The reference: the same card as a plain Qt app paints it, its pictures scaled once when loaded.
+// The reference: the same card as a plain Qt app paints it, from pictures scaled once when they
+// arrived; like the grid's image loader, it keeps the latest 32 MB of them.
 class CardModel : public QAbstractListModel {
 public:
     enum Role { CardRole = Qt::UserRole + 1 };
-    CardModel(QList<Video> videos, QMap<QString, QPixmap> covers, QMap<QString, QPixmap> avatars)
-        : m_videos(std::move(videos)), m_covers(std::move(covers)), m_avatars(std::move(avatars))
-    {
-    }
+    explicit CardModel(QList<Video> videos) : m_videos(std::move(videos)) {}
     int rowCount(const QModelIndex &) const override { return int(m_videos.size()); }
     QVariant data(const QModelIndex &index, int role) const override
     {
         const Video &v = m_videos.at(index.row());
         switch (role) {
         case Qt::DisplayRole: return v.title;
-        case Qt::DecorationRole: return m_covers.value(v.cover);
-        case CardRole + 1: return m_avatars.value(v.avatar);
+        case Qt::DecorationRole: return picture(v.cover);
+        case CardRole + 1: return picture(v.avatar);
         case CardRole + 2: return v.game;
         case CardRole + 3: return v.nickname;
         case CardRole + 4: return v.click;
@@ -98,11 +72,18 @@ public:
         default: return {};
         }
     }
+    // The pictures of video i, decoded and scaled to the card unless they are still kept.
+    void arrive(int i);
 
 private:
+    QPixmap picture(const QString &url) const
+    {
+        const QPixmap *kept = m_pictures.object(url);
+        return kept ? *kept : QPixmap();
+    }
+
     QList<Video> m_videos;
-    QMap<QString, QPixmap> m_covers;
-    QMap<QString, QPixmap> m_avatars;
+    QCache<QString, QPixmap> m_pictures{32 * 1024 * 1024};
 };
 
 class CardDelegate : public QStyledItemDelegate {
@@ -167,113 +148,76 @@ QPixmap rounded(const QPixmap &source, int size)
     return out;
 }
 
-struct Figures {
-    double medianMs = 0;
-    double p95Ms = 0;
-    int screenfuls = 0;
-};
-
-QMap<QByteArray, Figures> &figures()
-{
-    static QMap<QByteArray, Figures> f;
-    return f;
-}
-
-// Counts the paint events of every widget, so a screenful that painted nothing shows.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// One screenful: the offset moved, what that posted delivered (picture completions, layout,
-// the window's update), deferred deletes run, and whatever is still dirty painted.
-template <class Move>
-qint64 screenful(Move move)
-{
-    QElapsedTimer timer;
-    timer.start();
-    move();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return timer.nsecsElapsed();
-}
-
-// One list scrolled from end to end a screenful at a time, its screenfuls timed.
-struct Scroll {
-    int height = 0;
-    int contentHeight = 0;
-    std::function<void(int)> move;
-    QList<qint64> samples;
-    int passes = 0;
-
-    // Down to the bottom, then back to the top (not timed); recorded unless it warms the caches.
-    void pass(const PaintCounter &counter, bool record)
-    {
-        for (int y = height; y <= contentHeight - height; y += height) {
-            const int before = counter.paints;
-            const qint64 ns = screenful([&] { move(y); });
-            if (counter.paints == before)
-                qWarning("a screenful painted nothing");
-            if (record)
-                samples << ns;
-        }
-        passes += record ? 1 : 0;
-        move(0);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-
-    Figures figures() const
-    {
-        QList<qint64> sorted = samples;
-        std::sort(sorted.begin(), sorted.end());
-        Figures f;
-        f.screenfuls = passes ? int(sorted.size() / passes) : 0;
-        f.medianMs = sorted.at(sorted.size() / 2) / 1e6;
-        f.p95Ms = sorted.at(std::min<qsizetype>(sorted.size() - 1, sorted.size() * 95 / 100)) / 1e6;
-        return f;
-    }
-};
-
 // The app's grid of cards in a window of the screen's size.
 struct GridList {
     VideoListViewController controller;
+    QList<Video> videos;
 
-    explicit GridList(const QVariantList &items)
+    explicit GridList(const QList<Video> &list) : videos(list)
     {
         kit::View *window = controller.view();
         window->resize(kScreen);
         window->show();
-        QTest::qWaitForWindowExposed(window);
-        controller.setDataArray(items);
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("the grid's window was not shown");
+        controller.setDataArray(videoItems(videos));
         controller.reloadData();
     }
     Scroll scroll()
     {
         kit::CollectionView *list = controller.collectionView();
-        return {kScreen.height(), int(list->contentSize().height()),
-                [list](int y) { list->setContentOffset(QPointF(0, y)); }, {}, 0};
+        Scroll s;
+        s.height = kScreen.height();
+        s.contentHeight = int(list->contentSize().height());
+        s.move = [list](int y) { list->setContentOffset(QPointF(0, y)); };
+        s.prepare = [this](int y) { loadPictures(y); };
+        return s;
+    }
+    // The pictures of the cards around the screenful at y, in the loader's memory as they are once
+    // arrived: a list of a thousand pictures does not fit there whole.
+    void loadPictures(int y)
+    {
+        const double pitch = VideoCollectionCell::size.height() + 10;
+        const double margin = kScreen.height() * kit::ListEngine::kLiveMargin + pitch;
+        int pending = 0;
+        for (int row = std::max(0, int((y - margin) / pitch)); row * pitch < y + kScreen.height() + margin; ++row) {
+            for (int item = row * 2; item < row * 2 + 2 && item < videos.size(); ++item) {
+                for (const QString &url : {videos.at(item).cover, videos.at(item).avatar}) {
+                    ++pending;
+                    kit::WebImageBinding::loader().load(url, &controller, [&pending](const QPixmap &) { --pending; });
+                }
+            }
+        }
+        while (pending > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
-// Plain Qt: the same cards painted by a QStyledItemDelegate in a QListView.
+// Plain Qt: the same cards painted by a QStyledItemDelegate in a QListView, from pictures decoded
+// and scaled once.
+void CardModel::arrive(int i)
+{
+    const Video &v = m_videos.at(i);
+    if (!m_pictures.contains(v.cover)) {
+        QPixmap cover;
+        cover.loadFromData(v.coverBytes);
+        cover = cover.scaled(144, 90, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_pictures.insert(v.cover, new QPixmap(cover), qsizetype(cover.width()) * cover.height() * 4);
+    }
+    if (!m_pictures.contains(v.avatar)) {
+        QPixmap avatar;
+        avatar.loadFromData(v.avatarBytes);
+        m_pictures.insert(v.avatar, new QPixmap(rounded(avatar, 30)), 30 * 30 * 4);
+    }
+}
+
 struct ReferenceList {
     QListView view;
     CardModel model;
     CardDelegate delegate;
+    int count = 0;
 
-    ReferenceList(const QList<Video> &videos, const QMap<QString, QPixmap> &covers,
-                  const QMap<QString, QPixmap> &avatars)
-        : model(videos, covers, avatars)
+    explicit ReferenceList(const QList<Video> &videos) : model(videos), count(int(videos.size()))
     {
         view.setModel(&model);
         view.setItemDelegate(&delegate);
@@ -287,14 +231,24 @@ struct ReferenceList {
         view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.resize(kScreen);
         view.show();
-        QTest::qWaitForWindowExposed(&view);
+        if (!QTest::qWaitForWindowExposed(&view))
+            qWarning("the reference's window was not shown");
         QCoreApplication::processEvents();
     }
     Scroll scroll()
     {
         QScrollBar *bar = view.verticalScrollBar();
-        return {view.viewport()->height(), bar->maximum() + view.viewport()->height(),
-                [bar](int y) { bar->setValue(y); }, {}, 0};
+        Scroll s;
+        s.height = view.viewport()->height();
+        s.contentHeight = bar->maximum() + view.viewport()->height();
+        s.move = [bar](int y) { bar->setValue(y); };
+        s.prepare = [this](int y) {
+            const int pitch = 206;
+            for (int row = std::max(0, (y - pitch) / pitch); row * pitch < y + kScreen.height() + pitch; ++row)
+                for (int item = row * 2; item < row * 2 + 2 && item < count; ++item)
+                    model.arrive(item);
+        };
+        return s;
     }
 };
 
@@ -307,45 +261,16 @@ private Q_SLOTS:
     {
         m_site = std::make_unique<test::TestSite>();
         m_site->pointSettingsHere();
-        m_videos = videos(*m_site);
-        // Every picture in the loader's memory, as after the first screenfuls of a real run.
-        kit::WebImageLoader &loader = kit::WebImageBinding::loader();
-        int pending = 0;
-        for (const Video &v : m_videos.mid(0, 60)) {
-            for (const QString &url : {v.cover, v.avatar}) {
-                if (m_covers.contains(url) || m_avatars.contains(url))
-                    continue;
-                ++pending;
-                const bool cover = url == v.cover;
-                loader.load(url, this, [this, url, cover, &pending](const QPixmap &pixmap) {
-                    --pending;
-                    if (cover)
-                        m_covers.insert(url, pixmap.scaled(144, 90, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-                    else
-                        m_avatars.insert(url, rounded(pixmap, 30));
-                });
-                (cover ? m_covers : m_avatars).insert(url, QPixmap());
-            }
-        }
-        QVERIFY(QTest::qWaitFor([&] { return pending == 0; }, 10000));
     }
 
     void cleanupTestCase()
     {
-        std::printf("GRID SCROLL (%d videos, one screenful of %d points a step, %d passes)\n", kVideos,
-                    kScreen.height(), kPasses);
-        for (auto it = figures().cbegin(); it != figures().cend(); ++it)
-            std::printf("  %-48s median %6.3f ms  p95 %6.3f ms  (%d screenfuls a pass)\n", it.key().constData(),
-                        it->medianMs, it->p95Ms, it->screenfuls);
-        auto ratio = [](const char *label, const QByteArray &gridRow, const QByteArray &referenceRow) {
-            const Figures grid = figures().value(gridRow);
-            const Figures reference = figures().value(referenceRow);
-            if (grid.medianMs > 0 && reference.medianMs > 0)
-                std::printf("  %s: median %.2f x, p95 %.2f x\n", label, grid.medianMs / reference.medianMs,
-                            grid.p95Ms / reference.p95Ms);
-        };
-        ratio("grid / reference", "grid", "reference");
-        ratio("grid / reference, in turn", "grid, in turn", "reference, in turn");
+        const QByteArray title = "GRID SCROLL (" + QByteArray::number(kVideos) + " distinct videos, one screenful of "
+                                 + QByteArray::number(kScreen.height()) + " points a step)";
+        bench::printFigures(title.constData(),
+                            {{"grid", "reference"},
+                             {"grid, in turn", "reference, in turn"},
+                             {"grid, in turn, pictures at the site's size", "reference, in turn, pictures at the site's size"}});
         m_site.reset();
     }
 
@@ -363,50 +288,52 @@ private Q_SLOTS:
         QTest::newRow("reference") << false;
     }
 
+    // One list alone: run one row per process to compare their peak memory.
     void scrollScreenfuls()
     {
         QFETCH(bool, kitGrid);
-        PaintCounter counter;
-        QCoreApplication::instance()->installEventFilter(&counter);
-        std::unique_ptr<GridList> grid;
-        std::unique_ptr<ReferenceList> reference;
-        if (kitGrid)
-            grid = std::make_unique<GridList>(videoItems(m_videos));
-        else
-            reference = std::make_unique<ReferenceList>(m_videos, m_covers, m_avatars);
-        Scroll scroll = kitGrid ? grid->scroll() : reference->scroll();
-        for (int pass = 0; pass <= kPasses; ++pass)
-            scroll.pass(counter, pass > 0);
-        figures()[kitGrid ? "grid" : "reference"] = scroll.figures();
+        const QList<Video> list = videos(PictureSizes::card());
+        if (kitGrid) {
+            GridList grid(list);
+            bench::figures()["grid"] = bench::scrollAlone(grid, kPasses);
+        } else {
+            ReferenceList reference(list);
+            bench::figures()["reference"] = bench::scrollAlone(reference, kPasses);
+        }
     }
 
-    // Both lists at once, their passes taking turns (which goes first alternates), so that a
-    // change in the machine's load between them weighs on both alike.
+    void scrollScreenfulsInTurn_data()
+    {
+        QTest::addColumn<bool>("siteSized");
+        QTest::newRow("pictures at the card's size") << false;
+        QTest::newRow("pictures at the site's size") << true;
+    }
+
+    // Both lists at once, their passes taking turns. With pictures at the size the site serves
+    // them (192 x 120 covers, 64 x 64 avatars) the grid also scales each new one when it first
+    // draws it, which the reference did once when it loaded them.
     void scrollScreenfulsInTurn()
     {
-        PaintCounter counter;
-        QCoreApplication::instance()->installEventFilter(&counter);
-        GridList grid(videoItems(m_videos));
-        ReferenceList reference(m_videos, m_covers, m_avatars);
-        Scroll gridScroll = grid.scroll();
-        Scroll referenceScroll = reference.scroll();
-        gridScroll.pass(counter, false);
-        referenceScroll.pass(counter, false);
-        for (int pass = 0; pass < kPassesInTurn; ++pass) {
-            Scroll &first = pass % 2 ? referenceScroll : gridScroll;
-            Scroll &second = pass % 2 ? gridScroll : referenceScroll;
-            first.pass(counter, true);
-            second.pass(counter, true);
-        }
-        figures()["grid, in turn"] = gridScroll.figures();
-        figures()["reference, in turn"] = referenceScroll.figures();
+        QFETCH(bool, siteSized);
+        const QList<Video> list = videos(siteSized ? PictureSizes::site() : PictureSizes::card());
+        GridList grid(list);
+        ReferenceList reference(list);
+        const QByteArray suffix = siteSized ? ", pictures at the site's size" : "";
+        std::tie(bench::figures()["grid, in turn" + suffix], bench::figures()["reference, in turn" + suffix]) =
+            bench::scrollInTurn(grid, reference, kPassesInTurn);
     }
 
 private:
+    QList<Video> videos(PictureSizes sizes)
+    {
+        const QByteArray key = QByteArray::number(sizes.cover.width());
+        if (!m_videos.contains(key))
+            m_videos.insert(key, bench::distinctVideos(*m_site, kVideos, sizes));
+        return m_videos.value(key);
+    }
+
     std::unique_ptr<test::TestSite> m_site;
-    QList<Video> m_videos;
-    QMap<QString, QPixmap> m_covers;
-    QMap<QString, QPixmap> m_avatars;
+    QMap<QByteArray, QList<Video>> m_videos;
 };
 
 KAVEL_BENCH_MAIN(GridBenchmark)
