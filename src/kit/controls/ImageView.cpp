@@ -4,6 +4,8 @@
 #include "kit/controls/WebImageBinding.h"
 
 #include <QCache>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -23,6 +25,18 @@ struct ScaledKey {
 size_t qHash(const ScaledKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.source, key.pixels.width(), key.pixels.height());
+}
+
+struct MaskKey {
+    QSize pixels;
+    double ratio = 1;
+    double radius = 0;
+    friend bool operator==(const MaskKey &, const MaskKey &) = default;
+};
+
+size_t qHash(const MaskKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.ratio, key.radius);
 }
 
 QCache<ScaledKey, QPixmap> &scaledCache()
@@ -59,15 +73,32 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
     const ScaledKey key{pixmap.cacheKey(), QSize(-1, int(std::lround(radius * 100)))};
     if (const QPixmap *cached = cache.object(key))
         return *cached;
-    QPixmap rounded(pixmap.size());
-    rounded.setDevicePixelRatio(pixmap.devicePixelRatio());
-    rounded.fill(Qt::transparent);
-    QPainter painter(&rounded);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(pixmap);
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), radius, radius);
+    // The picture keeps what a mask of its size and radius covers: the same pixels as filling the
+    // rounded shape with the picture, without drawing that shape again for every picture (a list
+    // of avatars shows a new one in each row it brings into sight).
+    static QHash<MaskKey, QImage> masks;
+    const MaskKey maskKey{pixmap.size(), pixmap.devicePixelRatio(), radius};
+    auto mask = masks.constFind(maskKey);
+    if (mask == masks.cend()) {
+        if (masks.size() >= 64)
+            masks.clear();
+        QImage shape(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(pixmap.devicePixelRatio());
+        shape.fill(Qt::transparent);
+        QPainter painter(&shape);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), radius, radius);
+        painter.end();
+        mask = masks.insert(maskKey, shape);
+    }
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(QPointF(0, 0), *mask);
     painter.end();
+    const QPixmap rounded = QPixmap::fromImage(std::move(image));
     cache.insert(key, new QPixmap(rounded), std::max<qsizetype>(1, qsizetype(rounded.width()) * rounded.height() * 4));
     return rounded;
 }

@@ -3,9 +3,11 @@
 #include "support/WidgetFixtures.h"
 
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/view/Colors.h"
 #include "kit/view/TextMetrics.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -273,6 +275,47 @@ private Q_SLOTS:
         QVERIFY(!button->mask().isEmpty());
         delete badge;
         QVERIFY(button->mask().isEmpty());
+    }
+
+    void aRoundedPictureIsThePictureFillingItsRoundedShape_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("card avatar") << QSize(30, 30) << 1.0 << 15.0;
+        QTest::newRow("comment avatar") << QSize(36, 36) << 1.0 << 18.0;
+        QTest::newRow("2x picture") << QSize(60, 60) << 2.0 << 15.0;
+        QTest::newRow("rounded corners of a wide picture") << QSize(40, 20) << 1.0 << 5.0;
+    }
+
+    // Cut with a mask of its size (kept for the next picture of that size), a picture comes out as
+    // the picture filling the rounded shape, pixel for pixel; pictures of a size seen before too.
+    void aRoundedPictureIsThePictureFillingItsRoundedShape()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(double, ratio);
+        QFETCH(double, radius);
+        for (int i = 0; i < 3; ++i) {
+            QImage source(pixels, i == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+            source.fill(QColor::fromHsv(i * 120, 200, 220, i == 2 ? 160 : 255));
+            QPainter marks(&source);
+            marks.setPen(Qt::white);
+            marks.drawEllipse(QRect(QPoint(i * 3, 2), pixels / 3));
+            marks.end();
+            QPixmap picture = QPixmap::fromImage(source);
+            picture.setDevicePixelRatio(ratio);
+
+            QPixmap filled(picture.size());
+            filled.setDevicePixelRatio(ratio);
+            filled.fill(Qt::transparent);
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(picture);
+            painter.drawRoundedRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), radius, radius);
+            painter.end();
+            QCOMPARE(kit::roundedPixmap(picture, radius).toImage(), filled.toImage());
+        }
     }
 };
 
