@@ -3,6 +3,8 @@
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,12 @@ QString VideoCollectionCell::playCountText(qint64 click)
     if (click < 100001)
         return QString::number(click);
     return QString::asprintf("%0.1f", double(click) / 10000.0) + u"万"_s;
+}
+
+void VideoCollectionCell::loadFonts()
+{
+    for (const QFont &font : {kit::systemFont(11), kit::systemFont(12), kit::systemFont(13), kit::boldSystemFont(14)})
+        QFontMetricsF(font).lineSpacing();
 }
 
 VideoCollectionCell::VideoCollectionCell(QWidget *parent) : kit::CollectionViewCell(parent)

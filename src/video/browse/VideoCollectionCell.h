@@ -30,6 +30,10 @@ public:
 
     explicit VideoCollectionCell(QWidget *parent = nullptr);
 
+    // Loads the fonts a card's texts are drawn in, which the first text in each font does
+    // otherwise (finding and opening the font takes longer than shaping the text).
+    static void loadFonts();
+
     kit::ImageView *imageView() const { return m_imageView; }
     kit::Label *playCountLabel() const { return m_playCountLabel; }
     kit::ImageView *clickImage() const { return m_clickImage; }

@@ -24,6 +24,7 @@
 #include "video/browse/UserListViewController.h"
 #include "video/browse/VideoCollectionCell.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QUrl>
 
@@ -124,6 +125,12 @@ void VideoListViewController::viewDidLoad()
     m_deleteTitleLabel.clear();
     watchNetWork();
     decodePictures();
+    // Once the host has asked for its first page, while that is on its way: the fonts of the
+    // cards and of the header's rows and carousel names.
+    kit::mainAsync(this, [] {
+        VideoCollectionCell::loadFonts();
+        QFontMetricsF(kit::systemFont(14)).lineSpacing();
+    });
 }
 
 void VideoListViewController::decodePictures()
