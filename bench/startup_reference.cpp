@@ -73,6 +73,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        // The covers shrunk smoothly, as the app shows them.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.fillRect(rect(), QColor(0xEE, 0xEE, 0xEE));
         for (int i = 0; i < m_cards.size(); ++i) {
             const QRect r(kSpacing + (i % 2) * (kCardWidth + kSpacing), m_top + (i / 2) * (kCardHeight + kSpacing),
