@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/core/Context.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -116,6 +118,7 @@ int runBenchmark(int argc, char *argv[])
 
     int result = 0;
     {
+        kit::Context context;
         Benchmark benchmark;
         result = QTest::qExec(&benchmark, argc, argv);
     }

@@ -1,5 +1,7 @@
 #include "Site.h"
 
+#include "kit/core/Context.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    // The routes read the secrets they check from the app's settings, a service of a context.
+    kit::Context context;
     site::Site site(options);
     const int bound = site.bind(port);
     if (bound < 0) {

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Settings.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"kavel"_s);
     QApplication::setOrganizationName(u"kavel"_s);
+    // Every service of the run lives here, and goes (in the reverse order of its making) before the
+    // application object does.
+    kit::Context context;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Kavel, the game-video client"_s);

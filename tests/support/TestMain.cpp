@@ -59,6 +59,9 @@ int main(int argc, char *argv[])
         // second test class on that is its own, and a crash loops in it instead of ending the run.
         for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             std::signal(signal, SIG_DFL);
+        // Each class starts afresh (a data directory and services of its own); what it changes ends
+        // with it.
+        test::FreshStart fresh;
         auto object = factory();
         failed += QTest::qExec(object.get(), QStringList{program} + args) != 0;
     }

@@ -91,7 +91,6 @@ struct TestSite::Private {
     quint64 releases = 0;
     std::map<std::string, Override> overrides;
     QList<SiteRequest> requests;
-    bool pointedSettings = false;
 
     void filter(const httplib::Request &req, httplib::Response &res, const std::function<void()> &next);
     void setOverride(const QString &path, Override override)
@@ -194,8 +193,6 @@ TestSite::~TestSite()
     d->wake.notify_all();
     d->site->stop();
     d->thread.join();
-    if (d->pointedSettings)
-        kit::Settings::instance().reload();
 }
 
 int TestSite::port() const
@@ -216,7 +213,6 @@ QString TestSite::url(const QString &pathAndQuery) const
 void TestSite::pointSettingsHere()
 {
     kit::Settings::instance().pointHostsAt(baseUrl());
-    d->pointedSettings = true;
 }
 
 QList<SiteRequest> TestSite::requests() const

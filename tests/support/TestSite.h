@@ -43,8 +43,8 @@ public:
     int port() const;
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     QString url(const QString &pathAndQuery) const;
-    // Points every host of the app's settings at this site. When the site stops, the settings are
-    // reloaded, which also drops any other override the test made with Settings::setValue().
+    // Points every host of the current context's settings at this site (for that context's life:
+    // a test that starts the site makes its context first).
     void pointSettingsHere();
 
     QList<SiteRequest> requests() const;

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Paths.h"
 
 namespace test {
 
@@ -26,7 +27,25 @@ TempHome::TempHome() : m_previous(qgetenv("KAVEL_HOME"))
 
 TempHome::~TempHome()
 {
+    if (kit::Context::exists()) {
+        const kit::DataDirectory *used = kit::Context::current().existing<kit::DataDirectory>();
+        if (used && used->path == m_dir.path())
+            qFatal("test::TempHome: a context that keeps its files here outlives the folder; "
+                   "make the home before the context");
+    }
     qputenv("KAVEL_HOME", m_previous);
+}
+
+void FreshStart::restart()
+{
+    const bool onVirtualTime = kit::Clock::instance().isVirtual();
+    const QDateTime now = kit::Clock::instance().now();
+    m_context.reset();
+    m_context.emplace();
+    if (onVirtualTime) {
+        kit::Clock::instance().setVirtual(true);
+        kit::Clock::instance().setNow(now);
+    }
 }
 
 } // namespace test

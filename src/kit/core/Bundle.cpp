@@ -1,6 +1,7 @@
 #include "kit/core/Bundle.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/CoreLog.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Plist.h"
@@ -13,7 +14,6 @@
 #include <QPointer>
 
 #include <array>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -46,29 +46,13 @@ bool isSafeRelativeName(const QString &name)
     return true;
 }
 
-std::unique_ptr<Bundle> &mainInstance()
-{
-    static std::unique_ptr<Bundle> bundle;
-    return bundle;
-}
-
-QMutex &mainMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
 } // namespace
 
-Bundle::Bundle(const QString &path) : m_path(QDir(path).absolutePath()) {}
+Bundle::Bundle() : m_path(QDir(defaultBundlePath()).absolutePath()) {}
 
 Bundle &Bundle::mainBundle()
 {
-    QMutexLocker lock(&mainMutex());
-    auto &bundle = mainInstance();
-    if (!bundle)
-        bundle.reset(new Bundle(defaultBundlePath()));
-    return *bundle;
+    return Context::current().service<Bundle>();
 }
 
 void Bundle::setMainBundlePath(const QString &path)

@@ -15,8 +15,11 @@ class QObject;
 
 namespace kit {
 
+class Context;
+
 // The app bundle: a folder of resources (Info.plist, Settings.plist, other plists, images/, html/,
-// strings/), optionally shadowed file by file by an edition folder editions/<key>/.
+// strings/), optionally shadowed file by file by an edition folder editions/<key>/. The main bundle
+// is a service of the current context.
 class Bundle {
 public:
     static Bundle &mainBundle();
@@ -47,7 +50,8 @@ public:
     void imageAsync(const QString &name, QObject *context, std::function<void(const QPixmap &)> done) const;
 
 private:
-    explicit Bundle(const QString &path);
+    friend class Context;
+    Bundle();
     QString findResource(const QString &fileName) const;
     QList<std::pair<QString, double>> imageFiles(const QString &base, const QString &suffix) const;
     void clearCaches();

@@ -1,5 +1,7 @@
 #include "kit/core/Clock.h"
 
+#include "kit/core/Context.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
@@ -7,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace kit {
 
@@ -53,6 +56,8 @@ struct Clock::Private {
     quint64 nextSeq = 0;
     // Ordered by (due, seq): equal due times fire in scheduling order.
     std::map<std::pair<double, quint64>, std::shared_ptr<TimerState>> queue;
+    // The real timers that may still fire, ended with the clock.
+    std::vector<std::weak_ptr<TimerState>> real;
 };
 
 Clock::Clock() : d(std::make_unique<Private>())
@@ -60,10 +65,19 @@ Clock::Clock() : d(std::make_unique<Private>())
     d->elapsed.start();
 }
 
+// Nothing scheduled on a clock runs once it is gone with its context.
+Clock::~Clock()
+{
+    for (const auto &weak : d->real)
+        if (const auto state = weak.lock())
+            TimerHandle(state).cancel();
+    for (const auto &entry : d->queue)
+        TimerHandle(entry.second).cancel();
+}
+
 Clock &Clock::instance()
 {
-    static Clock clock;
-    return clock;
+    return Context::current().service<Clock>();
 }
 
 QDateTime Clock::now() const
@@ -114,6 +128,8 @@ TimerHandle Clock::schedule(QObject *context, double delay, double interval, std
         return TimerHandle(state);
     }
 
+    std::erase_if(d->real, [](const std::weak_ptr<TimerState> &weak) { return weak.expired(); });
+    d->real.push_back(state);
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(state->interval == 0);

@@ -9,6 +9,8 @@
 
 namespace kit {
 
+class Context;
+
 namespace detail {
 struct TimerState;
 }
@@ -27,10 +29,12 @@ private:
 };
 
 // Every delay, timer and animation in the app goes through the clock, so tests can switch it to
-// virtual time and advance it instead of sleeping. Use it from the main thread only.
+// virtual time and advance it instead of sleeping. Use it from the main thread only. A service of
+// the current context: its timers end with it.
 class Clock {
 public:
     static Clock &instance();
+    ~Clock();
 
     QDateTime now() const;
     double monotonic() const;
@@ -49,6 +53,7 @@ public:
     int pendingCount() const;
 
 private:
+    friend class Context;
     Clock();
     TimerHandle schedule(QObject *context, double delay, double interval, std::function<void()> fn);
     struct Private;

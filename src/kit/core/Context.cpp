@@ -72,4 +72,13 @@ void Context::keep(std::size_t slot, void *object, Destroy destroy)
     m_made.push_back({slot, object, destroy});
 }
 
+void Context::release(std::size_t slot, void *object)
+{
+    if (!object || find(slot) != object)
+        return;
+    m_bySlot[slot] = nullptr;
+    m_made.erase(std::remove_if(m_made.begin(), m_made.end(), [&](const Made &made) { return made.object == object; }),
+                 m_made.end());
+}
+
 } // namespace kit

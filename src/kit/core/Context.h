@@ -49,6 +49,17 @@ public:
         return static_cast<T *>(find(slot));
     }
 
+    // For a service that went another way (a QObject deleted by an owner it was handed to): the
+    // context lets go of it without deleting it, and the next service<T>() makes a new one.
+    // Nothing happens when object is not this context's T.
+    template <class T>
+    void forget(T *object)
+    {
+        const std::size_t slot = slotOf<T>();
+        QMutexLocker lock(&m_mutex);
+        release(slot, object);
+    }
+
 private:
     using Destroy = void (*)(void *);
     struct Made {
@@ -68,6 +79,7 @@ private:
     void *find(std::size_t slot) const;
     void beginMaking(std::size_t slot);
     void keep(std::size_t slot, void *object, Destroy destroy);
+    void release(std::size_t slot, void *object);
 
     QRecursiveMutex m_mutex;
     std::vector<void *> m_bySlot;

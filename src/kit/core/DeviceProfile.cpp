@@ -1,5 +1,6 @@
 #include "kit/core/DeviceProfile.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/CoreLog.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -12,17 +13,11 @@ namespace kit {
 
 namespace {
 
-QMutex &profileMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-std::optional<DeviceProfile> &chosen()
-{
-    static std::optional<DeviceProfile> profile;
-    return profile;
-}
+// The context's device: chosen, or read from the settings when first asked for.
+struct ChosenDevice {
+    QMutex mutex;
+    std::optional<DeviceProfile> profile;
+};
 
 DeviceProfile withSystemVersionSetting(DeviceProfile profile)
 {
@@ -71,16 +66,18 @@ std::optional<DeviceProfile> DeviceProfile::fromName(const QString &name)
 
 DeviceProfile DeviceProfile::current()
 {
-    QMutexLocker lock(&profileMutex());
-    if (!chosen())
-        chosen() = fromSettings();
-    return *chosen();
+    ChosenDevice &chosen = Context::current().service<ChosenDevice>();
+    QMutexLocker lock(&chosen.mutex);
+    if (!chosen.profile)
+        chosen.profile = fromSettings();
+    return *chosen.profile;
 }
 
 void DeviceProfile::setCurrent(const DeviceProfile &profile)
 {
-    QMutexLocker lock(&profileMutex());
-    chosen() = profile;
+    ChosenDevice &chosen = Context::current().service<ChosenDevice>();
+    QMutexLocker lock(&chosen.mutex);
+    chosen.profile = profile;
 }
 
 bool DeviceProfile::setCurrent(const QString &name)
@@ -90,12 +87,6 @@ bool DeviceProfile::setCurrent(const QString &name)
         return false;
     setCurrent(withSystemVersionSetting(*profile));
     return true;
-}
-
-void DeviceProfile::resetCurrent()
-{
-    QMutexLocker lock(&profileMutex());
-    chosen().reset();
 }
 
 } // namespace kit

@@ -8,7 +8,8 @@
 namespace kit {
 
 // The phone or tablet the window stands for. Chosen by the setting "device" ("iphone" or "ipad"),
-// or by setCurrent() / a --device flag; the setting "systemVersion" overrides the version.
+// or by setCurrent() / a --device flag, for the current context; the setting "systemVersion"
+// overrides the version.
 struct DeviceProfile {
     enum class Idiom { Phone, Tablet };
 
@@ -28,8 +29,6 @@ struct DeviceProfile {
     static void setCurrent(const DeviceProfile &profile);
     // False, and nothing changes, for an unknown name.
     static bool setCurrent(const QString &name);
-    // Back to what the settings say.
-    static void resetCurrent();
 };
 
 } // namespace kit

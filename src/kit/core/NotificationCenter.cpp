@@ -1,6 +1,7 @@
 #include "kit/core/NotificationCenter.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,31 +22,44 @@ struct Observer {
 };
 } // namespace
 
-struct NotificationCenter::Private {
+struct ObserverToken::Observers {
+    // A centre made on a worker still hears of owners gone on the main thread.
+    Observers()
+    {
+        if (auto *app = QCoreApplication::instance(); app && context.thread() != app->thread())
+            context.moveToThread(app->thread());
+    }
+
     // The receiving end of every owner-gone connection: they end with the centre.
     QObject context;
     quint64 nextId = 1;
     std::map<quint64, Observer> observers; // ordered by id: delivery in registration order
 };
 
-NotificationCenter::NotificationCenter() : d(std::make_unique<Private>()) {}
+NotificationCenter::NotificationCenter() : d(std::make_shared<ObserverToken::Observers>()) {}
 
 NotificationCenter &NotificationCenter::defaultCenter()
 {
-    static NotificationCenter center;
-    return center;
+    return Context::current().service<NotificationCenter>();
 }
 
 void ObserverToken::remove()
 {
-    if (m_id)
-        NotificationCenter::defaultCenter().removeObserver(*this);
+    if (const auto center = m_center.lock()) {
+        auto it = center->observers.find(m_id);
+        if (it != center->observers.end()) {
+            QObject::disconnect(it->second.ownerGone);
+            center->observers.erase(it);
+        }
+    }
+    m_center.reset();
     m_id = 0;
 }
 
 bool ObserverToken::isActive() const
 {
-    return m_id != 0 && NotificationCenter::defaultCenter().d->observers.count(m_id);
+    const auto center = m_center.lock();
+    return center && center->observers.count(m_id);
 }
 
 ObserverToken NotificationCenter::addObserver(QObject *owner, const QString &name, const void *object,
@@ -58,19 +72,17 @@ ObserverToken NotificationCenter::addObserver(QObject *owner, const QString &nam
     obs.name = name;
     obs.object = object;
     obs.handler = std::make_shared<Handler>(std::move(handler));
-    obs.ownerGone = QObject::connect(owner, &QObject::destroyed, &d->context,
-                                     [this, id]() { d->observers.erase(id); });
+    ObserverToken::Observers *all = d.get();
+    obs.ownerGone =
+        QObject::connect(owner, &QObject::destroyed, &d->context, [all, id]() { all->observers.erase(id); });
     d->observers.emplace(id, std::move(obs));
-    return ObserverToken(id);
+    return ObserverToken(d, id);
 }
 
 void NotificationCenter::removeObserver(const ObserverToken &token)
 {
-    auto it = d->observers.find(token.m_id);
-    if (it == d->observers.end())
-        return;
-    QObject::disconnect(it->second.ownerGone);
-    d->observers.erase(it);
+    if (token.m_center.lock() == d)
+        ObserverToken(token).remove();
 }
 
 void NotificationCenter::removeObserver(QObject *owner, const QString &name)
@@ -102,21 +114,25 @@ void NotificationCenter::post(const QString &name, const void *object, const QVa
 {
     Notification note{name, object, userInfo};
     if (QThread::currentThread() == QCoreApplication::instance()->thread())
-        deliver(note);
+        deliver(*d, note);
     else
-        mainAsync([this, note]() { deliver(note); });
+        mainAsync([center = std::weak_ptr(d), note]() {
+            // Delivered by the centre it was posted to, if that is still there.
+            if (const auto all = center.lock())
+                deliver(*all, note);
+        });
 }
 
-void NotificationCenter::deliver(const Notification &note)
+void NotificationCenter::deliver(ObserverToken::Observers &all, const Notification &note)
 {
     // Handlers may add or remove observers: take the matching ones first, then re-check each.
     std::vector<quint64> ids;
-    for (const auto &[id, obs] : d->observers)
+    for (const auto &[id, obs] : all.observers)
         if (obs.name == note.name && (!obs.object || obs.object == note.object))
             ids.push_back(id);
     for (quint64 id : ids) {
-        auto it = d->observers.find(id);
-        if (it == d->observers.end() || !it->second.owner)
+        auto it = all.observers.find(id);
+        if (it == all.observers.end() || !it->second.owner)
             continue;
         auto handler = it->second.handler;
         (*handler)(note);

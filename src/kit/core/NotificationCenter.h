@@ -15,9 +15,11 @@ struct Notification {
     QVariantMap userInfo;
 };
 
+class Context;
 class NotificationCenter;
 
-// Owned by the observer. Removing is safe to repeat; the observation also ends when its owner dies.
+// Owned by the observer. Removing is safe to repeat, and after its centre is gone; the observation
+// also ends when its owner dies.
 class ObserverToken {
 public:
     ObserverToken() = default;
@@ -26,10 +28,13 @@ public:
 
 private:
     friend class NotificationCenter;
-    explicit ObserverToken(quint64 id) : m_id(id) {}
+    struct Observers;
+    ObserverToken(std::weak_ptr<Observers> center, quint64 id) : m_center(std::move(center)), m_id(id) {}
+    std::weak_ptr<Observers> m_center;
     quint64 m_id = 0;
 };
 
+// The current context's centre.
 class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification &)>;
@@ -51,11 +56,10 @@ public:
     void post(const QString &name, const void *object = nullptr, const QVariantMap &userInfo = {});
 
 private:
-    friend class ObserverToken;
+    friend class Context;
     NotificationCenter();
-    void deliver(const Notification &note);
-    struct Private;
-    std::unique_ptr<Private> d;
+    static void deliver(ObserverToken::Observers &all, const Notification &note);
+    std::shared_ptr<ObserverToken::Observers> d;
 };
 
 } // namespace kit

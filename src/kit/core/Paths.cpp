@@ -1,14 +1,13 @@
 #include "kit/core/Paths.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/CoreLog.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QMutex>
 #include <QSaveFile>
-#include <QSet>
 #include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcCore, "kavel.core")
@@ -20,35 +19,29 @@ namespace {
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// Folders already closed in this process: the walk runs once per folder, not at every call.
-bool firstSight(const QString &path)
+QString chooseDataDirectory()
 {
-    static QMutex mutex;
-    static QSet<QString> seen;
-    QMutexLocker lock(&mutex);
-    if (seen.contains(path))
-        return false;
-    seen.insert(path);
-    return true;
+    const QString path = qEnvironmentVariable("KAVEL_HOME");
+    return path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : path;
 }
 
 } // namespace
 
-QString dataDirectory()
+DataDirectory::DataDirectory() : path(chooseDataDirectory())
 {
-    QString path = qEnvironmentVariable("KAVEL_HOME");
-    if (path.isEmpty())
-        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!makePrivatePath(path)) {
-        qCWarning(lcCore) << "cannot create the data directory" << path;
-        return path;
-    }
     // A folder found open (left so by an earlier version, or copied in) is closed at once, and
     // everything in it off the start path; nobody else can reach what is inside meanwhile.
-    if (firstSight(path) && (QFileInfo(path).permissions() & kOthers)) {
+    if (makePrivatePath(path) && (QFileInfo(path).permissions() & kOthers)) {
         makeOwnerOnly(path);
-        globalAsync([path] { makeTreeOwnerOnly(path); });
+        globalAsync([path = path] { makeTreeOwnerOnly(path); });
     }
+}
+
+QString dataDirectory()
+{
+    const QString path = Context::current().service<DataDirectory>().path;
+    if (!makePrivatePath(path))
+        qCWarning(lcCore) << "cannot create the data directory" << path;
     return path;
 }
 

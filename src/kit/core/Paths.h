@@ -10,11 +10,18 @@ namespace kit {
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFolder = kOwnerOnlyFile | QFileDevice::ExeOwner;
 
-// Where everything the app stores lives: $KAVEL_HOME when set (read at every call, so tests can
-// move it), else the platform's app-data folder. Created on demand, owner-only; the first call for
-// a folder in a process closes it again if it was found open, and then everything in it on a
-// worker (see makeTreeOwnerOnly). The stores close their own files as they read them.
+// Where everything the app stores lives: $KAVEL_HOME when set, else the platform's app-data folder,
+// as it was when the current context first asked (a test makes its data directory, then its
+// context). Created on demand, owner-only; a folder found open is closed again when the context
+// takes it, and then everything in it on a worker (see makeTreeOwnerOnly). The stores close their
+// own files as they read them.
 QString dataDirectory();
+
+// The current context's choice of data directory (a service of the context).
+struct DataDirectory {
+    DataDirectory();
+    const QString path;
+};
 
 // Writes through a temporary file that replaces path only once it is complete and synced, so a
 // kill at any moment leaves either the old or the new file. Creates missing parent folders

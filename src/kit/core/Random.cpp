@@ -1,5 +1,7 @@
 #include "kit/core/Random.h"
 
+#include "kit/core/Context.h"
+
 #include <QRandomGenerator>
 #include <QUuid>
 
@@ -7,8 +9,7 @@ namespace kit {
 
 Random &Random::instance()
 {
-    static Random random;
-    return random;
+    return Context::current().service<Random>();
 }
 
 quint32 Random::uniform(quint32 upperBound)
@@ -56,11 +57,6 @@ void Random::setSource(Source source)
 {
     QMutexLocker lock(&m_mutex);
     m_source = std::move(source);
-}
-
-void Random::resetSource()
-{
-    setSource(nullptr);
 }
 
 } // namespace kit

@@ -7,7 +7,10 @@
 
 namespace kit {
 
-// Every random draw of the app, so tests can make draws predictable.
+class Context;
+
+// Every random draw of the app, so tests can make draws predictable. A service of the current
+// context.
 class Random {
 public:
     // Given an upper bound, returns a number below it.
@@ -23,9 +26,9 @@ public:
     QString uuid();
 
     void setSource(Source source);
-    void resetSource();
 
 private:
+    friend class Context;
     Random() = default;
     QMutex m_mutex;
     Source m_source;

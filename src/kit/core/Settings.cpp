@@ -1,6 +1,7 @@
 #include "kit/core/Settings.h"
 
 #include "kit/core/Bundle.h"
+#include "kit/core/Context.h"
 #include "kit/core/CoreLog.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
@@ -16,8 +17,7 @@ namespace kit {
 
 Settings &Settings::instance()
 {
-    static Settings settings;
-    return settings;
+    return Context::current().service<Settings>();
 }
 
 QString Settings::hostKey(HostRole role)
@@ -122,14 +122,6 @@ void Settings::pointHostsAt(const QString &baseUrl)
     const QString domain = QUrl(base).host();
     if (!domain.isEmpty())
         setValue(u"siteDomain"_s, domain);
-}
-
-void Settings::reload()
-{
-    QMutexLocker lock(&m_mutex);
-    m_overrides.clear();
-    m_values.clear();
-    m_loaded = false;
 }
 
 } // namespace kit

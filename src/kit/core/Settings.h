@@ -7,9 +7,11 @@
 
 namespace kit {
 
+class Context;
+
 // Hosts, keys and secrets. The bundle's "Settings.plist" gives the defaults; a "Settings.plist" in
 // the data directory overrides them key by key; setValue() overrides both for this run.
-// Values are secrets as often as not: never log them.
+// Values are secrets as often as not: never log them. A service of the current context.
 class Settings {
 public:
     enum class HostRole { MainWeb, Mobile, Static, Statistics, StoreLookup, StoreWeb };
@@ -28,10 +30,8 @@ public:
     // Every host role at one base URL, the cookie domain at its host name, and the URLs that lived
     // on the old main web host (live stream, update server) moved along.
     void pointHostsAt(const QString &baseUrl);
-    // Reads both files again and forgets the overrides of setValue() and pointHostsAt().
-    void reload();
-
 private:
+    friend class Context;
     Settings() = default;
     void ensureLoaded() const;
 

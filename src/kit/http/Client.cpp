@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Value.h"
 #include "kit/http/DiskCache.h"
@@ -205,10 +206,7 @@ void RequestGroup::cancelAll()
 
 Client &Client::shared()
 {
-    static QPointer<Client> client;
-    if (!client)
-        client = new Client(nullptr, QCoreApplication::instance());
-    return *client;
+    return Context::current().service<Client>();
 }
 
 Client::Client(QNetworkCookieJar *cookieJar, QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
@@ -218,30 +216,20 @@ Client::Client(QNetworkCookieJar *cookieJar, QObject *parent) : QObject(parent),
         QObject *owner = cookieJar->parent();
         m_manager->setCookieJar(cookieJar);
         cookieJar->setParent(owner);
+    } else {
+        CookieStore::shared().installOn(m_manager);
     }
-    m_followsSharedCookies = cookieJar == nullptr;
     m_cache = new DiskCache(m_manager);
     m_cache->setMaximumCacheSize(kDiskCacheBytes);
     m_manager->setCache(m_cache);
-    followDataDirectory();
-}
-
-// The cookie store and the data directory are replaced when a test moves $KAVEL_HOME; follow them
-// so that the shared client never keeps a stale jar or cache.
-void Client::followDataDirectory()
-{
-    if (m_followsSharedCookies && m_manager->cookieJar() != &CookieStore::shared())
-        CookieStore::shared().installOn(m_manager);
+    // Qt makes the cache's folders as the process's mask says ("prepared" only when first used);
+    // folders found open are closed by the data directory's own walk.
     const QString cacheDirectory = QDir(dataDirectory()).filePath(u"Caches/http"_s);
-    if (m_cache->cacheDirectory() != cacheDirectory && m_cache->cacheDirectory() != cacheDirectory + u'/') {
-        // Qt makes the cache's folders as the process's mask says ("prepared" only when first used);
-        // folders found open are closed by the data directory's own walk.
-        const bool fresh = !QFileInfo::exists(cacheDirectory);
-        makePrivatePath(cacheDirectory + u"/prepared"_s);
-        m_cache->open(cacheDirectory);
-        if (fresh)
-            makeTreeOwnerOnly(cacheDirectory);
-    }
+    const bool fresh = !QFileInfo::exists(cacheDirectory);
+    makePrivatePath(cacheDirectory + u"/prepared"_s);
+    m_cache->open(cacheDirectory);
+    if (fresh)
+        makeTreeOwnerOnly(cacheDirectory);
 }
 
 Client::~Client()
@@ -313,7 +301,6 @@ RequestHandle Client::send(const Request &request, QObject *context, Success suc
         return RequestHandle(pending);
     }
 
-    followDataDirectory();
     QNetworkRequest req(*url);
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                      request.cachePolicy == CachePolicy::ReloadIgnoringLocalData ? QNetworkRequest::AlwaysNetwork

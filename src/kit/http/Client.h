@@ -107,7 +107,8 @@ private:
 
 // GET and form POST over one QNetworkAccessManager and the shared cookie store. Callbacks always
 // run on the main queue in a later turn, never inside send(), and not at all once the request is
-// cancelled, its context is destroyed or the client is gone.
+// cancelled, its context is destroyed or the client is gone. shared() is the current kit::Context's
+// client; a client keeps the cookie store and the disk cache of the context it was made in.
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -133,11 +134,9 @@ private:
     void timedOut(const std::shared_ptr<detail::Pending> &pending);
     void tooLarge(const std::shared_ptr<detail::Pending> &pending);
     void failLater(const std::shared_ptr<detail::Pending> &pending, const Error &error);
-    void followDataDirectory();
 
     QNetworkAccessManager *m_manager = nullptr;
     DiskCache *m_cache = nullptr;
-    bool m_followsSharedCookies = false;
 };
 
 } // namespace kit::http

@@ -1,5 +1,6 @@
 #include "kit/http/Reachability.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/http/HttpLog.h"
 
@@ -14,8 +15,7 @@ const QString Reachability::changedNotification = u"kReachabilityChangedNotifica
 
 Reachability &Reachability::instance()
 {
-    static Reachability *reachability = new Reachability;
-    return *reachability;
+    return Context::current().service<Reachability>();
 }
 
 namespace {
@@ -77,12 +77,6 @@ void Reachability::setStatusForTesting(Status status)
         return;
     Q_EMIT statusChanged(status);
     NotificationCenter::defaultCenter().post(changedNotification, this, {{u"status"_s, int(status)}});
-}
-
-void Reachability::resetForTesting()
-{
-    m_forced.reset();
-    m_last = systemStatus();
 }
 
 } // namespace kit

@@ -7,12 +7,14 @@
 
 namespace kit {
 
+class Context;
+
 // Whether the network can be reached: none, cellular or Wi-Fi. On a desktop any working network
 // counts as Wi-Fi; only a system that positively reports no connection gives None. A change posts
 // "kReachabilityChangedNotification" (object: this, userInfo "status": the new Status as int).
 // The system's backend (D-Bus, GLib or NetworkManager plugins) takes longer to load than the app
 // takes to start, so it is loaded a second after the first use; until it answers, the status is
-// Wi-Fi.
+// Wi-Fi. A service of the current context.
 class Reachability : public QObject {
     Q_OBJECT
 public:
@@ -27,14 +29,14 @@ public:
     bool isReachable() const { return status() != Status::None; }
     bool isReachableViaWiFi() const { return status() == Status::WiFi; }
 
-    // Tests pin the status (and post the change as the system would) until resetForTesting().
+    // Tests pin the status (and post the change as the system would) for their context's life.
     void setStatusForTesting(Status status);
-    void resetForTesting();
 
 Q_SIGNALS:
     void statusChanged(kit::Reachability::Status status);
 
 private:
+    friend class Context;
     Reachability();
     void watchSystem();
     Status systemStatus() const;

@@ -1,10 +1,10 @@
 #include "kit/http/WebImageLoader.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/store/StoreFile.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -76,10 +76,7 @@ bool WebImageLoader::Handle::isActive() const
 
 WebImageLoader &WebImageLoader::shared()
 {
-    static QPointer<WebImageLoader> loader;
-    if (!loader)
-        loader = new WebImageLoader(nullptr, QCoreApplication::instance());
-    return *loader;
+    return Context::current().service<WebImageLoader>();
 }
 
 WebImageLoader::WebImageLoader(http::Client *client, QObject *parent)

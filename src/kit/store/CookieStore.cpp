@@ -1,12 +1,12 @@
 #include "kit/store/CookieStore.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
-#include "kit/store/StoreSlot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,12 +20,6 @@ using namespace Qt::StringLiterals;
 namespace kit {
 
 namespace {
-
-detail::StoreSlot<CookieStore> &slot()
-{
-    static detail::StoreSlot<CookieStore> instance;
-    return instance;
-}
 
 QVariantMap toEntry(const QNetworkCookie &cookie)
 {
@@ -84,8 +78,7 @@ private:
     QMutexLocker<QRecursiveMutex> m_lock;
 };
 
-CookieStore::CookieStore(const QString &dataDirectory)
-    : m_path(QDir(dataDirectory).filePath(u"Cookies.plist"_s))
+CookieStore::CookieStore() : m_context(&Context::current()), m_path(QDir(dataDirectory()).filePath(u"Cookies.plist"_s))
 {
     if (auto *app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());
@@ -94,17 +87,12 @@ CookieStore::CookieStore(const QString &dataDirectory)
 
 CookieStore::~CookieStore()
 {
-    slot().forget(this);
+    m_context->forget(this);
 }
 
 CookieStore &CookieStore::shared()
 {
-    return slot().get([](const QString &directory) { return new CookieStore(directory); });
-}
-
-void CookieStore::reset()
-{
-    slot().reset();
+    return Context::current().service<CookieStore>();
 }
 
 QString CookieStore::changedNotification()

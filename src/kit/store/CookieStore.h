@@ -11,23 +11,23 @@ class QNetworkAccessManager;
 
 namespace kit {
 
-// The shared cookie store. Cookies with an expiry date survive a restart ("Cookies.plist" in the
-// data directory); session cookies live until the process ends. After every change (one Set-Cookie
-// reply, one call) it posts changedNotification() through kit::NotificationCenter, delivered on
-// the main thread, and emits cookieInserted / cookieDeleted for each cookie (the web view keeps its
-// own store in step with these). A domain attribute is honoured for host names only: a cookie from
-// a host given by its address is that host's alone, and goes to no other.
+class Context;
+
+// The shared cookie store, a service of the current context. Cookies with an expiry date survive a
+// restart ("Cookies.plist" in the data directory); session cookies live until the context ends.
+// After every change (one Set-Cookie reply, one call) it posts changedNotification() through
+// kit::NotificationCenter, delivered on the main thread, and emits cookieInserted / cookieDeleted
+// for each cookie (the web view keeps its own store in step with these). A domain attribute is
+// honoured for host names only: a cookie from a host given by its address is that host's alone,
+// and goes to no other.
 //
 // Ownership: QNetworkAccessManager::setCookieJar() makes the manager the jar's parent, so the jar
 // would die with the manager. Use installOn(), which gives the jar back its independence. A store
-// deleted anyway is simply forgotten: the next shared() reads the file again.
+// deleted anyway is simply forgotten by its context: the next shared() reads the file again.
 class CookieStore : public QNetworkCookieJar {
     Q_OBJECT
 public:
     static CookieStore &shared();
-    // Tests: the next shared() reads the file again, as after a restart: session cookies are gone.
-    // A manager that had the old store installed keeps using it until installOn() is called again.
-    static void reset();
     static QString changedNotification();
 
     void installOn(QNetworkAccessManager *manager);
@@ -55,13 +55,15 @@ Q_SIGNALS:
     void cookieDeleted(const QNetworkCookie &cookie);
 
 private:
-    explicit CookieStore(const QString &dataDirectory);
+    friend class Context;
+    CookieStore();
     class Batch;
     void commit();
     void load();
     void save();
     bool isLive(const QNetworkCookie &cookie) const;
 
+    Context *m_context;
     mutable QRecursiveMutex m_mutex;
     QString m_path;
     int m_depth = 0;

@@ -1,5 +1,6 @@
 #include "kit/store/Keychain.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/store/StoreFile.h"
@@ -16,10 +17,14 @@ namespace kit {
 
 namespace {
 
+// The context's one writer of the file at a time.
+struct KeychainLock {
+    QMutex mutex;
+};
+
 QMutex &keychainMutex()
 {
-    static QMutex mutex;
-    return mutex;
+    return Context::current().service<KeychainLock>().mutex;
 }
 
 // service -> account -> secret

@@ -1,13 +1,13 @@
 #include "kit/store/LocalNotifications.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/core/Random.h"
 #include "kit/core/Value.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
-#include "kit/store/StoreSlot.h"
 #include "kit/store/StoreWriter.h"
 
 #include <QDir>
@@ -18,12 +18,6 @@ using namespace Qt::StringLiterals;
 namespace kit {
 
 namespace {
-
-detail::StoreSlot<LocalNotifications> &slot()
-{
-    static detail::StoreSlot<LocalNotifications> instance;
-    return instance;
-}
 
 void insertText(QVariantMap &map, const QString &key, const QString &text)
 {
@@ -79,8 +73,8 @@ LocalNotification LocalNotification::fromMap(const QVariantMap &map)
     return n;
 }
 
-LocalNotifications::LocalNotifications(const QString &dataDirectory)
-    : m_path(QDir(dataDirectory).filePath(u"LocalNotifications.plist"_s))
+LocalNotifications::LocalNotifications()
+    : m_writer(detail::StoreWriter::shared()), m_path(QDir(dataDirectory()).filePath(u"LocalNotifications.plist"_s))
 {
     const auto stored = detail::readStoreFile(m_path, "local notifications");
     if (!stored)
@@ -95,15 +89,15 @@ LocalNotifications::LocalNotifications(const QString &dataDirectory)
     }
 }
 
-LocalNotifications &LocalNotifications::shared()
+// The writer calls back into the store: nothing of it may be left queued.
+LocalNotifications::~LocalNotifications()
 {
-    return slot().get([](const QString &directory) { return new LocalNotifications(directory); });
+    m_writer.flush();
 }
 
-void LocalNotifications::reset()
+LocalNotifications &LocalNotifications::shared()
 {
-    detail::StoreWriter::shared().flush();
-    slot().reset();
+    return Context::current().service<LocalNotifications>();
 }
 
 // As on the phone, a notification that fired and does not repeat is no longer scheduled.
@@ -185,12 +179,12 @@ QVariantMap LocalNotifications::snapshotLocked() const
     return {{u"applicationIconBadgeNumber"_s, qint64(m_badge)}, {u"scheduled"_s, records}};
 }
 
-// Instances live until the process ends (StoreSlot keeps replaced ones), so the worker may call back.
+// The writer calls back; the store flushes it before it goes.
 void LocalNotifications::writeLocked()
 {
     m_dirty = true;
     const quint64 generation = ++m_generation;
-    detail::StoreWriter::shared().write(
+    m_writer.write(
         m_path, [root = snapshotLocked()] { return writePlist(root); },
         [this, generation](bool written) {
             QMutexLocker lock(&m_mutex);
@@ -201,7 +195,7 @@ void LocalNotifications::writeLocked()
 
 bool LocalNotifications::synchronize()
 {
-    detail::StoreWriter::shared().flush();
+    m_writer.flush();
     QMutexLocker lock(&m_mutex);
     if (m_dirty && writeFileAtomically(m_path, writePlist(snapshotLocked())))
         m_dirty = false;

@@ -8,6 +8,11 @@
 
 namespace kit {
 
+class Context;
+namespace detail {
+class StoreWriter;
+}
+
 struct LocalNotification {
     // Values are the platform's calendar units.
     enum class RepeatInterval { None = 0, Year = 4, Month = 8, Day = 16, Hour = 32, Minute = 64, Week = 256 };
@@ -35,12 +40,11 @@ struct LocalNotification {
 // "LocalNotifications.plist" in the data directory, written behind the UI thread on every change
 // as the user defaults are.
 // Nothing is shown when a fire date passes; a record that does not repeat then leaves the list.
+// A service of the current context, as the user defaults are.
 class LocalNotifications {
 public:
     static LocalNotifications &shared();
-    // Tests: the next shared() reads the file again, as after a restart (the process having ended
-    // normally: what was scheduled is written first).
-    static void reset();
+    ~LocalNotifications();
 
     // In scheduling order.
     QList<LocalNotification> scheduled() const;
@@ -57,11 +61,13 @@ public:
     bool synchronize();
 
 private:
-    explicit LocalNotifications(const QString &dataDirectory);
+    friend class Context;
+    LocalNotifications();
     void pruneLocked() const;
     QVariantMap snapshotLocked() const;
     void writeLocked();
 
+    detail::StoreWriter &m_writer;
     mutable QMutex m_mutex;
     QString m_path;
     mutable QList<LocalNotification> m_scheduled;

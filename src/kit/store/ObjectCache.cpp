@@ -1,10 +1,10 @@
 #include "kit/store/ObjectCache.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
-#include "kit/store/StoreSlot.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,12 +18,6 @@ namespace kit {
 
 namespace {
 
-detail::StoreSlot<ObjectCache> &slot()
-{
-    static detail::StoreSlot<ObjectCache> instance;
-    return instance;
-}
-
 // Above this, names switch to a digest: file names are limited to 255 bytes.
 constexpr qsizetype kMaxReadableName = 150;
 
@@ -32,19 +26,11 @@ const QString kValueEntry = u"value"_s;
 
 } // namespace
 
-ObjectCache::ObjectCache(const QString &dataDirectory)
-    : m_directory(QDir(dataDirectory).filePath(u"ObjectCache"_s))
-{
-}
+ObjectCache::ObjectCache() : m_directory(QDir(dataDirectory()).filePath(u"ObjectCache"_s)) {}
 
 ObjectCache &ObjectCache::shared()
 {
-    return slot().get([](const QString &directory) { return new ObjectCache(directory); });
-}
-
-void ObjectCache::reset()
-{
-    slot().reset();
+    return Context::current().service<ObjectCache>();
 }
 
 QString ObjectCache::fileNameForKey(const QString &key)

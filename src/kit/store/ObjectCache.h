@@ -9,14 +9,14 @@
 
 namespace kit {
 
+class Context;
+
 // Property-list values by key, in memory and on disk: one file per key under "ObjectCache" in the
 // data directory, written atomically. Any key text works (URLs, Chinese); values may hold dates,
-// data and nulls.
+// data and nulls. A service of the current context, over the context's data directory.
 class ObjectCache {
 public:
     static ObjectCache &shared();
-    // Tests: the next shared() starts with an empty memory layer, as after a restart.
-    static void reset();
 
     // Invalid when absent.
     QVariant objectForKey(const QString &key);
@@ -32,7 +32,8 @@ public:
     static QString fileNameForKey(const QString &key);
 
 private:
-    explicit ObjectCache(const QString &dataDirectory);
+    friend class Context;
+    ObjectCache();
     QString pathForKey(const QString &key) const;
     std::optional<QVariant> loadLocked(const QString &key);
 

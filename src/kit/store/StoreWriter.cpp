@@ -1,5 +1,6 @@
 #include "kit/store/StoreWriter.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
@@ -62,6 +63,8 @@ struct StoreWriter::Private {
     QStringList unsynced;
     std::thread syncer;
 
+    QMetaObject::Connection quitting;
+
     void run()
     {
         std::unique_lock lock(mutex);
@@ -107,8 +110,7 @@ struct StoreWriter::Private {
 
 StoreWriter &StoreWriter::shared()
 {
-    static StoreWriter writer;
-    return writer;
+    return Context::current().service<StoreWriter>();
 }
 
 StoreWriter::StoreWriter() : d(new Private)
@@ -116,12 +118,14 @@ StoreWriter::StoreWriter() : d(new Private)
     d->worker = std::thread([this] { d->run(); });
     d->syncer = std::thread([this] { d->sync(); });
     if (auto *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { StoreWriter::shared().flush(); });
+        d->quitting = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { flush(); },
+                                       Qt::DirectConnection);
 }
 
-// At the end of the process: what is still queued is written before the worker ends.
+// At the end of the context: what is still queued is written before the worker ends.
 StoreWriter::~StoreWriter()
 {
+    QObject::disconnect(d->quitting);
     {
         std::lock_guard lock(d->mutex);
         d->stopping = true;

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace kit {
+class Context;
+}
+
 namespace kit::detail {
 
 // The one worker that writes the stores' files behind the UI thread. Writes run in the order they
@@ -12,7 +16,8 @@ namespace kit::detail {
 // yet take its place in the queue (only the latest is worth writing). A write starts as soon as
 // the worker is free, so a change is in the file a moment after it is made, and from then on a
 // kill of the process loses nothing. flush() waits for everything queued; the app's way out
-// (aboutToQuit) and the end of the process flush too. Syncing a written file to the disk follows on
+// (aboutToQuit) and the end of the context flush too. One per context: a store asks for it while
+// it is made, so the writer outlives the stores that use it. Syncing a written file to the disk follows on
 // a thread of its own, never waited for: a slow disk holds up no write and no flush.
 class StoreWriter {
 public:
@@ -28,6 +33,7 @@ public:
     ~StoreWriter();
 
 private:
+    friend class kit::Context;
     StoreWriter();
     struct Private;
     Private *d;

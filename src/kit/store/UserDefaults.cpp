@@ -1,11 +1,11 @@
 #include "kit/store/UserDefaults.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Plist.h"
 #include "kit/core/Value.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
-#include "kit/store/StoreSlot.h"
 #include "kit/store/StoreWriter.h"
 
 #include <QDir>
@@ -17,30 +17,22 @@ using namespace Qt::StringLiterals;
 
 namespace kit {
 
-namespace {
-detail::StoreSlot<UserDefaults> &slot()
-{
-    static detail::StoreSlot<UserDefaults> instance;
-    return instance;
-}
-} // namespace
-
-UserDefaults::UserDefaults(const QString &directory)
-    : m_path(QDir(directory).filePath(u"UserDefaults.plist"_s))
+UserDefaults::UserDefaults()
+    : m_writer(detail::StoreWriter::shared()), m_path(QDir(dataDirectory()).filePath(u"UserDefaults.plist"_s))
 {
     if (auto stored = detail::readStoreFile(m_path, "user defaults"))
         m_values = stored->toMap();
 }
 
-UserDefaults &UserDefaults::standard()
+// The writer calls back into the store: nothing of it may be left queued.
+UserDefaults::~UserDefaults()
 {
-    return slot().get([](const QString &directory) { return new UserDefaults(directory); });
+    m_writer.flush();
 }
 
-void UserDefaults::reset()
+UserDefaults &UserDefaults::standard()
 {
-    detail::StoreWriter::shared().flush();
-    slot().reset();
+    return Context::current().service<UserDefaults>();
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
@@ -130,7 +122,7 @@ void UserDefaults::removeObjectForKey(const QString &key)
 
 bool UserDefaults::synchronize()
 {
-    detail::StoreWriter::shared().flush();
+    m_writer.flush();
     QMutexLocker lock(&m_mutex);
     return !m_dirty || writeLocked();
 }
@@ -142,12 +134,11 @@ bool UserDefaults::writeLocked()
     return !m_dirty;
 }
 
-// Instances live until the process ends (StoreSlot keeps replaced ones), so the worker may call back.
 void UserDefaults::writeBehindLocked()
 {
     m_dirty = true;
     const quint64 generation = ++m_generation;
-    detail::StoreWriter::shared().write(
+    m_writer.write(
         m_path, [values = m_values] { return writePlist(values); },
         [this, generation](bool written) {
             QMutexLocker lock(&m_mutex);

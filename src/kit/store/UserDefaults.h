@@ -9,16 +9,20 @@
 
 namespace kit {
 
+class Context;
+namespace detail {
+class StoreWriter;
+}
+
 // Small typed settings of the app, kept in "UserDefaults.plist" in the data directory.
 // Changes are written behind the UI thread, atomically, as soon as the store's worker is free
 // (see StoreWriter); synchronize() waits until they are on disk and retries a write that failed.
-// The app's way out flushes them too.
+// The app's way out flushes them too. A service of the current context, reading the file of the
+// context's data directory when first used (a new context is a restart).
 class UserDefaults {
 public:
     static UserDefaults &standard();
-    // Tests: the next standard() reads the file again, as after a restart (the process having ended
-    // normally: what was set is written first).
-    static void reset();
+    ~UserDefaults();
 
     QVariant objectForKey(const QString &key) const;
     bool boolForKey(const QString &key) const;       // numbers, and texts like "YES", "true", "1"
@@ -42,10 +46,12 @@ public:
     QString filePath() const { return m_path; }
 
 private:
-    explicit UserDefaults(const QString &directory);
+    friend class Context;
+    UserDefaults();
     bool writeLocked();
     void writeBehindLocked();
 
+    detail::StoreWriter &m_writer;
     mutable QMutex m_mutex;
     QString m_path;
     QVariantMap m_values;

@@ -39,6 +39,7 @@ class BundleTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_context.emplace();
         QVERIFY(m_dir.isValid());
         m_root = m_dir.filePath(u"bundle"_s);
         const QString root = m_root;
@@ -59,11 +60,7 @@ private Q_SLOTS:
         Bundle::setMainBundlePath(root);
     }
 
-    void cleanup()
-    {
-        Bundle::mainBundle().setEdition({});
-        Bundle::setMainBundlePath({});
-    }
+    void cleanup() { m_context.reset(); }
 
     void infoValues()
     {
@@ -217,6 +214,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     QString m_root;
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(BundleTest)

@@ -113,6 +113,27 @@ private Q_SLOTS:
         kit::after(0.01, [&] { ran = true; });
         QTRY_VERIFY(ran);
     }
+
+    // What a context's clock scheduled, on real or virtual time, never runs once the context is gone.
+    void timersEndWithTheirContext()
+    {
+        bool ran = false;
+        kit::TimerHandle onRealTime, onVirtualTime;
+        {
+            kit::Context run;
+            onRealTime = kit::after(0, [&] { ran = true; });
+        }
+        {
+            kit::Context run;
+            kit::Clock::instance().setVirtual(true);
+            onVirtualTime = kit::after(1, [&] { ran = true; });
+            QVERIFY(onVirtualTime.isActive());
+        }
+        QVERIFY(!onRealTime.isActive());
+        QVERIFY(!onVirtualTime.isActive());
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+    }
 };
 
 KAVEL_TEST(ClockTest)

@@ -86,6 +86,21 @@ private Q_SLOTS:
         QCOMPARE(events(), (QStringList{u"stores made"_s, u"client made"_s, u"client gone"_s, u"stores gone"_s}));
     }
 
+    // A service that went another way (deleted by an owner it was handed to) is made afresh; the
+    // context does not delete it again.
+    void aForgottenServiceIsMadeAgain()
+    {
+        Context context;
+        auto *first = &context.service<Stores>();
+        context.forget(first);
+        delete first;
+        QVERIFY(!context.existing<Stores>());
+        context.service<Stores>();
+        Counter other;
+        context.forget(&other); // not the context's: nothing happens
+        QCOMPARE(events(), (QStringList{u"stores made"_s, u"stores gone"_s, u"stores made"_s}));
+    }
+
     void aWorkerGetsTheSameService()
     {
         Context context;

@@ -54,6 +54,26 @@ private Q_SLOTS:
         token.remove(); // after the owner is gone, still harmless
     }
 
+    // A token outliving its context's centre removes nothing from the next context's centre.
+    void aTokenBelongsToItsOwnCenter()
+    {
+        QObject owner;
+        int calls = 0;
+        kit::ObserverToken old;
+        {
+            kit::Context earlier;
+            old = NotificationCenter::defaultCenter().addObserver(&owner, u"ping"_s, [&](const kit::Notification &) {});
+        }
+        QVERIFY(!old.isActive());
+        kit::Context later;
+        const kit::ObserverToken current = NotificationCenter::defaultCenter().addObserver(
+            &owner, u"ping"_s, [&](const kit::Notification &) { ++calls; });
+        old.remove();
+        NotificationCenter::defaultCenter().post(u"ping"_s);
+        QCOMPARE(calls, 1);
+        QVERIFY(current.isActive());
+    }
+
     void removalIsSafeToRepeat()
     {
         QObject owner;

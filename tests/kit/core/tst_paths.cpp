@@ -49,12 +49,17 @@ private:
 class PathsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void dataDirectoryFollowsKavelHomeAndIsCreated()
+    void dataDirectoryIsKavelHomeAsTheContextFirstSawItAndIsCreated()
     {
         test::TempHome home;
-        QCOMPARE(kit::dataDirectory(), home.path());
         const QString nested = home.path() + u"/not/yet"_s;
-        qputenv("KAVEL_HOME", nested.toUtf8());
+        {
+            kit::Context context;
+            QCOMPARE(kit::dataDirectory(), home.path());
+            qputenv("KAVEL_HOME", nested.toUtf8());
+            QCOMPARE(kit::dataDirectory(), home.path());
+        }
+        kit::Context next;
         QCOMPARE(kit::dataDirectory(), nested);
         QVERIFY(QFileInfo(nested).isDir());
     }

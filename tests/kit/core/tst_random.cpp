@@ -12,8 +12,6 @@ using kit::Random;
 class RandomTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { Random::instance().resetSource(); }
-
     void drawsStayBelowTheBound()
     {
         auto &random = Random::instance();
@@ -27,6 +25,7 @@ private Q_SLOTS:
 
     void injectedSourceDecidesTheDraws()
     {
+        kit::Context context;
         auto &random = Random::instance();
         QList<quint32> bounds;
         random.setSource([&](quint32 bound) {
@@ -35,13 +34,16 @@ private Q_SLOTS:
         });
         QCOMPARE(random.uniform(100), 7u);
         QCOMPARE(bounds, QList<quint32>{100});
-        random.resetSource();
-        random.uniform(5);
+        {
+            kit::Context another; // draws of its own
+            Random::instance().uniform(5);
+        }
         QCOMPARE(bounds.size(), 1);
     }
 
     void uuidsHaveThePlatformForm()
     {
+        kit::Context context;
         auto &random = Random::instance();
         static const QRegularExpression form(u"^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$"_s);
         const QString a = random.uuid();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 using kit::DeviceProfile;
@@ -23,7 +25,7 @@ class SettingsTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<test::TempHome>();
+        m_fresh.emplace();
         QVERIFY(kit::writeFileAtomically(
             m_bundle.filePath(u"Settings.plist"_s),
             kit::writePlist(QVariantMap{{u"mainWebHost"_s, u"http://web.example/"_s},
@@ -34,25 +36,16 @@ private Q_SLOTS:
                                         {u"pointsSalt"_s, u"from the bundle"_s},
                                         {u"device"_s, u"ipad"_s}})));
         kit::Bundle::setMainBundlePath(m_bundle.path());
-        Settings::instance().reload();
-        DeviceProfile::resetCurrent();
     }
 
-    void cleanup()
-    {
-        m_home.reset();
-        kit::Bundle::setMainBundlePath({});
-        Settings::instance().reload();
-        DeviceProfile::resetCurrent();
-    }
+    void cleanup() { m_fresh.reset(); }
 
     void userFileOverridesKeyByKey()
     {
-        QVERIFY(kit::writeFileAtomically(QDir(m_home->path()).filePath(u"Settings.plist"_s),
+        QVERIFY(kit::writeFileAtomically(QDir(m_fresh->home.path()).filePath(u"Settings.plist"_s),
                                          kit::writePlist(QVariantMap{{u"atokenSecret"_s, u"user0000"_s},
                                                                      {u"extra"_s, qint64(3)}})));
         auto &settings = Settings::instance();
-        settings.reload();
         QCOMPARE(settings.string(u"atokenSecret"_s), u"user0000"_s);
         QCOMPARE(settings.string(u"pointsSalt"_s), u"from the bundle"_s);
         QCOMPARE(settings.integer(u"extra"_s), qint64(3));
@@ -61,8 +54,7 @@ private Q_SLOTS:
 
     void unreadableUserFileIsIgnored()
     {
-        QVERIFY(kit::writeFileAtomically(QDir(m_home->path()).filePath(u"Settings.plist"_s), "<plist><dict>"));
-        Settings::instance().reload();
+        QVERIFY(kit::writeFileAtomically(QDir(m_fresh->home.path()).filePath(u"Settings.plist"_s), "<plist><dict>"));
         QCOMPARE(Settings::instance().string(u"atokenSecret"_s), u"bundle00"_s);
     }
 
@@ -81,13 +73,17 @@ private Q_SLOTS:
         QCOMPARE(Settings::instance().host(role), expected);
     }
 
-    void runtimeValuesLastUntilReload()
+    void runtimeValuesLastForTheirRun()
     {
         auto &settings = Settings::instance();
         settings.setValue(u"atokenSecret"_s, u"runtime0"_s);
         QCOMPARE(settings.string(u"atokenSecret"_s), u"runtime0"_s);
-        settings.reload();
-        QCOMPARE(settings.string(u"atokenSecret"_s), u"bundle00"_s);
+        {
+            kit::Context nextRun;
+            kit::Bundle::setMainBundlePath(m_bundle.path());
+            QCOMPARE(Settings::instance().string(u"atokenSecret"_s), u"bundle00"_s);
+        }
+        QCOMPARE(Settings::instance().string(u"atokenSecret"_s), u"runtime0"_s);
     }
 
     void pointHostsAtMovesEveryRoleAndTheSiteUrls()
@@ -131,13 +127,12 @@ private Q_SLOTS:
     void systemVersionSetting()
     {
         Settings::instance().setValue(u"systemVersion"_s, u"5.1"_s);
-        DeviceProfile::resetCurrent();
         QCOMPARE(DeviceProfile::current().systemVersion, 5.1);
     }
 
 private:
     QTemporaryDir m_bundle;
-    std::unique_ptr<test::TempHome> m_home;
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SettingsTest)

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace kit::http;
@@ -61,8 +62,12 @@ void drain(Client &client, const test::TestSite &site)
 class ClientTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void init()
+    {
+        m_fresh.emplace();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+    }
+    void cleanup() { m_fresh.reset(); }
 
     void jsonContentTypes_data()
     {
@@ -556,9 +561,10 @@ private Q_SLOTS:
             res.headers.emplace("Set-Cookie", "t=session7; Path=/");
             res.set_content("{}", "application/json");
         });
-        Client client;
         for (int round = 0; round < 2; ++round) {
-            test::TempHome home; // a new store each round, as after a restart
+            test::FreshStart restart; // a new store each round
+            kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+            Client client;
             Outcome out;
             sendTo(client, Request::get(site.url(u"/login.php"_s)), out);
             QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
@@ -710,7 +716,6 @@ private Q_SLOTS:
 
     void storedAnswersAreTheOwnersOnly()
     {
-        test::TempHome home;
         test::TestSite site;
         site.handle(u"/switch.json"_s, [](const httplib::Request &, httplib::Response &res) {
             res.set_header("Cache-Control", "max-age=600");
@@ -722,7 +727,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
         QVERIFY(out.ok);
         QStringList open;
-        QDirIterator it(home.path() + u"/Caches"_s, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator it(m_fresh->home.path() + u"/Caches"_s, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         int files = 0;
         while (it.hasNext()) {
@@ -749,7 +754,6 @@ private Q_SLOTS:
     {
         QFETCH(int, policy);
         QFETCH(int, sent);
-        test::TempHome home;
         test::TestSite site;
         site.handle(u"/switch.json"_s, [](const httplib::Request &, httplib::Response &res) {
             res.set_header("Cache-Control", "max-age=600");
@@ -767,6 +771,9 @@ private Q_SLOTS:
         }
         QCOMPARE(site.requestCount(u"/switch.json"_s), sent);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(ClientTest)

@@ -11,8 +11,6 @@ using kit::Reachability;
 class ReachabilityTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { Reachability::instance().resetForTesting(); }
-
     void changesArePostedOncePerChange()
     {
         auto &reachability = Reachability::instance();

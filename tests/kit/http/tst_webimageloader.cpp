@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,12 +54,15 @@ kit::WebImageLoader::Handle loadInto(kit::WebImageLoader &loader, const QString 
 class WebImageLoaderTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void init()
+    {
+        m_fresh.emplace();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+    }
+    void cleanup() { m_fresh.reset(); }
 
     void cachesInMemoryThenOnDisk()
     {
-        test::TempHome home;
         WorkersDone workers;
         test::TestSite site;
         site.respond(u"/static/drawer/news.png"_s, pngBytes(24, 16), "image/png");
@@ -106,7 +111,6 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         QFETCH(bool, alpha);
         QFETCH(QRgb, pixel);
-        test::TempHome home;
         WorkersDone workers;
         test::TestSite site;
         site.respond(u"/p.png"_s, pngBytes(6, 4, color), "image/png");
@@ -143,7 +147,6 @@ private Q_SLOTS:
     void aCacheFileThatFailsIsFetchedAgain()
     {
         QFETCH(QString, fault);
-        test::TempHome home;
         WorkersDone workers;
         test::TestSite site;
         site.respond(u"/cover.png"_s, pngBytes(30, 20), "image/png");
@@ -196,7 +199,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(bool, sent);
-        test::TempHome home;
         test::TestSite site;
         kit::http::Client client;
         kit::WebImageLoader loader(&client);
@@ -210,7 +212,6 @@ private Q_SLOTS:
 
     void reusedCellCancelsItsOldLoad()
     {
-        test::TempHome home;
         test::TestSite site;
         site.hold(u"/old.png"_s);
         site.respond(u"/new.png"_s, pngBytes(8, 8), "image/png");
@@ -232,7 +233,6 @@ private Q_SLOTS:
     // decoding, done on a worker and coming back later, never reaches it.
     void aReusedCellKeepsItsNewPicture()
     {
-        test::TempHome home;
         WorkersDone workers;
         test::TestSite site;
         site.respond(u"/old.png"_s, pngBytes(40, 10), "image/png");
@@ -269,7 +269,6 @@ private Q_SLOTS:
 
     void deadContextHearsNothing()
     {
-        test::TempHome home;
         test::TestSite site;
         site.respond(u"/a.png"_s, pngBytes(4, 4), "image/png");
         kit::http::Client client;
@@ -283,6 +282,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(other.calls, 1, 5000);
         QCOMPARE(out.calls, 0);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(WebImageLoaderTest)

@@ -63,13 +63,15 @@ private Q_SLOTS:
     void persistentCookiesSurviveARestartSessionOnesDoNot()
     {
         test::TempHome home;
-        auto &store = CookieStore::shared();
-        QVERIFY(store.setCookiesFromUrl(parse("at=tok" + expiresIn(3600) + "; path=/"), kMobile));
-        QVERIFY(store.setCookiesFromUrl(parse("n=%E5%BC%A0%E4%B8%89" + expiresIn(3600)), kMobile));
-        QVERIFY(store.setCookiesFromUrl(parse("b=42"), kMobile));
-        QCOMPARE(names(store.cookiesForUrl(kMobile)), (QStringList{u"at"_s, u"b"_s, u"n"_s}));
-
-        CookieStore::reset();
+        {
+            kit::Context run;
+            auto &store = CookieStore::shared();
+            QVERIFY(store.setCookiesFromUrl(parse("at=tok" + expiresIn(3600) + "; path=/"), kMobile));
+            QVERIFY(store.setCookiesFromUrl(parse("n=%E5%BC%A0%E4%B8%89" + expiresIn(3600)), kMobile));
+            QVERIFY(store.setCookiesFromUrl(parse("b=42"), kMobile));
+            QCOMPARE(names(store.cookiesForUrl(kMobile)), (QStringList{u"at"_s, u"b"_s, u"n"_s}));
+        }
+        kit::Context restarted;
         const auto cookies = CookieStore::shared().cookiesForUrl(kMobile);
         QCOMPARE(names(cookies), (QStringList{u"at"_s, u"n"_s}));
         for (const auto &cookie : cookies) {
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void expiredCookiesAreGoneByTheAppClock()
     {
         test::TempHome home;
+        kit::Context context;
         test::VirtualTime time;
         auto &store = CookieStore::shared();
         store.setCookiesFromUrl(parse("t=1" + expiresIn(60)), kMobile);
@@ -93,6 +96,7 @@ private Q_SLOTS:
     void oneNotificationPerChange()
     {
         test::TempHome home;
+        kit::Context context;
         Observer observer;
         auto &store = CookieStore::shared();
         QSignalSpy inserted(&store, &CookieStore::cookieInserted);
@@ -115,6 +119,7 @@ private Q_SLOTS:
     void changeFromAnotherThreadIsDeliveredOnTheMainThread()
     {
         test::TempHome home;
+        kit::Context context;
         Observer observer;
         auto &store = CookieStore::shared();
         std::unique_ptr<QThread> worker(QThread::create([&store] {
@@ -131,16 +136,18 @@ private Q_SLOTS:
     void deleteAllCookiesForUrlLeavesOtherHosts()
     {
         test::TempHome home;
-        Observer observer;
-        auto &store = CookieStore::shared();
-        store.setCookiesFromUrl(parse("at=1" + expiresIn(3600) + "\nb=2" + expiresIn(3600)), kMobile);
-        store.setCookiesFromUrl(parse("keep=1" + expiresIn(3600)), kOther);
-        observer.count = 0;
-
-        store.deleteAllCookiesForUrl(kMobile);
-        QCOMPARE(observer.count, 1);
-        QVERIFY(store.cookiesForUrl(kMobile).isEmpty());
-        CookieStore::reset();
+        {
+            kit::Context run;
+            Observer observer;
+            auto &store = CookieStore::shared();
+            store.setCookiesFromUrl(parse("at=1" + expiresIn(3600) + "\nb=2" + expiresIn(3600)), kMobile);
+            store.setCookiesFromUrl(parse("keep=1" + expiresIn(3600)), kOther);
+            observer.count = 0;
+            store.deleteAllCookiesForUrl(kMobile);
+            QCOMPARE(observer.count, 1);
+            QVERIFY(store.cookiesForUrl(kMobile).isEmpty());
+        }
+        kit::Context restarted;
         QVERIFY(CookieStore::shared().cookiesForUrl(kMobile).isEmpty());
         QCOMPARE(names(CookieStore::shared().cookiesForUrl(kOther)), QStringList{u"keep"_s});
     }
@@ -148,12 +155,15 @@ private Q_SLOTS:
     void guideCookieWithADotDomainReachesTheHost()
     {
         test::TempHome home;
-        QNetworkCookie guide("mobile_guide", "1");
-        guide.setDomain(u".127.0.0.1"_s);
-        guide.setExpirationDate(kit::Clock::instance().now().addSecs(10000000));
-        QVERIFY(CookieStore::shared().setCookie(guide));
-        QVERIFY(!CookieStore::shared().setCookie(QNetworkCookie("nodomain", "1")));
-        CookieStore::reset();
+        {
+            kit::Context run;
+            QNetworkCookie guide("mobile_guide", "1");
+            guide.setDomain(u".127.0.0.1"_s);
+            guide.setExpirationDate(kit::Clock::instance().now().addSecs(10000000));
+            QVERIFY(CookieStore::shared().setCookie(guide));
+            QVERIFY(!CookieStore::shared().setCookie(QNetworkCookie("nodomain", "1")));
+        }
+        kit::Context restarted;
         const auto cookies = CookieStore::shared().cookiesForUrl(QUrl(u"http://127.0.0.1:8421/a/b.html"_s));
         QCOMPARE(names(cookies), QStringList{u"mobile_guide"_s});
         QCOMPARE(cookies.first().path(), u"/"_s);
@@ -185,14 +195,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, header);
         QFETCH(QStringList, sentTo);
         test::TempHome home;
-        auto &store = CookieStore::shared();
-        QVERIFY(store.setCookiesFromUrl(parse(header + expiresIn(3600)), QUrl(u"http://"_s + from + u"/"_s)));
-        QStringList sent;
-        for (const QString &host : kHosts)
-            if (!store.cookiesForUrl(QUrl(u"http://"_s + host + u"/"_s)).isEmpty())
-                sent << host;
-        QCOMPARE(sent, sentTo);
-        CookieStore::reset(); // and so after a restart
+        {
+            kit::Context run;
+            auto &store = CookieStore::shared();
+            QVERIFY(store.setCookiesFromUrl(parse(header + expiresIn(3600)), QUrl(u"http://"_s + from + u"/"_s)));
+            QStringList sent;
+            for (const QString &host : kHosts)
+                if (!store.cookiesForUrl(QUrl(u"http://"_s + host + u"/"_s)).isEmpty())
+                    sent << host;
+            QCOMPARE(sent, sentTo);
+        }
+        kit::Context restarted; // and so after a restart
         QCOMPARE(CookieStore::shared().cookiesForUrl(QUrl(u"http://10.0.0.1/"_s)).isEmpty(), true);
     }
 
@@ -200,11 +213,14 @@ private Q_SLOTS:
     void aStoredDomainOfAnAddressEndGoesNowhere()
     {
         test::TempHome home;
-        QNetworkCookie stored("s", "1");
-        stored.setDomain(u".0.0.1"_s);
-        stored.setExpirationDate(kit::Clock::instance().now().addSecs(3600));
-        QVERIFY(CookieStore::shared().setCookie(stored));
-        CookieStore::reset();
+        {
+            kit::Context run;
+            QNetworkCookie stored("s", "1");
+            stored.setDomain(u".0.0.1"_s);
+            stored.setExpirationDate(kit::Clock::instance().now().addSecs(3600));
+            QVERIFY(CookieStore::shared().setCookie(stored));
+        }
+        kit::Context restarted;
         QVERIFY(CookieStore::shared().cookiesForUrl(QUrl(u"http://127.0.0.1:8421/"_s)).isEmpty());
         QVERIFY(CookieStore::shared().cookiesForUrl(QUrl(u"http://10.0.0.1/"_s)).isEmpty());
     }
@@ -212,6 +228,7 @@ private Q_SLOTS:
     void storeOutlivesTheManagerItIsInstalledOn()
     {
         test::TempHome home;
+        kit::Context context;
         QPointer<CookieStore> store = &CookieStore::shared();
         {
             QNetworkAccessManager manager;
@@ -225,6 +242,7 @@ private Q_SLOTS:
     void storeDeletedByAManagerIsReadAgain()
     {
         test::TempHome home;
+        kit::Context context;
         CookieStore::shared().setCookiesFromUrl(parse("at=1" + expiresIn(3600)), kMobile);
         QPointer<CookieStore> store = &CookieStore::shared();
         {

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void entriesByServiceAndAccount()
     {
         test::TempHome home;
+        kit::Context context;
         QVERIFY(!Keychain::password(u"svc"_s, u"alice"_s));
         QVERIFY(Keychain::setPassword(u"svc"_s, u"alice"_s, u"5f4dcc3b5aa765d61d8327deb882cf99"_s));
         QVERIFY(Keychain::setPassword(u"svc"_s, u"bob"_s, u"b"_s));
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void emptySecretIsStillAnEntry()
     {
         test::TempHome home;
+        kit::Context context;
         QVERIFY(Keychain::setPassword(u"svc"_s, u"a"_s, QString()));
         QCOMPARE(Keychain::password(u"svc"_s, u"a"_s), std::optional(QString()));
     }
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void fileIsReadableByItsOwnerOnly()
     {
         test::TempHome home;
+        kit::Context context;
         QVERIFY(Keychain::setPassword(u"svc"_s, u"alice"_s, u"secret"_s));
         QCOMPARE(QFileInfo(Keychain::filePath()).absolutePath(), home.path());
         QCOMPARE(modeOf(Keychain::filePath()), kOwnerOnly);
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void nothingSecretIsLogged()
     {
         test::TempHome home;
+        kit::Context context;
         g_messages.clear();
         const auto previous = qInstallMessageHandler(collect);
         Keychain::setPassword(u"svc-name"_s, u"alice-account"_s, u"hunter2-secret"_s);

@@ -59,13 +59,15 @@ private Q_SLOTS:
     {
         test::TempHome home;
         LocalNotification reminder = weeklyReminder(604800);
-        reminder.identifier = LocalNotifications::shared().schedule(reminder);
         LocalNotification silent;
-        silent.fireDate = kit::Clock::instance().now().addDays(1);
-        silent.hasAction = false;
-        silent.identifier = LocalNotifications::shared().schedule(silent);
-
-        LocalNotifications::reset();
+        {
+            kit::Context run;
+            reminder.identifier = LocalNotifications::shared().schedule(reminder);
+            silent.fireDate = kit::Clock::instance().now().addDays(1);
+            silent.hasAction = false;
+            silent.identifier = LocalNotifications::shared().schedule(silent);
+        }
+        kit::Context restarted;
         const auto scheduled = LocalNotifications::shared().scheduled();
         QCOMPARE(scheduled.size(), 2);
         QCOMPARE(scheduled.at(0), reminder);
@@ -76,16 +78,19 @@ private Q_SLOTS:
     void launchesInARowKeepThreeRemindersAndOtherNotifications()
     {
         test::TempHome home;
-        LocalNotification other;
-        other.fireDate = kit::Clock::instance().now().addDays(30);
-        other.userInfo = {{u"key"_s, u"somethingElse"_s}};
-        LocalNotifications::shared().schedule(other);
-
-        rescheduleReminders();
-        LocalNotifications::reset();
-        rescheduleReminders();
-        LocalNotifications::reset();
-
+        {
+            kit::Context run;
+            LocalNotification other;
+            other.fireDate = kit::Clock::instance().now().addDays(30);
+            other.userInfo = {{u"key"_s, u"somethingElse"_s}};
+            LocalNotifications::shared().schedule(other);
+            rescheduleReminders();
+        }
+        {
+            kit::Context restarted;
+            rescheduleReminders();
+        }
+        kit::Context again;
         QCOMPARE(reminders(), 3);
         QCOMPARE(LocalNotifications::shared().scheduled().size(), 4);
     }
@@ -93,22 +98,26 @@ private Q_SLOTS:
     void copiesOfAScheduledRecordAreSeparateRecords()
     {
         test::TempHome home;
-        auto &center = LocalNotifications::shared();
-        LocalNotification n = weeklyReminder(100);
-        n.identifier = center.schedule(n);
-        const QString second = center.schedule(n);
-        QVERIFY(second != n.identifier);
-        center.cancel(n);
-        QCOMPARE(center.scheduled().size(), 1);
-        QCOMPARE(center.scheduled().first().identifier, second);
-        center.cancelAll();
-        LocalNotifications::reset();
+        {
+            kit::Context run;
+            auto &center = LocalNotifications::shared();
+            LocalNotification n = weeklyReminder(100);
+            n.identifier = center.schedule(n);
+            const QString second = center.schedule(n);
+            QVERIFY(second != n.identifier);
+            center.cancel(n);
+            QCOMPARE(center.scheduled().size(), 1);
+            QCOMPARE(center.scheduled().first().identifier, second);
+            center.cancelAll();
+        }
+        kit::Context restarted;
         QVERIFY(LocalNotifications::shared().scheduled().isEmpty());
     }
 
     void oneShotNotificationLeavesOnceFiredRepeatingOneStays()
     {
         test::TempHome home;
+        kit::Context context;
         test::VirtualTime time;
         auto &center = LocalNotifications::shared();
         LocalNotification once;
@@ -123,12 +132,17 @@ private Q_SLOTS:
     void badgeNumberSurvivesARestart()
     {
         test::TempHome home;
-        QCOMPARE(LocalNotifications::shared().applicationIconBadgeNumber(), 0);
-        LocalNotifications::shared().setApplicationIconBadgeNumber(5);
-        LocalNotifications::reset();
-        QCOMPARE(LocalNotifications::shared().applicationIconBadgeNumber(), 5);
-        LocalNotifications::shared().setApplicationIconBadgeNumber(0);
-        LocalNotifications::reset();
+        {
+            kit::Context run;
+            QCOMPARE(LocalNotifications::shared().applicationIconBadgeNumber(), 0);
+            LocalNotifications::shared().setApplicationIconBadgeNumber(5);
+        }
+        {
+            kit::Context restarted;
+            QCOMPARE(LocalNotifications::shared().applicationIconBadgeNumber(), 5);
+            LocalNotifications::shared().setApplicationIconBadgeNumber(0);
+        }
+        kit::Context again;
         QCOMPARE(LocalNotifications::shared().applicationIconBadgeNumber(), 0);
     }
 };

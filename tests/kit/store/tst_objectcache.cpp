@@ -31,8 +31,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, key);
         test::TempHome home;
-        ObjectCache::shared().setObject(u"value of "_s + key, key);
-        ObjectCache::reset();
+        {
+            kit::Context run;
+            ObjectCache::shared().setObject(u"value of "_s + key, key);
+        }
+        kit::Context restarted;
         QCOMPARE(ObjectCache::shared().objectForKey(key), QVariant(u"value of "_s + key));
 
         QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -47,9 +50,12 @@ private Q_SLOTS:
     {
         test::TempHome home;
         const QStringList keys{u"a/b"_s, u"a%2Fb"_s, u"a_b"_s, u"A/B"_s, u"~a"_s};
-        for (const QString &key : keys)
-            ObjectCache::shared().setObject(key, key);
-        ObjectCache::reset();
+        {
+            kit::Context run;
+            for (const QString &key : keys)
+                ObjectCache::shared().setObject(key, key);
+        }
+        kit::Context restarted;
         for (const QString &key : keys)
             QCOMPARE(ObjectCache::shared().objectForKey(key), QVariant(key));
     }
@@ -62,9 +68,12 @@ private Q_SLOTS:
                                  {u"vip"_s, QVariant::fromValue(nullptr)},
                                  {u"list"_s, QVariantList{1.5, QVariant::fromValue(nullptr)}}};
         const QDateTime when(QDate(2024, 2, 29), QTime(23, 0), QTimeZone::utc());
-        ObjectCache::shared().setObject(counts, u"userData"_s);
-        ObjectCache::shared().setObject(when, u"lastGetDataDate"_s);
-        ObjectCache::reset();
+        {
+            kit::Context run;
+            ObjectCache::shared().setObject(counts, u"userData"_s);
+            ObjectCache::shared().setObject(when, u"lastGetDataDate"_s);
+        }
+        kit::Context restarted;
         auto &cache = ObjectCache::shared();
         QVERIFY(cache.containsKey(u"userData"_s));
         const QVariantMap read = cache.objectForKey(u"userData"_s).toMap();
@@ -79,6 +88,7 @@ private Q_SLOTS:
     void memoryLayerAnswersUntilCleared()
     {
         test::TempHome home;
+        kit::Context context;
         auto &cache = ObjectCache::shared();
         cache.setObject(u"v"_s, u"k"_s);
         QVERIFY(QDir(cache.directory()).removeRecursively());
@@ -90,11 +100,14 @@ private Q_SLOTS:
     void removingSurvivesARestart()
     {
         test::TempHome home;
-        ObjectCache::shared().setObject(u"v"_s, u"userData"_s);
-        ObjectCache::shared().setObject(u"w"_s, u"VideoList"_s);
-        ObjectCache::shared().removeObjectForKey(u"userData"_s);
-        ObjectCache::shared().setObject(QVariant(), u"VideoList"_s);
-        ObjectCache::reset();
+        {
+            kit::Context run;
+            ObjectCache::shared().setObject(u"v"_s, u"userData"_s);
+            ObjectCache::shared().setObject(u"w"_s, u"VideoList"_s);
+            ObjectCache::shared().removeObjectForKey(u"userData"_s);
+            ObjectCache::shared().setObject(QVariant(), u"VideoList"_s);
+        }
+        kit::Context restarted;
         QVERIFY(!ObjectCache::shared().containsKey(u"userData"_s));
         QVERIFY(!ObjectCache::shared().containsKey(u"VideoList"_s));
     }

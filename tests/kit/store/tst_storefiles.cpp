@@ -72,24 +72,15 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void resetStores()
-{
-    kit::UserDefaults::reset();
-    kit::ObjectCache::reset();
-    kit::CookieStore::reset();
-    kit::LocalNotifications::reset();
-}
-
 } // namespace
 
 class StoreFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { resetStores(); }
-
     void everythingStoredIsTheOwnersOnly()
     {
         test::TempHome home;
+        kit::Context context;
         QVERIFY(QFile::setPermissions(home.path(), kOpenFolder));
         kit::UserDefaults::standard().setObject(u"someone@example.com"_s, u"account"_s);
         kit::ObjectCache::shared().setObject(QVariantMap{{u"bid"_s, u"7"_s}}, u"userData"_s);
@@ -115,6 +106,7 @@ private Q_SLOTS:
     void filesFoundOpenAreClosed()
     {
         test::TempHome home;
+        kit::Context context;
         writeFile(home.path() + u"/UserDefaults.plist"_s, "<plist><dict/></plist>");
         writeFile(home.path() + u"/ObjectCache/userData.plist"_s, "<plist><dict/></plist>");
         writeFile(home.path() + u"/Caches/images/abc"_s, "png");
@@ -140,6 +132,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         test::TempHome home;
+        kit::Context context;
         const QString path = home.path() + u'/' + file;
         const QByteArray garbage = "<plist><dict><key>account</key><string>someone";
         writeFile(path, garbage);
@@ -165,11 +158,14 @@ private Q_SLOTS:
     {
         test::TempHome home;
         const QString path = home.path() + u"/UserDefaults.plist"_s;
-        writeFile(path, "not a property list");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"moved an unreadable file aside"_s));
-        kit::UserDefaults::standard().setObject(u"someone@example.com"_s, u"account"_s);
-        QVERIFY(kit::UserDefaults::standard().synchronize());
-        kit::UserDefaults::reset();
+        {
+            kit::Context run;
+            writeFile(path, "not a property list");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"moved an unreadable file aside"_s));
+            kit::UserDefaults::standard().setObject(u"someone@example.com"_s, u"account"_s);
+            QVERIFY(kit::UserDefaults::standard().synchronize());
+        }
+        kit::Context restarted;
         QCOMPARE(kit::UserDefaults::standard().stringForKey(u"account"_s), u"someone@example.com"_s);
         QCOMPARE(readAll(path + u".corrupt"_s), "not a property list"_ba);
     }
@@ -178,6 +174,7 @@ private Q_SLOTS:
     void unsyncedWriteReplacesTheFileWhole()
     {
         test::TempHome home;
+        kit::Context context;
         const QString path = home.path() + u"/Caches/images/ab12"_s;
         QVERIFY(kit::writeFileUnsynced(path, "first"));
         QVERIFY(kit::writeFileUnsynced(path, "second, longer"));

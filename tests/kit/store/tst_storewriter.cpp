@@ -71,15 +71,10 @@ private:
 class StoreWriterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        kit::UserDefaults::reset();
-        kit::LocalNotifications::reset();
-    }
-
     void writesRunInOrderAndOnlyTheLatestContentsOfAFileAreWritten()
     {
         test::TempHome home;
+        kit::Context context;
         StoreWriter &writer = StoreWriter::shared();
         Gate gate;
         std::mutex mutex;
@@ -111,6 +106,7 @@ private Q_SLOTS:
     void contentsTheFileHoldsAlreadyAreNotWrittenAgain()
     {
         test::TempHome home;
+        kit::Context context;
         StoreWriter &writer = StoreWriter::shared();
         const QString path = home.path() + u"/file"_s;
         writer.write(path, [] { return QByteArray("same"); });
@@ -133,6 +129,7 @@ private Q_SLOTS:
     void aChangeReachesTheDiskByItself()
     {
         test::TempHome home;
+        kit::Context context;
         auto &defaults = kit::UserDefaults::standard();
         defaults.setObject(u"someone@example.com"_s, u"account"_s);
         QTRY_COMPARE(onDisk(defaults.filePath()).value(u"account"_s).toString(), u"someone@example.com"_s);
@@ -142,6 +139,7 @@ private Q_SLOTS:
     void aFlushedValueSurvivesACrash()
     {
         test::TempHome home;
+        kit::Context context;
         auto &defaults = kit::UserDefaults::standard();
         for (int i = 1; i <= 50; ++i)
             defaults.setInteger(i, u"kavel.NextShowAfterDays"_s);

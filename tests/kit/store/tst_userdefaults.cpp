@@ -36,7 +36,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(QString, reader);
         QFETCH(QVariant, expected);
-        test::TempHome home;
+        test::FreshStart fresh;
         auto &defaults = UserDefaults::standard();
         defaults.setObject(stored, u"key"_s);
         QVariant read;
@@ -62,6 +62,7 @@ private Q_SLOTS:
         test::TempHome home;
         const QDateTime when(QDate(2014, 5, 1), QTime(8, 30, 0, 250), QTimeZone::utc());
         {
+            kit::Context run;
             auto &defaults = UserDefaults::standard();
             defaults.setObject(u"someone@example.com"_s, u"account"_s);
             defaults.setBool(true, u"kavel.SupportPopupAD"_s);
@@ -71,7 +72,7 @@ private Q_SLOTS:
             defaults.setObject(QVariantList{u"1"_s, u"30"_s, u"x"_s}, u"kavel.VideoPlayLogicParams"_s);
             defaults.setObject(QVariantMap{{u"gone"_s, QVariant::fromValue(nullptr)}}, u"withNull"_s);
         }
-        UserDefaults::reset();
+        kit::Context restarted;
         auto &defaults = UserDefaults::standard();
         QCOMPARE(defaults.stringForKey(u"account"_s), u"someone@example.com"_s);
         QVERIFY(defaults.boolForKey(u"kavel.SupportPopupAD"_s));
@@ -86,21 +87,24 @@ private Q_SLOTS:
     void removingSurvivesARestart()
     {
         test::TempHome home;
-        UserDefaults::standard().setObject(u"a"_s, u"one"_s);
-        UserDefaults::standard().setObject(u"b"_s, u"two"_s);
-        UserDefaults::standard().removeObjectForKey(u"one"_s);
-        UserDefaults::standard().setObject(QVariant(), u"two"_s);
-        UserDefaults::reset();
+        {
+            kit::Context run;
+            UserDefaults::standard().setObject(u"a"_s, u"one"_s);
+            UserDefaults::standard().setObject(u"b"_s, u"two"_s);
+            UserDefaults::standard().removeObjectForKey(u"one"_s);
+            UserDefaults::standard().setObject(QVariant(), u"two"_s);
+        }
+        kit::Context restarted;
         QVERIFY(!UserDefaults::standard().hasKey(u"one"_s));
         QVERIFY(!UserDefaults::standard().hasKey(u"two"_s));
     }
 
     void eachDataDirectoryHasItsOwnDefaults()
     {
-        test::TempHome first;
+        test::FreshStart first;
         UserDefaults::standard().setInteger(1, u"n"_s);
         {
-            test::TempHome second;
+            test::FreshStart second;
             QVERIFY(!UserDefaults::standard().hasKey(u"n"_s));
         }
         QCOMPARE(UserDefaults::standard().integerForKey(u"n"_s), qint64(1));
@@ -109,15 +113,18 @@ private Q_SLOTS:
     void failedWriteIsReportedAndRetried()
     {
         test::TempHome home;
-        const QString blocker = QDir(home.path()).filePath(u"UserDefaults.plist"_s);
-        QVERIFY(QDir().mkpath(blocker + u"/inside"_s)); // a folder where the file belongs
-        auto &defaults = UserDefaults::standard();
-        defaults.setObject(u"kept"_s, u"account"_s);
-        QCOMPARE(defaults.stringForKey(u"account"_s), u"kept"_s);
-        QVERIFY(!defaults.synchronize());
-        QVERIFY(QDir(blocker).removeRecursively());
-        QVERIFY(defaults.synchronize());
-        UserDefaults::reset();
+        {
+            kit::Context run;
+            const QString blocker = QDir(home.path()).filePath(u"UserDefaults.plist"_s);
+            QVERIFY(QDir().mkpath(blocker + u"/inside"_s)); // a folder where the file belongs
+            auto &defaults = UserDefaults::standard();
+            defaults.setObject(u"kept"_s, u"account"_s);
+            QCOMPARE(defaults.stringForKey(u"account"_s), u"kept"_s);
+            QVERIFY(!defaults.synchronize());
+            QVERIFY(QDir(blocker).removeRecursively());
+            QVERIFY(defaults.synchronize());
+        }
+        kit::Context restarted;
         QCOMPARE(UserDefaults::standard().stringForKey(u"account"_s), u"kept"_s);
     }
 };
