@@ -1,6 +1,7 @@
 #include "kit/controls/ImageView.h"
 
 #include "kit/core/Bundle.h"
+#include "kit/core/Context.h"
 #include "kit/controls/WebImageBinding.h"
 
 #include <QCache>
@@ -39,10 +40,17 @@ size_t qHash(const MaskKey &key, size_t seed = 0)
     return qHashMulti(seed, key.pixels.width(), key.pixels.height(), key.ratio, key.radius);
 }
 
+// Scaled and rounded pictures, and the masks that round them, of the current context; they go with
+// it, before the application.
+struct PixmapCaches {
+    QCache<ScaledKey, QPixmap> scaled{kScaledCacheBytes};
+    QCache<ScaledKey, QPixmap> rounded{4 * 1024 * 1024};
+    QHash<MaskKey, QImage> masks;
+};
+
 QCache<ScaledKey, QPixmap> &scaledCache()
 {
-    static QCache<ScaledKey, QPixmap> cache(kScaledCacheBytes);
-    return cache;
+    return Context::current().service<PixmapCaches>().scaled;
 }
 
 } // namespace
@@ -68,7 +76,8 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
 {
     if (pixmap.isNull() || radius <= 0)
         return pixmap;
-    static QCache<ScaledKey, QPixmap> cache(4 * 1024 * 1024);
+    PixmapCaches &caches = Context::current().service<PixmapCaches>();
+    QCache<ScaledKey, QPixmap> &cache = caches.rounded;
     // The radius in hundredths of a point stands in the size's place of the key.
     const ScaledKey key{pixmap.cacheKey(), QSize(-1, int(std::lround(radius * 100)))};
     if (const QPixmap *cached = cache.object(key))
@@ -76,7 +85,7 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
     // The picture keeps what a mask of its size and radius covers: the same pixels as filling the
     // rounded shape with the picture, without drawing that shape again for every picture (a list
     // of avatars shows a new one in each row it brings into sight).
-    static QHash<MaskKey, QImage> masks;
+    QHash<MaskKey, QImage> &masks = caches.masks;
     const MaskKey maskKey{pixmap.size(), pixmap.devicePixelRatio(), radius};
     auto mask = masks.constFind(maskKey);
     if (mask == masks.cend()) {

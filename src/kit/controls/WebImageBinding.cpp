@@ -1,14 +1,28 @@
 #include "kit/controls/WebImageBinding.h"
 
+#include "kit/core/Context.h"
+
 #include <QHash>
 
 namespace kit {
 
 namespace {
-QPointer<WebImageLoader> &customLoader()
+struct Address {
+    QString key;
+    bool web = false;
+};
+
+// The current context's loader of the bindings (when not its shared one), and the addresses it
+// has seen: lists refill their cells with the same few hundred addresses, and writing a URL out
+// costs more than looking it up.
+struct Bindings {
+    QPointer<WebImageLoader> loader;
+    QHash<QUrl, Address> known;
+};
+
+Bindings &bindings()
 {
-    static QPointer<WebImageLoader> loader;
-    return loader;
+    return Context::current().service<Bindings>();
 }
 
 bool isWebUrl(const QUrl &url)
@@ -17,16 +31,10 @@ bool isWebUrl(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-struct Address {
-    QString key;
-    bool web = false;
-};
-
-// An address as the loader knows it. Lists refill their cells with the same few hundred
-// addresses, and writing a URL out costs more than looking it up.
+// An address as the loader knows it.
 Address addressOf(const QUrl &url)
 {
-    static QHash<QUrl, Address> known;
+    QHash<QUrl, Address> &known = bindings().known;
     if (const auto it = known.constFind(url); it != known.cend())
         return *it;
     if (known.size() >= 512)
@@ -37,12 +45,13 @@ Address addressOf(const QUrl &url)
 
 void WebImageBinding::setLoader(WebImageLoader *loader)
 {
-    customLoader() = loader;
+    bindings().loader = loader;
 }
 
 WebImageLoader &WebImageBinding::loader()
 {
-    return customLoader() ? *customLoader() : WebImageLoader::shared();
+    WebImageLoader *loader = bindings().loader;
+    return loader ? *loader : WebImageLoader::shared();
 }
 
 void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged)

@@ -32,7 +32,7 @@ public:
     bool isLoading() const { return m_handle.isActive(); }
     QUrl url() const { return m_url; }
 
-    // The loader used by every binding; tests point it at their own.
+    // The loader used by every binding of the current context; tests may point it at their own.
     static void setLoader(WebImageLoader *loader);
     static WebImageLoader &loader();
 

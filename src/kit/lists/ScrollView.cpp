@@ -1,5 +1,6 @@
 #include "kit/lists/ScrollView.h"
 
+#include "kit/core/Context.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/lists/RefreshControl.h"
 
@@ -56,20 +57,17 @@ public:
     // view may be made while the application's filters are being run.
     static void ensureInstalled()
     {
-        static QPointer<ScrollGesture> instance;
         if (!qApp)
             return;
-        if (!instance) {
-            instance = new ScrollGesture(qApp);
-            qApp->installEventFilter(instance);
-            return;
-        }
-        if (instance->m_frontQueued)
+        Context &context = Context::current();
+        const bool made = context.existing<ScrollGesture>();
+        ScrollGesture *instance = &context.service<ScrollGesture>();
+        if (!made || instance->m_frontQueued)
             return;
         instance->m_frontQueued = true;
         QMetaObject::invokeMethod(
-            instance.data(),
-            [] {
+            instance,
+            [instance] {
                 instance->m_frontQueued = false;
                 qApp->installEventFilter(instance);
             },
@@ -100,7 +98,9 @@ protected:
     }
 
 private:
-    explicit ScrollGesture(QObject *parent) : QObject(parent) {}
+    friend class Context;
+    // A service of the current context.
+    ScrollGesture() { qApp->installEventFilter(this); }
 
     struct Key {
         QEvent::Type type = QEvent::None;

@@ -15,8 +15,10 @@ public:
     virtual PlayerItem *createPlayerItem(const QUrl &url) = 0;
     virtual Player *createPlayer() = 0;
 
+    // The current context's backend.
     static MediaBackend &current();
-    // nullptr goes back to the Qt backend. The caller keeps ownership.
+    // nullptr goes back to the Qt backend. The caller keeps ownership, and takes it out before it
+    // goes.
     static void setCurrent(MediaBackend *backend);
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/media/MediaLog.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Plugins.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace kit::media {
 
+// Once per process, not per context: a plugin stays loaded, and its engine only makes sessions.
 MediaEngine *MediaEngine::load()
 {
     static MediaEngine *engine = [] () -> MediaEngine * {
@@ -23,10 +25,14 @@ MediaEngine *MediaEngine::load()
 
 namespace {
 
+// The engine a test installed in the current context.
+struct InstalledEngine {
+    std::atomic<MediaEngine *> engine = nullptr;
+};
+
 std::atomic<MediaEngine *> &testEngine()
 {
-    static std::atomic<MediaEngine *> engine = nullptr;
-    return engine;
+    return Context::current().service<InstalledEngine>().engine;
 }
 
 } // namespace

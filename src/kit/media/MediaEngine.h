@@ -59,8 +59,9 @@ public:
     // The engine, loaded on first use; nullptr when the plugin cannot be loaded (the reason is logged).
     // Loading takes a while: MediaEngineLoader calls it on a thread of its own.
     static MediaEngine *load();
-    // A test's engine, used by the players in place of the plugin, its sessions on the thread that
-    // plays (no media threads); nullptr goes back to the plugin. The caller keeps ownership.
+    // A test's engine, used by the players of the current context in place of the plugin, its
+    // sessions on the thread that plays (no media threads); nullptr goes back to the plugin. The
+    // caller keeps ownership, and takes it out before it goes.
     static void setForTesting(MediaEngine *engine);
     static MediaEngine *forTesting();
 

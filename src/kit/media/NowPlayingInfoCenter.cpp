@@ -1,11 +1,12 @@
 #include "kit/media/NowPlayingInfoCenter.h"
 
+#include "kit/core/Context.h"
+
 namespace kit::media {
 
 NowPlayingInfoCenter &NowPlayingInfoCenter::defaultCenter()
 {
-    static NowPlayingInfoCenter center;
-    return center;
+    return Context::current().service<NowPlayingInfoCenter>();
 }
 
 } // namespace kit::media

@@ -2,10 +2,14 @@
 
 #include <QVariantMap>
 
+namespace kit {
+class Context;
+}
+
 namespace kit::media {
 
 // What the system shows as playing now (the lock screen's record on a phone). Kept for whoever
-// asks; nothing on this machine shows it.
+// asks in the current context; nothing on this machine shows it.
 class NowPlayingInfoCenter {
 public:
     static constexpr const char *kTitle = "title";
@@ -15,6 +19,7 @@ public:
     void setNowPlayingInfo(const QVariantMap &info) { m_info = info; }
 
 private:
+    friend class kit::Context;
     NowPlayingInfoCenter() = default;
     QVariantMap m_info;
 };

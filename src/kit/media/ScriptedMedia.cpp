@@ -1,6 +1,7 @@
 #include "kit/media/ScriptedMedia.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 
 #include <cmath>
 
@@ -150,7 +151,7 @@ ScriptedMediaBackend::ScriptedMediaBackend()
 
 ScriptedMediaBackend::~ScriptedMediaBackend()
 {
-    if (&MediaBackend::current() == this)
+    if (Context::exists() && &MediaBackend::current() == this)
         MediaBackend::setCurrent(nullptr);
 }
 

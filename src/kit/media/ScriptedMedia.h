@@ -82,7 +82,8 @@ private:
     QImage m_frame;
 };
 
-// Installs itself as the current backend for its lifetime and keeps what it made, newest last.
+// Installs itself as the current context's backend for its lifetime and keeps what it made, newest
+// last.
 class ScriptedMediaBackend : public MediaBackend {
 public:
     ScriptedMediaBackend();

@@ -1,5 +1,7 @@
 #include "kit/media/ScriptedMediaEngine.h"
 
+#include "kit/core/Context.h"
+
 #include <QMutex>
 #include <QUrl>
 #include <QWaitCondition>
@@ -162,7 +164,7 @@ ScriptedMediaEngine::ScriptedMediaEngine(bool install) : m_shared(std::make_shar
 
 ScriptedMediaEngine::~ScriptedMediaEngine()
 {
-    if (m_installed && MediaEngine::forTesting() == this)
+    if (m_installed && Context::exists() && MediaEngine::forTesting() == this)
         MediaEngine::setForTesting(nullptr);
     holdOpens(false);
     releaseOpens();

@@ -1,5 +1,7 @@
 #include "kit/overlays/Banner.h"
 
+#include "kit/core/Context.h"
+
 #include "kit/view/Fonts.h"
 #include "kit/overlays/OverlayHost.h"
 #include "kit/view/TextMetrics.h"
@@ -61,6 +63,7 @@ struct PendingBanner {
     double duration = 0;
 };
 
+// The current context's banners.
 struct BannerState {
     QList<Banner::Record> records;
     std::function<double(QWidget *)> topOffset;
@@ -70,8 +73,7 @@ struct BannerState {
 
 BannerState &state()
 {
-    static BannerState s;
-    return s;
+    return Context::current().service<BannerState>();
 }
 } // namespace
 
@@ -124,25 +126,9 @@ void Banner::dismissActive()
         active->slideOut();
 }
 
-void Banner::reset()
-{
-    BannerState &s = state();
-    s.waiting.clear();
-    s.records.clear();
-    if (Banner *active = s.active) {
-        s.active = nullptr;
-        delete active;
-    }
-}
-
 QList<Banner::Record> Banner::shownRecords()
 {
     return state().records;
-}
-
-void Banner::clearRecords()
-{
-    state().records.clear();
 }
 
 void Banner::setTopOffsetProvider(std::function<double(QWidget *)> provider)
@@ -182,12 +168,17 @@ Banner::~Banner()
 {
     m_timer.cancel();
     m_slide.cancel();
+    if (!Context::exists())
+        return;
     BannerState &s = state();
     if (s.active.data() == this) {
         s.active = nullptr;
         // The screen went away under its banner: the next one still gets its turn.
         if (QCoreApplication::instance())
-            mainAsync([] { showNextBanner(); });
+            mainAsync([] {
+                if (Context::exists())
+                    showNextBanner();
+            });
     }
 }
 

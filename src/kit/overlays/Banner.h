@@ -10,7 +10,7 @@
 
 namespace kit {
 
-// The drop-down notification banner. One banner shows at a time, app-wide: it slides down from the
+// The drop-down notification banner. One banner shows at a time in a context: it slides down from the
 // top of its screen's view (0.3 s), stays for its duration, slides back up (0.3 s) and the next
 // waiting banner follows. A banner whose title and subtitle equal one showing or waiting is
 // dropped, as the phone's library did; one whose screen is gone before its turn is skipped. A
@@ -32,8 +32,6 @@ public:
     static int waitingCount();
     // Slides the banner on screen away now; the next one follows.
     static void dismissActive();
-    // Drops every banner, shown or waiting, and the record.
-    static void reset();
 
     // Every show() call, in order, for tests that follow what a screen reported.
     struct Record {
@@ -44,7 +42,6 @@ public:
         double duration;
     };
     static QList<Record> shownRecords();
-    static void clearRecords();
 
     // Where banners start in a screen's view (0 unless set), like the phone's offset hook.
     static void setTopOffsetProvider(std::function<double(QWidget *screenView)> provider);

@@ -1,5 +1,7 @@
 #include "kit/overlays/ButtonPopup.h"
 
+#include "kit/core/Context.h"
+
 #include "kit/view/Fonts.h"
 #include "kit/overlays/OverlayHost.h"
 #include "kit/lists/ScrollView.h"
@@ -15,10 +17,14 @@ namespace kit {
 namespace {
 constexpr double kFadeDuration = 0.2;
 
+// The current context's pop-ups on screen.
+struct Popups {
+    QList<QPointer<ButtonPopup>> list;
+};
+
 QList<QPointer<ButtonPopup>> &registry()
 {
-    static QList<QPointer<ButtonPopup>> popups;
-    return popups;
+    return Context::current().service<Popups>().list;
 }
 
 // A flat button of a pop-up: its title, a darker fill while pressed, hairlines on its top edge
@@ -68,7 +74,8 @@ ButtonPopup::ButtonPopup(const QString &title) : View(nullptr), m_title(title)
 ButtonPopup::~ButtonPopup()
 {
     m_fade.cancel();
-    registry().removeAll(QPointer<ButtonPopup>(this));
+    if (Context::exists())
+        registry().removeAll(QPointer<ButtonPopup>(this));
 }
 
 void ButtonPopup::setTitle(const QString &title)

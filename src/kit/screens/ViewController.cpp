@@ -1,5 +1,6 @@
 #include "kit/screens/ViewController.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/view/Animation.h"
@@ -18,10 +19,15 @@ namespace {
 constexpr const char *kControllerKey = "kitViewController";
 constexpr const char *kCoveredKey = "kitCoveredByModal";
 
-QList<ViewController *> &liveControllers()
+// The current context's screens, for a memory warning. Guarded: a screen made in an outer
+// context may go while an inner one is current.
+struct LiveControllers {
+    QList<QPointer<ViewController>> list;
+};
+
+QList<QPointer<ViewController>> &liveControllers()
 {
-    static QList<ViewController *> controllers;
-    return controllers;
+    return Context::current().service<LiveControllers>().list;
 }
 
 template <class T>
@@ -65,15 +71,19 @@ void removePresentedView(View *view)
 
 ViewController::ViewController(QObject *parent) : QObject(parent)
 {
-    liveControllers().append(this);
+    QList<QPointer<ViewController>> &controllers = liveControllers();
+    controllers.removeIf([](const QPointer<ViewController> &c) { return c.isNull(); });
+    controllers.append(this);
 }
 
 ViewController::~ViewController()
 {
-    // It hears nothing more: what its teardown sets off (a text field in its view giving up the
-    // keyboard) must not reach a screen half destroyed.
-    NotificationCenter::defaultCenter().removeObserver(this);
-    liveControllers().removeOne(this);
+    if (Context::exists()) {
+        // It hears nothing more: what its teardown sets off (a text field in its view giving up the
+        // keyboard) must not reach a screen half destroyed.
+        NotificationCenter::defaultCenter().removeObserver(this);
+        liveControllers().removeOne(this);
+    }
     // Cut every link first, so nothing reaches back into a controller half gone.
     if (m_presented && m_presented->m_presenting == this)
         m_presented->m_presenting = nullptr;
@@ -485,10 +495,7 @@ void ViewController::endAppearanceTransition()
 
 void ViewController::simulateMemoryWarning()
 {
-    const auto controllers = liveControllers();
-    QList<QPointer<ViewController>> guarded;
-    for (ViewController *c : controllers)
-        guarded.append(c);
+    const QList<QPointer<ViewController>> guarded = liveControllers();
     for (const auto &c : guarded)
         if (c)
             c->didReceiveMemoryWarning();

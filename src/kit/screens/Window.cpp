@@ -1,6 +1,7 @@
 #include "kit/screens/Window.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
@@ -20,10 +21,14 @@ namespace kit {
 
 namespace {
 
+// The current context's key window.
+struct KeyWindow {
+    QPointer<Window> window;
+};
+
 QPointer<Window> &keyWindowRef()
 {
-    static QPointer<Window> key;
-    return key;
+    return Context::current().service<KeyWindow>().window;
 }
 
 class StatusBar : public View {

@@ -1,6 +1,7 @@
 #include "kit/services/CocounionSDK.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WeakDelegate.h"
@@ -15,7 +16,9 @@ namespace {
 
 const QString kService = u"cocounion"_s;
 
+// The SDK in the current context: its delegate, and what its server answers.
 struct State {
+    State();
     WeakDelegate<CocounionOfferDataDelegate> delegate;
     QList<CocounionOffer> offers;
     QString listError;
@@ -32,14 +35,11 @@ QList<CocounionOffer> sampleOffers()
     };
 }
 
+State::State() : offers(sampleOffers()) {}
+
 State &state()
 {
-    static State s = [] {
-        State made;
-        made.offers = sampleOffers();
-        return made;
-    }();
-    return s;
+    return Context::current().service<State>();
 }
 
 } // namespace
@@ -113,16 +113,6 @@ void CocounionSDK::setDetailForTesting(const QString &offerId, const CocounionOf
 {
     state().details.insert(offerId, detail);
     state().detailErrors.insert(offerId, detailError);
-}
-
-void CocounionSDK::resetForTesting()
-{
-    State &s = state();
-    s.delegate.set(nullptr);
-    s.offers = sampleOffers();
-    s.listError.clear();
-    s.details.clear();
-    s.detailErrors.clear();
 }
 
 } // namespace kit

@@ -52,11 +52,10 @@ public:
     // Opens the task for the user (a plain wall screen over the topmost screen here).
     static void clickAndOpen(const CocounionTask &task);
 
-    // Tests: what the SDK's server answers. An error text makes the request fail.
+    // Tests: what the SDK's server answers in their context. An error text makes the request fail.
     static void setOffersForTesting(const QList<CocounionOffer> &offers, const QString &listError = {});
     static void setDetailForTesting(const QString &offerId, const CocounionOfferDetail &detail,
                                     const QString &detailError = {});
-    static void resetForTesting();
 };
 
 } // namespace kit

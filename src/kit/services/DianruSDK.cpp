@@ -1,9 +1,9 @@
 #include "kit/services/DianruSDK.h"
 
+#include "kit/core/Context.h"
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/WeakDelegate.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -13,10 +13,14 @@ namespace {
 
 const QString kService = u"dianru"_s;
 
+// The current context's delegate of the SDK.
+struct Delegate {
+    WeakDelegate<DianruDelegate> delegate;
+};
+
 WeakDelegate<DianruDelegate> &slot()
 {
-    static WeakDelegate<DianruDelegate> s;
-    return s;
+    return Context::current().service<Delegate>().delegate;
 }
 
 } // namespace

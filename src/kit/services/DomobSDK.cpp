@@ -1,6 +1,7 @@
 #include "kit/services/DomobSDK.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/screens/ViewController.h"
 #include "kit/services/OfferWallScreen.h"
 #include "kit/services/ServiceLog.h"
@@ -15,10 +16,16 @@ namespace {
 
 const QString kService = u"domob"_s;
 
+// What the SDK's server answers in a context: the sample ads unless a test set its own.
 struct Ads {
     QList<DomobAd> list;
     QList<DomobAd> bareList;
     QList<DomobExtendedInfo> extendedInfo;
+};
+
+struct Answers {
+    Answers();
+    Ads ads;
 };
 
 Ads sampleAds()
@@ -36,10 +43,11 @@ Ads sampleAds()
     return ads;
 }
 
+Answers::Answers() : ads(sampleAds()) {}
+
 Ads &ads()
 {
-    static Ads a = sampleAds();
-    return a;
+    return Context::current().service<Answers>().ads;
 }
 
 QStringList names(const QList<DomobAd> &list)
@@ -136,11 +144,6 @@ void DomobManager::setAdsForTesting(const QList<DomobAd> &list, const QList<Domo
                                     const QList<DomobExtendedInfo> &extendedInfo)
 {
     ads() = {list, bareList, extendedInfo};
-}
-
-void DomobManager::resetForTesting()
-{
-    ads() = sampleAds();
 }
 
 } // namespace kit

@@ -45,7 +45,8 @@ public:
 };
 
 // Stand-in for the "domob" offer-wall SDK's manager: the app draws the ads itself and reports what
-// it showed. Answers come in a later turn, from sample ads unless a test set its own; nothing
+// it showed. Answers come in a later turn, from sample ads unless a test set its own (for its
+// context); nothing
 // arrives once the manager is gone. Calls are recorded in ServiceLog under "domob".
 class DomobManager : public QObject {
     Q_OBJECT
@@ -70,7 +71,6 @@ public:
 
     static void setAdsForTesting(const QList<DomobAd> &list, const QList<DomobAd> &bareList,
                                  const QList<DomobExtendedInfo> &extendedInfo = {});
-    static void resetForTesting();
 
 private:
     DomobManagerDelegate *delegate() const;

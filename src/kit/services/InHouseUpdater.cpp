@@ -1,5 +1,6 @@
 #include "kit/services/InHouseUpdater.h"
 
+#include "kit/core/Context.h"
 #include "kit/services/ServiceLog.h"
 
 using namespace Qt::StringLiterals;
@@ -9,6 +10,7 @@ namespace kit {
 namespace {
 const QString kService = u"updater"_s;
 
+// The updater as the current context set it up.
 struct Config {
     QString identifier;
     QUrl server;
@@ -17,8 +19,7 @@ struct Config {
 
 Config &config()
 {
-    static Config c;
-    return c;
+    return Context::current().service<Config>();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "kit/services/OfferWallScreen.h"
 
+#include "kit/core/Context.h"
 #include "kit/screens/Window.h"
 #include "kit/text/Label.h"
 #include "kit/view/Fonts.h"
@@ -12,10 +13,14 @@ namespace kit {
 
 namespace {
 
+// The current context's walls on screen.
+struct Walls {
+    QList<QPointer<OfferWallScreen>> list;
+};
+
 QList<QPointer<OfferWallScreen>> &liveWalls()
 {
-    static QList<QPointer<OfferWallScreen>> walls;
-    return walls;
+    return Context::current().service<Walls>().list;
 }
 
 const char16_t *const kSampleTasks[] = {
@@ -33,6 +38,8 @@ OfferWallScreen::OfferWallScreen(const QString &title, QObject *parent) : ViewCo
 
 OfferWallScreen::~OfferWallScreen()
 {
+    if (!Context::exists())
+        return;
     liveWalls().removeAll(QPointer<OfferWallScreen>(this));
     liveWalls().removeAll(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "kit/services/RatingPrompt.h"
 
+#include "kit/core/Context.h"
 #include "kit/services/ServiceLog.h"
 #include "kit/services/SystemBrowser.h"
 
@@ -10,10 +11,14 @@ namespace kit {
 namespace {
 const QString kService = u"rating"_s;
 
+// The current context's ratings page.
+struct RatingsPage {
+    QUrl page;
+};
+
 QUrl &ratingsPage()
 {
-    static QUrl page;
-    return page;
+    return Context::current().service<RatingsPage>().page;
 }
 } // namespace
 

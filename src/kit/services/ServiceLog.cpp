@@ -1,7 +1,8 @@
 #include "kit/services/ServiceLog.h"
 
+#include "kit/core/Context.h"
+
 #include <QLoggingCategory>
-#include <QMutex>
 
 Q_LOGGING_CATEGORY(lcServices, "kavel.services", QtInfoMsg)
 
@@ -10,31 +11,18 @@ namespace kit {
 namespace {
 // A long session keeps calling analytics; the log only needs the recent past.
 constexpr qsizetype kMaxCalls = 4000;
-
-QMutex &logMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QList<ServiceCall> &entries()
-{
-    static QList<ServiceCall> list;
-    return list;
-}
 } // namespace
 
 ServiceLog &ServiceLog::shared()
 {
-    static ServiceLog log;
-    return log;
+    return Context::current().service<ServiceLog>();
 }
 
 void ServiceLog::record(const QString &service, const QString &call, const QVariantMap &args)
 {
     qCDebug(lcServices).noquote() << service + u'.' + call;
-    QMutexLocker lock(&logMutex());
-    auto &list = entries();
+    QMutexLocker lock(&m_mutex);
+    auto &list = m_calls;
     if (list.size() >= kMaxCalls)
         list.remove(0, list.size() - kMaxCalls + 1);
     list.append(ServiceCall{service, call, args});
@@ -42,11 +30,11 @@ void ServiceLog::record(const QString &service, const QString &call, const QVari
 
 QList<ServiceCall> ServiceLog::calls(const QString &service) const
 {
-    QMutexLocker lock(&logMutex());
+    QMutexLocker lock(&m_mutex);
     if (service.isEmpty())
-        return entries();
+        return m_calls;
     QList<ServiceCall> out;
-    for (const auto &c : entries())
+    for (const auto &c : m_calls)
         if (c.service == service)
             out.append(c);
     return out;
@@ -67,12 +55,6 @@ ServiceCall ServiceLog::last(const QString &service, const QString &call) const
         if (it->call == call)
             return *it;
     return {};
-}
-
-void ServiceLog::clear()
-{
-    QMutexLocker lock(&logMutex());
-    entries().clear();
 }
 
 } // namespace kit

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace kit {
+
+class Context;
 
 // One call made to an outside service stand-in.
 struct ServiceCall {
@@ -16,8 +19,8 @@ struct ServiceCall {
     QString name() const { return service + u'.' + call; }
 };
 
-// Every stand-in records its calls here, in order, so tests can read what the app handed to the
-// outside world. Arguments stay in memory only: they can hold network keys, so nothing here is
+// Every stand-in records its calls in the current context's log, in order, so tests can read what
+// the app handed to the outside world. Arguments stay in memory only: they can hold network keys, so nothing here is
 // logged beyond the call's name.
 class ServiceLog {
 public:
@@ -30,10 +33,12 @@ public:
     QStringList names(const QString &service = {}) const;
     // The latest call of that name, or an empty call.
     ServiceCall last(const QString &service, const QString &call) const;
-    void clear();
 
 private:
+    friend class Context;
     ServiceLog() = default;
+    mutable QMutex m_mutex;
+    QList<ServiceCall> m_calls;
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/services/WapsSDK.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/NotificationCenter.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Random.h"
@@ -22,7 +23,19 @@ namespace kit {
 
 namespace {
 const QString kService = u"waps"_s;
-int gPoints = 0;
+
+// The SDK in the current context: the points its server answers with, the banner it shows, and
+// the advertising ids made in this run (one per data directory).
+struct Waps {
+    int points = 0;
+    QPointer<View> banner;
+    std::map<QString, QString> madeIds;
+};
+
+Waps &waps()
+{
+    return Context::current().service<Waps>();
+}
 
 QString identifierFile()
 {
@@ -36,8 +49,7 @@ bool isIdentifier(const QString &text)
 
 QPointer<View> &shownBanner()
 {
-    static QPointer<View> banner;
-    return banner;
+    return waps().banner;
 }
 } // namespace
 
@@ -59,7 +71,7 @@ QString WapsSDK::advertisingIdentifier()
 {
     // An id made in this run stays the same for the whole run, whether its file is written yet,
     // or could not be written at all.
-    static std::map<QString, QString> made;
+    std::map<QString, QString> &made = waps().madeIds;
     const QString path = identifierFile();
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) {
@@ -97,14 +109,14 @@ QString WapsSDK::pointsNotification()
 void WapsSDK::getPoints()
 {
     ServiceLog::shared().record(kService, u"getPoints"_s);
-    mainAsync([points = gPoints] {
+    mainAsync([points = waps().points] {
         NotificationCenter::defaultCenter().post(pointsNotification(), nullptr, {{u"points"_s, points}});
     });
 }
 
 void WapsSDK::setPointsForTesting(int points)
 {
-    gPoints = points;
+    waps().points = points;
 }
 
 void WapsSDK::postConnectSuccess()

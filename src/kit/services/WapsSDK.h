@@ -44,7 +44,7 @@ public:
     // pointsNotification() with userInfo "points" (an integer), the value the SDK holds.
     static QString pointsNotification();
     static void getPoints();
-    // What the SDK's server would report; 0 until set.
+    // What the SDK's server would report in the current context; 0 until set.
     static void setPointsForTesting(int points);
 };
 

@@ -1,5 +1,6 @@
 #include "kit/services/YijifenSDK.h"
 
+#include "kit/core/Context.h"
 #include "kit/services/ServiceLog.h"
 
 using namespace Qt::StringLiterals;
@@ -9,10 +10,14 @@ namespace kit {
 namespace {
 const QString kService = u"yijifen"_s;
 
+// The current context's user of the SDK.
+struct User {
+    YijifenUser user;
+};
+
 YijifenUser &sharedUser()
 {
-    static YijifenUser user;
-    return user;
+    return Context::current().service<User>().user;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "kit/text/AttributedLabel.h"
 
+#include "kit/core/Context.h"
 #include "kit/view/Fonts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -15,10 +16,14 @@
 namespace kit {
 
 namespace {
+// What opens a tapped link in the current context (the app hands links to the system browser).
+struct LinkOpener {
+    std::function<void(const QUrl &)> open;
+};
+
 std::function<void(const QUrl &)> &linkOpener()
 {
-    static std::function<void(const QUrl &)> opener;
-    return opener;
+    return Context::current().service<LinkOpener>().open;
 }
 } // namespace
 

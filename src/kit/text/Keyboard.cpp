@@ -1,6 +1,7 @@
 #include "kit/text/Keyboard.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/NotificationCenter.h"
 
 #include <QVariantMap>
@@ -11,8 +12,11 @@ using namespace Qt::StringLiterals;
 namespace kit::keyboard {
 
 namespace {
-bool s_visible = false;
-}
+// Whether the current context's keyboard is up.
+struct KeyboardState {
+    bool visible = false;
+};
+} // namespace
 
 QString willShowNotification() { return u"UIKeyboardWillShowNotification"_s; }
 QString didShowNotification() { return u"UIKeyboardDidShowNotification"_s; }
@@ -33,7 +37,7 @@ QRectF shownFrame(const QWidget *window)
 
 bool isVisible()
 {
-    return s_visible;
+    return Context::current().service<KeyboardState>().visible;
 }
 
 void detail::post(Transition transition, const QWidget *window)
@@ -45,7 +49,7 @@ void detail::post(Transition transition, const QWidget *window)
     info.insert(frameEndKey(), transition == Transition::Hide ? hidden : shown);
     info.insert(animationDurationKey(), kAnimationDuration);
     info.insert(animationCurveKey(), kAnimationCurve);
-    s_visible = transition != Transition::Hide;
+    Context::current().service<KeyboardState>().visible = transition != Transition::Hide;
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.post(willChangeFrameNotification(), nullptr, info);

@@ -1,5 +1,6 @@
 #include "kit/text/TextInput.h"
 
+#include "kit/core/Context.h"
 #include "kit/view/Fonts.h"
 #include "kit/text/Keyboard.h"
 #include "kit/view/TextMetrics.h"
@@ -12,7 +13,15 @@
 namespace kit {
 
 namespace {
-QPointer<TextInput> s_firstResponder;
+// The current context's input that has the keyboard.
+struct Responder {
+    QPointer<TextInput> input;
+};
+
+QPointer<TextInput> &responder()
+{
+    return Context::current().service<Responder>().input;
+}
 
 TextInput *inputOwning(QWidget *widget)
 {
@@ -25,12 +34,12 @@ TextInput *inputOwning(QWidget *widget)
 
 TextInput *firstResponder()
 {
-    return s_firstResponder.data();
+    return responder().data();
 }
 
 bool endEditing(QWidget *view)
 {
-    TextInput *current = s_firstResponder.data();
+    TextInput *current = responder().data();
     if (!current || !view || (current != view && !view->isAncestorOf(current)))
         return false;
     current->resignFirstResponder();
@@ -44,8 +53,8 @@ TextInput::TextInput(QWidget *parent) : View(parent)
 
 TextInput::~TextInput()
 {
-    if (s_firstResponder == this) {
-        s_firstResponder = nullptr;
+    if (Context::exists() && responder() == this) {
+        responder() = nullptr;
         keyboard::detail::post(keyboard::detail::Transition::Hide, window());
     }
 }
@@ -58,7 +67,7 @@ void TextInput::attachEditor(QWidget *editor)
 
 bool TextInput::isFirstResponder() const
 {
-    return s_firstResponder == this;
+    return responder() == this;
 }
 
 bool TextInput::becomeFirstResponder()
@@ -72,11 +81,11 @@ bool TextInput::becomeFirstResponder()
         return false;
     }
     m_focusPending = false;
-    QPointer<TextInput> previous = s_firstResponder;
-    s_firstResponder = this;
+    QPointer<TextInput> previous = responder();
+    responder() = this;
     if (previous)
         previous->endEditingState();
-    if (s_firstResponder != this) // a did-end handler moved the focus on
+    if (responder() != this) // a did-end handler moved the focus on
         return false;
     m_editing = true;
     if (QWidget *edit = editor())
@@ -84,7 +93,7 @@ bool TextInput::becomeFirstResponder()
     // As on the phone, the input hears that editing began before the keyboard notifications go out.
     QPointer<TextInput> self(this);
     Q_EMIT editingDidBegin();
-    if (self && s_firstResponder == this)
+    if (self && responder() == this)
         keyboard::detail::post(previous ? keyboard::detail::Transition::Change : keyboard::detail::Transition::Show,
                                window());
     return true;
@@ -95,7 +104,7 @@ bool TextInput::resignFirstResponder()
     m_focusPending = false;
     if (!isFirstResponder())
         return true;
-    s_firstResponder = nullptr;
+    responder() = nullptr;
     if (QWidget *edit = editor(); edit && edit->hasFocus())
         edit->clearFocus();
     keyboard::detail::post(keyboard::detail::Transition::Hide, window());

@@ -1,6 +1,7 @@
 #include "kit/view/Animation.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/view/ViewLog.h"
 #include "kit/view/View.h"
 
@@ -201,6 +202,7 @@ struct Block {
     std::vector<Change> changes;
 };
 
+// The current context's animations.
 struct Engine {
     std::vector<Block> blocks;
     std::vector<std::shared_ptr<Track>> running;
@@ -210,8 +212,7 @@ struct Engine {
 
 Engine &engine()
 {
-    static Engine e;
-    return e;
+    return Context::current().service<Engine>();
 }
 
 void applyPresentation(QWidget *view, AnimatedProperty property, const QVariant &value)
@@ -510,11 +511,6 @@ void Animation::removeAllAnimations(QWidget *view)
 QStringList Animation::committedNames()
 {
     return engine().names;
-}
-
-void Animation::clearCommittedNames()
-{
-    engine().names.clear();
 }
 
 QTransform Animation::interpolate(const QTransform &from, const QTransform &to, double p)

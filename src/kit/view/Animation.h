@@ -62,10 +62,9 @@ public:
     // Jumps the view's moving properties to their targets; their blocks end with finished = false.
     static void removeAllAnimations(QWidget *view);
 
-    // Names of the named blocks committed so far, oldest first, so tests of screens can see which
-    // named animations ran.
+    // Names of the named blocks committed so far in the current context, oldest first, so tests of
+    // screens can see which named animations ran.
     static QStringList committedNames();
-    static void clearCommittedNames();
 
     // Interpolates through scale, rotation, skew and translation, so a rotation stays a rotation.
     static QTransform interpolate(const QTransform &from, const QTransform &to, double progress);

@@ -18,7 +18,7 @@ namespace {
 constexpr const char *kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 // Whoever comes second waits until the first has finished, so no text is laid out with the family
-// still missing.
+// still missing. Once per process, not per context: the font database is the application's.
 void ensureFamilyKnown()
 {
     static std::once_flag checked;

@@ -1,5 +1,7 @@
 #include "kit/view/GestureRecognizer.h"
 
+#include "kit/core/Context.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -12,19 +14,12 @@
 
 namespace kit {
 
-// One filter on the application hands each recogniser the events of its view's widgets. Qt hands
-// an event that a child does not take to its parents as the same event object: it is handled once.
+// One filter on the application, a service of the current context, hands each recogniser the
+// events of its view's widgets. Qt hands an event that a child does not take to its parents as the
+// same event object: it is handled once.
 class GestureDispatch : public QObject {
 public:
-    static GestureDispatch &instance()
-    {
-        static QPointer<GestureDispatch> dispatch;
-        if (!dispatch) {
-            dispatch = new GestureDispatch(qApp);
-            qApp->installEventFilter(dispatch);
-        }
-        return *dispatch;
-    }
+    static GestureDispatch &instance() { return Context::current().service<GestureDispatch>(); }
 
     void add(GestureRecognizer *recognizer) { m_recognizers.push_back(recognizer); }
     void remove(GestureRecognizer *recognizer) { std::erase(m_recognizers, recognizer); }
@@ -70,7 +65,8 @@ protected:
     }
 
 private:
-    explicit GestureDispatch(QObject *parent) : QObject(parent) {}
+    friend class Context;
+    GestureDispatch() { qApp->installEventFilter(this); }
     std::vector<GestureRecognizer *> m_recognizers;
     // The event last seen, to know the copies Qt hands up to the parents.
     const QEvent *m_last = nullptr;
@@ -81,12 +77,14 @@ private:
 
 GestureRecognizer::GestureRecognizer(Action action, QObject *parent) : QObject(parent), m_action(std::move(action))
 {
-    GestureDispatch::instance().add(this);
+    m_dispatch = &GestureDispatch::instance();
+    m_dispatch->add(this);
 }
 
 GestureRecognizer::~GestureRecognizer()
 {
-    GestureDispatch::instance().remove(this);
+    if (m_dispatch)
+        m_dispatch->remove(this);
 }
 
 void GestureRecognizer::attach(QWidget *view)

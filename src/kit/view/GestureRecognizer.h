@@ -9,6 +9,8 @@
 
 namespace kit {
 
+class GestureDispatch;
+
 // Gestures on a view, as the platform's recognisers: a recogniser sees the touches that land on
 // its view or on any view inside it (even one that takes them itself, such as a button), runs its
 // action when it recognises its gesture, and recognises together with any other recogniser.
@@ -47,6 +49,7 @@ protected:
 
 private:
     friend class GestureDispatch;
+    QPointer<GestureDispatch> m_dispatch; // the current context's, when the recogniser was made
     QPointer<QWidget> m_view;
     Action m_action;
     State m_state = State::Possible;

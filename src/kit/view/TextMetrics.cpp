@@ -1,5 +1,7 @@
 #include "kit/view/TextMetrics.h"
 
+#include "kit/core/Context.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
@@ -23,22 +25,10 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// The latest shaped lines, newest first, and line heights by font; emptied with the application,
-// whose fonts they hold.
+// The latest shaped lines, newest first, and line heights by font.
 class ShapedLineCache {
 public:
     static constexpr qsizetype capacity = 256;
-
-    static ShapedLineCache &instance()
-    {
-        static ShapedLineCache cache;
-        static const bool cleared = [] {
-            qAddPostRoutine([] { ShapedLineCache::instance().clear(); });
-            return true;
-        }();
-        Q_UNUSED(cleared)
-        return cache;
-    }
 
     std::shared_ptr<const ShapedLine> get(const QString &text, const QFont &font)
     {
@@ -90,6 +80,8 @@ private:
     QHash<QFont, double> m_lineHeights;
 };
 
+ShapedLineCache &shapedLineCache();
+
 class FontMetricsMeasurer : public TextMeasurer {
 public:
     double width(const QString &text, const QFont &font) const override
@@ -128,14 +120,25 @@ public:
         const auto measure = [&] { return size(u"M"_s, font, kUnlimited).height(); };
         if (!onUiThread())
             return measure();
-        return ShapedLineCache::instance().lineHeight(font, measure);
+        return shapedLineCache().lineHeight(font, measure);
     }
 };
 
-std::shared_ptr<const TextMeasurer> &current()
+// How the current context measures, and its cache of shaped lines (which holds fonts: it goes with
+// the context, before the application).
+struct TextLayoutState {
+    std::shared_ptr<const TextMeasurer> measurer = std::make_shared<FontMetricsMeasurer>();
+    ShapedLineCache shapedLines;
+};
+
+TextLayoutState &state()
 {
-    static std::shared_ptr<const TextMeasurer> measurer = std::make_shared<FontMetricsMeasurer>();
-    return measurer;
+    return Context::current().service<TextLayoutState>();
+}
+
+ShapedLineCache &shapedLineCache()
+{
+    return state().shapedLines;
 }
 
 } // namespace
@@ -191,27 +194,18 @@ QString elidedText(const QString &text, const QFont &font, double width, LineBre
 
 const TextMeasurer &textMeasurer()
 {
-    return *current();
+    return *state().measurer;
 }
 
 bool measuresWithFontMetrics()
 {
-    return dynamic_cast<const FontMetricsMeasurer *>(current().get()) != nullptr;
+    return dynamic_cast<const FontMetricsMeasurer *>(state().measurer.get()) != nullptr;
 }
 
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer)
 {
-    current() = measurer ? std::move(measurer) : std::make_shared<FontMetricsMeasurer>();
-}
-
-ScopedTextMeasurer::ScopedTextMeasurer(std::shared_ptr<const TextMeasurer> measurer) : m_previous(current())
-{
-    setTextMeasurer(std::move(measurer));
-}
-
-ScopedTextMeasurer::~ScopedTextMeasurer()
-{
-    setTextMeasurer(std::move(m_previous));
+    Q_ASSERT(measurer);
+    state().measurer = std::move(measurer);
 }
 
 double textWidth(const QString &text, const QFont &font)
@@ -274,7 +268,7 @@ std::shared_ptr<const ShapedLine> shapedLine(const QString &text, const QFont &f
     const QString bounded = boundedText(text);
     if (!onUiThread())
         return std::make_shared<const ShapedLine>(bounded, font);
-    return ShapedLineCache::instance().get(bounded, font);
+    return shapedLineCache().get(bounded, font);
 }
 
 } // namespace kit

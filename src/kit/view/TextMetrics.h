@@ -30,7 +30,7 @@ QString boundedText(const QString &text, qsizetype maxLength);
 QString elidedText(const QString &text, const QFont &font, double width, LineBreakMode mode);
 
 // How the app measures text. The default measures with the real font metrics; tests that need an
-// exact width (a threshold such as 215 points) install a FixedAdvanceMeasurer for their scope.
+// exact width (a threshold such as 215 points) set a FixedAdvanceMeasurer in their context.
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
@@ -55,22 +55,11 @@ private:
     double m_lineHeight;
 };
 
+// The current context's measurer, and its replacement for the rest of the context.
 const TextMeasurer &textMeasurer();
 // True unless a measurer of another kind is set: widths are then those the text is drawn with.
 bool measuresWithFontMetrics();
-// nullptr restores the font-metrics measurer.
 void setTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
-
-class ScopedTextMeasurer {
-public:
-    explicit ScopedTextMeasurer(std::shared_ptr<const TextMeasurer> measurer);
-    ~ScopedTextMeasurer();
-    ScopedTextMeasurer(const ScopedTextMeasurer &) = delete;
-    ScopedTextMeasurer &operator=(const ScopedTextMeasurer &) = delete;
-
-private:
-    std::shared_ptr<const TextMeasurer> m_previous;
-};
 
 constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 

@@ -1,12 +1,11 @@
 #include "kit/web/WebContext.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/store/CookieStore.h"
 #include "kit/web/WebEngine.h"
 #include "kit/web/WebLog.h"
 #include "kit/web/WebView.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -15,12 +14,6 @@ using namespace Qt::StringLiterals;
 namespace kit {
 
 namespace {
-
-QPointer<WebContext> &instance()
-{
-    static QPointer<WebContext> context;
-    return context;
-}
 
 // Pushed cookies wait for the engine's echo; one the engine never echoes is forgotten in time.
 constexpr qsizetype kPushedMemory = 64;
@@ -34,18 +27,10 @@ QString bareDomain(const QString &domain)
 
 WebContext &WebContext::shared()
 {
-    QPointer<WebContext> &context = instance();
-    if (!context)
-        context = new WebContext;
-    return *context;
+    return Context::current().service<WebContext>();
 }
 
-bool WebContext::exists()
-{
-    return !instance().isNull();
-}
-
-WebContext::WebContext() : QObject(QCoreApplication::instance())
+WebContext::WebContext()
 {
     m_engine = WebEngine::load(WebView::appSchemes());
     if (!m_engine)

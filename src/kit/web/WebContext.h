@@ -8,33 +8,32 @@
 
 namespace kit {
 
+class Context;
 class CookieStore;
 class WebEngine;
 
-// What every web view of the process shares, made when the first web view is: the web engine
-// (loaded then, see WebEngine), whose cookies are kept in step with kit::CookieStore both ways (a
-// cookie the app stores reaches the pages, one a page sets reaches the app), so the app's store
-// stays the only one on disk. Unknown schemes never leave the engine, and the app's own schemes
-// (see WebView::registerAppScheme) load nothing.
+// What every web view of a context shares, made when its first web view is: the web engine (loaded
+// then, once per process, see WebEngine), whose cookies are those of the context's kit::CookieStore
+// and kept in step with it both ways (a cookie the app stores reaches the pages, one a page sets
+// reaches the app), so the app's store stays the only one on disk. Unknown schemes never leave the
+// engine, and the app's own schemes (see WebView::registerAppScheme) load nothing.
 class WebContext : public QObject {
     Q_OBJECT
 public:
     static WebContext &shared();
-    // Whether shared() was ever called: nothing of the web engine exists before.
-    static bool exists();
 
     // nullptr when the engine's plugin cannot be loaded.
     WebEngine *engine() const { return m_engine; }
-
-    // Adopts the current kit::CookieStore::shared() when it changed (tests reset it).
-    void syncWithCookieStore();
 
     // Whether two cookies name the same slot of a jar: name, path, and the domain without its
     // leading dot (the engine reports ".127.0.0.1" as "127.0.0.1").
     static bool sameSlot(const QNetworkCookie &a, const QNetworkCookie &b);
 
 private:
+    friend class Context;
     WebContext();
+    // The engine's cookies become the store's.
+    void syncWithCookieStore();
 
     void pushToEngine(const QNetworkCookie &cookie);
     void storeInserted(const QNetworkCookie &cookie);

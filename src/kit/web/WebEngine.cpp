@@ -15,6 +15,8 @@ struct Loaded {
     WebEngine *engine = nullptr;
 };
 
+// The engine can start once in a process and its plugin stays loaded: this is the process's, not a
+// context's. What differs between contexts (the cookies) is WebContext's.
 Loaded &loaded()
 {
     static Loaded state;

@@ -16,6 +16,8 @@ namespace kit {
 
 namespace {
 
+// Start-up configuration of the engine, which loads once per process and takes the schemes then:
+// they are the process's, not a context's.
 QList<QByteArray> &registeredSchemes()
 {
     static QList<QByteArray> schemes;
@@ -127,7 +129,6 @@ WebView::~WebView()
 void WebView::init()
 {
     WebContext &context = WebContext::shared();
-    context.syncWithCookieStore();
 
     m_scrollView = new ScrollView(this);
     m_scrollView->setShowsVerticalScrollIndicator(false);

@@ -222,7 +222,8 @@ private Q_SLOTS:
 
     void titleLeftAlignedAndSizeToFit()
     {
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+        kit::Context context;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
         Button button(QRectF(50, 15, 100, 25));
         button.setTitle(u"abcdefgh"_s);
         button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
@@ -242,7 +243,8 @@ private Q_SLOTS:
     void aTitleWiderThanTheButtonStartsAtItsLeftEdge()
     {
         QFETCH(int, alignment);
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+        kit::Context context;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
         Button button(QRectF(0, 0, 120, 30));
         button.setTitle(u"abcdefghijklmnop"_s);
         button.setContentHorizontalAlignment(kit::ContentHorizontalAlignment(alignment));

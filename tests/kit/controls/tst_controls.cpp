@@ -77,7 +77,8 @@ private Q_SLOTS:
 
     void fixedAdvanceMeasurerIsExact()
     {
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(5, 20));
+        kit::Context context;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(5, 20));
         // 43 characters of 5 points: exactly the 215 of a one-line comment.
         QCOMPARE(kit::textWidth(QString(43, u'字'), kit::systemFont(14)), 215.0);
         QCOMPARE(kit::textSize(QString(10, u'a'), kit::systemFont(14), 16), QSizeF(15, 80));
@@ -240,9 +241,9 @@ private Q_SLOTS:
     void webImageReplacesThePlaceholderAndStopsTheSpinner()
     {
         test::TempHome home;
+        kit::Context context;
         test::TestSite site;
         site.respond(u"/pic/red.png"_s, png(Qt::red), "image/png");
-        kit::WebImageBinding::loader().clearMemory();
         Window window;
         auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
         view->show();
@@ -273,6 +274,7 @@ private Q_SLOTS:
     void newImageCancelsTheLoadOnItsWay()
     {
         test::TempHome home;
+        kit::Context context;
         test::TestSite site;
         // The old picture comes only once the test lets it (the site's thread waits, not the test).
         auto released = std::make_shared<std::atomic<bool>>(false);
@@ -283,7 +285,6 @@ private Q_SLOTS:
             res.set_content(oldPicture, "image/png");
         });
         site.respond(u"/pic/new.png"_s, png(Qt::blue), "image/png");
-        kit::WebImageBinding::loader().clearMemory();
         Window window;
         auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
         view->show();

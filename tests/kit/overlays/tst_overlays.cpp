@@ -28,6 +28,7 @@ namespace {
 
 // A phone-sized window with a screen view on it, on virtual time.
 struct Screen {
+    kit::Context context;
     test::VirtualTime time;
     QWidget window;
     kit::View *view;
@@ -39,7 +40,6 @@ struct Screen {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    ~Screen() { Banner::reset(); }
 };
 
 } // namespace
@@ -161,6 +161,7 @@ private Q_SLOTS:
 
     void bannerWithoutScreenGoesOnTheKeyWindowBelowTheStatusBar()
     {
+        kit::Context context;
         test::VirtualTime time;
         kit::Window window;
         auto *root = new kit::ViewController;
@@ -183,7 +184,6 @@ private Q_SLOTS:
         // Its text starts below the status bar: the banner grows by the bar's height.
         QCOMPARE(banner->frame().height(), inScreen + kit::Window::kStatusBarHeight);
         QCOMPARE(banner->frame().top(), 0.0);
-        Banner::reset();
     }
 
     void hudShowsItsLabelBlocksTheViewAndHides()

@@ -45,11 +45,7 @@ using namespace storyboardtest;
 class StoryboardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        kit::Storyboard::resetScenes();
-        kit::DeviceProfile::resetCurrent();
-    }
+    void cleanup() { kit::Storyboard::resetScenes(); }
 
     void registeredScreenIsMadeWithItsArguments()
     {
@@ -101,6 +97,7 @@ private Q_SLOTS:
 
     void mainFollowsTheDeviceIdiom()
     {
+        kit::Context context; // the tablet is this test's alone
         QCOMPARE(kit::Storyboard::main().name(), u"Main_iPhone"_s);
         QVERIFY(kit::DeviceProfile::setCurrent(u"ipad"_s));
         QCOMPARE(kit::Storyboard::main().name(), u"Main_iPad"_s);

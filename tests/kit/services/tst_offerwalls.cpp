@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -87,13 +88,8 @@ struct AdListener : QObject, kit::DomobManagerDelegate {
 class OfferWallStandInsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ServiceLog::shared().clear(); }
-    void cleanup()
-    {
-        kit::CocounionSDK::resetForTesting();
-        kit::DomobManager::resetForTesting();
-        kit::DianruSDK::setDelegate(nullptr);
-    }
+    void init() { m_context.emplace(); }
+    void cleanup() { m_context.reset(); }
 
     void wallsShowOverTheirPresenterAndClose_data()
     {
@@ -284,6 +280,9 @@ private Q_SLOTS:
         time.advance(0);
         QVERIFY(listener.events.isEmpty());
     }
+
+private:
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(OfferWallStandInsTest)

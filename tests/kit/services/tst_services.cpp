@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,7 +30,8 @@ QByteArray readAll(const QString &path)
 class ServicesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ServiceLog::shared().clear(); }
+    void init() { m_context.emplace(); }
+    void cleanup() { m_context.reset(); }
 
     void callsAreRecordedInOrderAcrossServices()
     {
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void advertisingIdentifierIsStablePerDataDirectory()
     {
         test::TempHome home;
+        kit::Context run;
         const QString id = kit::WapsSDK::advertisingIdentifier();
         static const QRegularExpression form(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s);
         QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
@@ -58,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(readAll(home.path() + u"/services/waps-advertising-id"_s), id.toLatin1());
         QCOMPARE(kit::WapsSDK::advertisingIdentifier(), id);
 
-        test::TempHome other;
+        test::FreshStart other;
         QVERIFY(kit::WapsSDK::advertisingIdentifier() != id);
         QThreadPool::globalInstance()->waitForDone();
     }
@@ -67,6 +71,7 @@ private Q_SLOTS:
     void advertisingIdentifierSurvivesARestart()
     {
         test::TempHome home;
+        kit::Context run;
         const QString stored = u"0F8FAD5B-D9CB-469F-A165-70867728950E"_s;
         QVERIFY(QDir().mkpath(home.path() + u"/services"_s));
         QFile file(home.path() + u"/services/waps-advertising-id"_s);
@@ -109,7 +114,6 @@ private Q_SLOTS:
         QVERIFY(received.isEmpty());
         time.advance(0);
         QCOMPARE(received, QList<int>{35});
-        kit::WapsSDK::setPointsForTesting(0);
         QCOMPARE(kit::ServiceLog::shared().names(u"waps"_s), QStringList{u"waps.getPoints"_s});
     }
 
@@ -147,6 +151,9 @@ private Q_SLOTS:
                  QUrl(u"https://store.example/app/id42"_s));
         kit::RatingPrompt::setRatingsPage(QUrl());
     }
+
+private:
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(ServicesTest)

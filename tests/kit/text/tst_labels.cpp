@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -177,7 +178,8 @@ private Q_SLOTS:
 
     void sizeToFitKeepsTheOrigin()
     {
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+        kit::Context context;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
         kit::Label label(QRectF(5, 6, 100, 30));
         label.setText(u"abcdefghijklm"_s);
         label.sizeToFit();
@@ -297,8 +299,12 @@ private Q_SLOTS:
 class MarqueeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_measurer = std::make_unique<kit::ScopedTextMeasurer>(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20)); }
-    void cleanup() { m_measurer.reset(); }
+    void init()
+    {
+        m_context.emplace();
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(10, 20));
+    }
+    void cleanup() { m_context.reset(); }
 
     void scrollsOnlyWhenTheTextIsWiderThanTheLabel()
     {
@@ -355,7 +361,7 @@ private Q_SLOTS:
     // nothing follows it into the fade.
     void aHugeTextScrollsToTheEndOfItsBoundedLine()
     {
-        kit::ScopedTextMeasurer fontMetrics(nullptr);
+        kit::Context context; // measured with the fonts
         test::VirtualTime time;
         Window window;
         auto *label = new kit::MarqueeLabel(QRectF(0, 0, 150, 24), 1000000, 10, &window.root);
@@ -376,7 +382,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<kit::ScopedTextMeasurer> m_measurer;
+    std::optional<kit::Context> m_context;
 };
 
 class MarkupTest : public QObject {

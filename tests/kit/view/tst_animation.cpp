@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using kit::Animation;
@@ -36,7 +37,8 @@ bool fuzzyEqual(const QTransform &a, const QTransform &b)
 class AnimationTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Animation::clearCommittedNames(); }
+    void init() { m_context.emplace(); }
+    void cleanup() { m_context.reset(); }
 
     void blockEndsExactlyOnTheClock()
     {
@@ -314,6 +316,9 @@ private Q_SLOTS:
         const QTransform mirrored = QTransform::fromScale(-1, 1);
         QVERIFY(fuzzyEqual(Animation::interpolate(mirrored, mirrored, 0.5), mirrored));
     }
+
+private:
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(AnimationTest)

@@ -45,26 +45,23 @@ struct Recorder : kit::WebViewDelegate {
     }
 };
 
-// A shown web view of phone size with its delegate; the engine is shared by every test.
+// A shown web view of phone size with its delegate, and a fresh cookie store; the engine is
+// shared by every test.
 struct Fixture {
-    test::TempHome home;
+    test::FreshStart fresh;
     QWidget window;
     kit::WebView *web = nullptr;
     Recorder recorder;
 
     Fixture()
     {
-        kit::CookieStore::reset();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         window.resize(320, 480);
         web = new kit::WebView(QRectF(0, 0, 320, 480), &window);
         web->setDelegate(&recorder);
         window.show();
     }
-    ~Fixture()
-    {
-        web->setDelegate(nullptr);
-        kit::CookieStore::reset();
-    }
+    ~Fixture() { web->setDelegate(nullptr); }
 
     void load(const QString &url)
     {
@@ -154,8 +151,6 @@ class WebViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { kit::WebView::registerAppScheme("kavel-vw"); }
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
 
     void appLinksReachTheDelegateBeforeTheyLoad()
     {

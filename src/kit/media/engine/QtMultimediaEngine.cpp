@@ -210,6 +210,7 @@ public:
 
 } // namespace
 
+// The plugin's one engine holds nothing but the way to make sessions.
 extern "C" Q_DECL_EXPORT kit::media::MediaEngine *kavel_create_media_engine()
 {
     static Engine engine;
