@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
@@ -24,29 +25,9 @@ using namespace Qt::StringLiterals;
 const QString FirstLoginGrant::grantedKey = u"change_jifen_for_newApp_1"_s;
 const QString FirstLoginGrant::secondKey = u"change_jifen_for_newApp_2"_s;
 
-namespace {
-
-FirstLoginGrant *&sharedSlot()
-{
-    static FirstLoginGrant *shared = nullptr;
-    return shared;
-}
-
-} // namespace
-
 FirstLoginGrant &FirstLoginGrant::shared()
 {
-    FirstLoginGrant *&shared = sharedSlot();
-    if (!shared)
-        shared = new FirstLoginGrant;
-    return *shared;
-}
-
-void FirstLoginGrant::resetShared()
-{
-    FirstLoginGrant *&shared = sharedSlot();
-    delete shared;
-    shared = nullptr;
+    return kit::Context::current().service<FirstLoginGrant>();
 }
 
 FirstLoginGrant::~FirstLoginGrant()

@@ -8,11 +8,13 @@
 #include <QString>
 
 namespace kit {
+class Context;
 class ViewController;
 }
 
 // The points server's one-time grant after the first native login of an install ("buChang").
-// It lives for the process, so closing the login screen does not drop the request: a transport
+// It lives for the run (a service of the current context), so closing the login screen does not
+// drop the request: a transport
 // failure sends it again a few times, after growing pauses, and shows the shared error banner in
 // the login screen only while that screen is still on screen. The install counts as served once
 // the server has answered (any code); when every attempt fails on the way, the next login asks
@@ -26,8 +28,6 @@ public:
     static constexpr double kTimeout = 12.0;
 
     static FirstLoginGrant &shared();
-    // Tests: forgets a request on its way, as a new launch would.
-    static void resetShared();
 
     // The pause before the next attempt after that many transport failures: 2 s, 4 s, 8 s.
     static double retryDelay(int failures);
@@ -38,6 +38,7 @@ public:
     bool isRequesting() const { return m_active; }
 
 private:
+    friend class kit::Context;
     FirstLoginGrant() = default;
     ~FirstLoginGrant() override;
     void send();

@@ -6,6 +6,7 @@
 #include "app/Sorvo.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -31,10 +32,14 @@ const QString AppDelegate::statusBarTapNotification = u"touchStatusBarClick"_s;
 
 namespace {
 
+// The delegate of the app running in the current context.
+struct RunningDelegate {
+    QPointer<AppDelegate> delegate;
+};
+
 QPointer<AppDelegate> &sharedDelegate()
 {
-    static QPointer<AppDelegate> delegate;
-    return delegate;
+    return kit::Context::current().service<RunningDelegate>().delegate;
 }
 
 // The offer-wall credentials of "JFQ_NewNeed.plist": element index, then the edition's game key.

@@ -2,6 +2,7 @@
 
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -13,8 +14,6 @@
 
 #include <QLoggingCategory>
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcSorvo, "kavel.app.sorvo")
@@ -23,12 +22,6 @@ const QString Sorvo::shouldSkipVersionKey = u"Sorvo Should Skip Version Boolean"
 const QString Sorvo::skippedVersionKey = u"Sorvo User Decided To Skip Version Update Boolean"_s;
 
 namespace {
-
-std::unique_ptr<Sorvo> &sharedSlot()
-{
-    static std::unique_ptr<Sorvo> instance;
-    return instance;
-}
 
 bool isDigit(QChar c)
 {
@@ -51,15 +44,7 @@ QStringView digitRun(const QString &text, qsizetype &i)
 
 Sorvo &Sorvo::sharedInstance()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new Sorvo);
-    return *slot;
-}
-
-void Sorvo::resetShared()
-{
-    sharedSlot().reset();
+    return kit::Context::current().service<Sorvo>();
 }
 
 int Sorvo::compareVersions(const QString &a, const QString &b)

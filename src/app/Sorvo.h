@@ -11,6 +11,10 @@
 #include <functional>
 #include <optional>
 
+namespace kit {
+class Context;
+}
+
 // Told what the user did with the update dialog; every message is optional.
 class SorvoDelegate : public QObject {
     Q_OBJECT
@@ -30,7 +34,7 @@ struct SorvoAlert {
 };
 
 // The store version check: asks the store's lookup service for the newest published version and
-// offers the update when it is newer than the installed one.
+// offers the update when it is newer than the installed one. A service of the current context.
 class Sorvo : public QObject {
     Q_OBJECT
 public:
@@ -82,10 +86,8 @@ public:
     // A button title from the "SorvoLocalizable" table, the key itself when it has none.
     static QString localizedString(const QString &key);
 
-    // A fresh shared instance, for tests.
-    static void resetShared();
-
 private:
+    friend class kit::Context;
     Sorvo() = default;
     void tellHandler(bool updateOffered);
     void presentAlert(const SorvoAlert &alert);

@@ -1,5 +1,6 @@
 #include "common/KXCommon.h"
 
+#include "kit/core/Context.h"
 #include "kit/http/Error.h"
 #include "kit/http/UrlEncoding.h"
 #include "kit/overlays/Banner.h"
@@ -24,8 +25,7 @@ bool isHexDigit(QChar c)
 
 KXCommon &KXCommon::sharedCommon()
 {
-    static KXCommon common;
-    return common;
+    return kit::Context::current().service<KXCommon>();
 }
 
 kit::http::RequestHandle KXCommon::requestGETInViewController(kit::ViewController *viewController,

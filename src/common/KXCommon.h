@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace kit {
+class Context;
 class ViewController;
 }
 
@@ -60,5 +61,6 @@ public:
     static QString shortVersion();
 
 private:
+    friend class kit::Context;
     KXCommon() = default;
 };

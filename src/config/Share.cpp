@@ -1,7 +1,8 @@
 #include "config/Share.h"
 
+#include "kit/core/Context.h"
+
 Share &Share::sharedShare()
 {
-    static Share share;
-    return share;
+    return kit::Context::current().service<Share>();
 }

@@ -2,7 +2,12 @@
 
 #include <QString>
 
-// Values the init document and start-up hand to the rest of the app.
+namespace kit {
+class Context;
+}
+
+// Values the init document and start-up hand to the rest of the app: a service of the current
+// context.
 class Share {
 public:
     static Share &sharedShare();
@@ -15,6 +20,7 @@ public:
     void setAppID_new(const QString &id) { m_appID_new = id; }
 
 private:
+    friend class kit::Context;
     Share() = default;
     QString m_jifenName;
     QString m_appID_new;

@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
@@ -35,19 +36,17 @@ constexpr double kBackTouchSide = 44;
 // How much nearer the screen's edge than the bar's margin the flat bars' left items sit.
 constexpr double kFlatBarLead = 13;
 
-bool gToastShown = false;
-}
+// The toast shows once in a run (the current context).
+struct MallToast {
+    bool shown = false;
+};
+} // namespace
 
 KXMallViewController::KXMallViewController(QObject *parent) : UserNavViewController(parent) {}
 
 KXMallViewController::~KXMallViewController()
 {
     m_pointsRequest.cancel();
-}
-
-void KXMallViewController::resetToastForTesting()
-{
-    gToastShown = false;
 }
 
 kit::CollectionView *KXMallViewController::collectionView()
@@ -195,10 +194,11 @@ void KXMallViewController::viewWillAppear(bool animated)
 void KXMallViewController::viewDidAppear(bool animated)
 {
     UserNavViewController::viewDidAppear(animated);
-    if (gToastShown)
+    bool &shown = kit::Context::current().service<MallToast>().shown;
+    if (shown)
         return;
     kit::Toast::show(view(), toastText, 3.0, kit::Toast::positionNamed(u"bottom"_s));
-    gToastShown = true;
+    shown = true;
 }
 
 void KXMallViewController::viewWillDisappear(bool animated)

@@ -57,9 +57,6 @@ public:
     bool requestItemsForPageIndexDone() const { return m_requestItemsForPageIndexDone; }
     bool isLoading() const;
 
-    // Tests: the once-per-process toast may show again.
-    static void resetToastForTesting();
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "kit/core/Context.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Banner.h"
 #include "kit/screens/Storyboard.h"
@@ -20,17 +21,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The login screens kept for the process live here, outside any screen.
+// The login screens kept for the run (the current context) live here, outside any screen.
+struct KeptLogins {
+    QObject holder;
+    QPointer<kit::ViewController> screens[2];
+};
+
 QObject *keptLoginHolder()
 {
-    static QObject *holder = new QObject;
-    return holder;
+    return &kit::Context::current().service<KeptLogins>().holder;
 }
 
 QPointer<kit::ViewController> &keptLoginSlot(MallRules::Copy copy)
 {
-    static QPointer<kit::ViewController> slots[2];
-    return slots[copy == MallRules::Copy::MallScreen ? 0 : 1];
+    return kit::Context::current().service<KeptLogins>().screens[copy == MallRules::Copy::MallScreen ? 0 : 1];
 }
 
 // Back on the kept login screen: it is kept no longer and goes with the wrapper it leaves in.
@@ -75,16 +79,6 @@ MallExchange::~MallExchange()
 kit::ViewController *MallExchange::keptLoginScreen(MallRules::Copy copy)
 {
     return keptLoginSlot(copy);
-}
-
-void MallExchange::resetKeptLoginScreens()
-{
-    for (MallRules::Copy copy : {MallRules::Copy::MallScreen, MallRules::Copy::Hub}) {
-        QPointer<kit::ViewController> &slot = keptLoginSlot(copy);
-        if (slot && slot->parent() == keptLoginHolder())
-            slot->setParent(nullptr), slot->deleteLater();
-        slot = nullptr;
-    }
 }
 
 KXMallDialogViewController *MallExchange::dialogController()

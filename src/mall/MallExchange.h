@@ -46,10 +46,9 @@ public:
     KXMallMessageController *messageController();
     bool isExchanging() const { return m_request.isActive(); }
 
-    // The login screen each copy keeps for the process once made, null when none is kept.
+    // The login screen each copy keeps for the run (the current context) once made, null when none
+    // is kept.
     static kit::ViewController *keptLoginScreen(MallRules::Copy copy);
-    // Tests: forgets the kept login screens.
-    static void resetKeptLoginScreens();
 
 private:
     void showKeptLogin();

@@ -2,12 +2,11 @@
 
 #include "config/InitDocument.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Random.h"
 #include "kit/core/Value.h"
 #include "kit/store/UserDefaults.h"
 #include "net/SiteClient.h"
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +15,6 @@ const QString KXADSupport::lastShowUpdatingDateKey = u"kavel.LastShowUpdatingDat
 const QString KXADSupport::nextShowAfterDaysKey = u"kavel.NextShowAfterDays"_s;
 
 namespace {
-
-std::unique_ptr<KXADSupport> &sharedSlot()
-{
-    static std::unique_ptr<KXADSupport> instance;
-    return instance;
-}
 
 // Version lists are compared as text; anything but a text never matches.
 bool listsVersion(const QVariant &list, const QString &version)
@@ -36,15 +29,7 @@ bool listsVersion(const QVariant &list, const QString &version)
 
 KXADSupport &KXADSupport::shareADSupport()
 {
-    auto &slot = sharedSlot();
-    if (!slot)
-        slot.reset(new KXADSupport);
-    return *slot;
-}
-
-void KXADSupport::resetShared()
-{
-    sharedSlot().reset();
+    return kit::Context::current().service<KXADSupport>();
 }
 
 KXADSupport::KXADSupport()

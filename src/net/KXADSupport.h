@@ -7,14 +7,17 @@
 #include <QString>
 #include <QVariant>
 
+namespace kit {
+class Context;
+}
+
 // The ad and offer-wall policy: the server's two switches, the coin button's update badge that
-// comes back every few days, and the device id every offer wall and points request carries.
+// comes back every few days, and the device id every offer wall and points request carries. A
+// service of the current context, made as at a launch when first asked for.
 class KXADSupport : public QObject {
     Q_OBJECT
 public:
     static KXADSupport &shareADSupport();
-    // Tests: the next shareADSupport() creates the object again, as at a launch.
-    static void resetShared();
 
     static const QString supportPopupADKey;        // "kavel.SupportPopupAD"
     static const QString lastShowUpdatingDateKey;  // "kavel.LastShowUpdatingDate"
@@ -56,6 +59,7 @@ public:
     static int drawAtLeast(quint32 modulo, quint32 minimum);
 
 private:
+    friend class kit::Context;
     KXADSupport();
     void calcShowUpdatingNextTime();
 

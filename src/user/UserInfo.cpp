@@ -3,6 +3,7 @@
 #include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -33,12 +34,6 @@ const QString kUserDataKey = u"userData"_s;
 const QString kLastGetDataDateKey = u"lastGetDataDate"_s;
 constexpr int kRegistrationKeyDigits = 32;
 
-UserInfo *&sharedSlot()
-{
-    static UserInfo *shared = nullptr;
-    return shared;
-}
-
 bool isMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -53,17 +48,7 @@ QString shortVersion()
 
 UserInfo &UserInfo::sharedInfo()
 {
-    UserInfo *&shared = sharedSlot();
-    if (!shared)
-        shared = new UserInfo;
-    return *shared;
-}
-
-void UserInfo::resetShared()
-{
-    UserInfo *&shared = sharedSlot();
-    delete shared;
-    shared = nullptr;
+    return kit::Context::current().service<UserInfo>();
 }
 
 UserInfo::UserInfo()

@@ -15,10 +15,15 @@
 #include <functional>
 #include <utility>
 
-// The signed-in user's record. Its identity is the set of session cookies the mobile host sets on a
-// login; the record copies them into its fields when it is made and whenever the cookie store
-// changes. It also keeps the credentials (account name in the defaults, the password's MD5 in the
-// keychain) and the counts data (object cache). Everything here runs on the main thread.
+namespace kit {
+class Context;
+}
+
+// The signed-in user's record, a service of the current context. Its identity is the set of session
+// cookies the mobile host sets on a login; the record copies them into its fields when it is made
+// and whenever the cookie store changes. It also keeps the credentials (account name in the
+// defaults, the password's MD5 in the keychain) and the counts data (object cache). Everything here
+// runs on the main thread.
 class UserInfo : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +31,8 @@ public:
     using LoginSuccess = std::function<void(const QVariant &reply)>;
     using LoginFailure = std::function<void(const kit::http::Error &error)>;
 
+    // Made as at a launch when first asked for: from what is stored and the cookies.
     static UserInfo &sharedInfo();
-    // Tests: drops the record; the next sharedInfo() reads storage and cookies again, as at launch.
-    static void resetShared();
 
     bool didLogin() const { return m_didLogin; }
     // The web login sets it, the logout clears it.
@@ -96,6 +100,7 @@ public:
     static SwapPairs swapPairsFromSetting(const QVariant &setting);
 
 private:
+    friend class kit::Context;
     UserInfo();
     ~UserInfo() override;
 

@@ -1,11 +1,11 @@
 #include "web/KXMessage.h"
 
+#include "kit/core/Context.h"
 #include "kit/screens/Window.h"
 
 KXMessage &KXMessage::sharedMessage()
 {
-    static KXMessage instance;
-    return instance;
+    return kit::Context::current().service<KXMessage>();
 }
 
 double KXMessage::navigationbarBottomOfViewController(kit::ViewController *screen)

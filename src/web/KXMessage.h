@@ -1,6 +1,7 @@
 #pragma once
 
 namespace kit {
+class Context;
 class ViewController;
 }
 
@@ -8,12 +9,13 @@ class ViewController;
 // banners go through kit::Banner.
 class KXMessage {
 public:
-    // One instance, made on the first call.
+    // The current context's, made on the first call.
     static KXMessage &sharedMessage();
     // Where banners start: the bottom of the status bar's frame plus 44 points (the screen is
     // ignored).
     static double navigationbarBottomOfViewController(kit::ViewController *screen);
 
 private:
+    friend class kit::Context;
     KXMessage() = default;
 };

@@ -1,5 +1,6 @@
 #include "video/api/VideoPlayLogic.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Random.h"
 #include "kit/core/Settings.h"
 #include "kit/core/Value.h"
@@ -20,40 +21,26 @@ namespace {
 
 const QString kParamsKey = u"kavel.VideoPlayLogicParams"_s;
 
-QPointer<VideoPlayLogic> &sharedSlot()
-{
-    static QPointer<VideoPlayLogic> shared;
-    return shared;
-}
-
-// Owns the table fetches, so that a reset cancels them.
-QObject *fetchContext()
-{
-    static QPointer<QObject> context;
-    if (!context)
-        context = new QObject;
-    return context;
-}
-
 } // namespace
+
+// The current context's instance, and the owner of its table fetches: both end with the context.
+struct VideoPlayLogic::Shared {
+    QPointer<VideoPlayLogic> instance;
+    QObject fetches;
+    ~Shared() { delete instance.data(); }
+};
 
 VideoPlayLogic &VideoPlayLogic::shareInstance()
 {
-    QPointer<VideoPlayLogic> &shared = sharedSlot();
-    if (!shared || !shared->m_params) {
+    Shared &shared = kit::Context::current().service<Shared>();
+    if (!shared.instance || !shared.instance->m_params) {
         // A dropped instance may still be in use by the caller of the previous turn.
-        if (shared)
-            shared->deleteLater();
-        shared = new VideoPlayLogic;
-        startFetch();
+        if (shared.instance)
+            shared.instance->deleteLater();
+        shared.instance = new VideoPlayLogic;
+        startFetch(shared);
     }
-    return *shared;
-}
-
-void VideoPlayLogic::resetShared()
-{
-    delete sharedSlot().data();
-    delete fetchContext();
+    return *shared.instance;
 }
 
 VideoPlayLogic::VideoPlayLogic() : m_params(savedParams())
@@ -147,22 +134,23 @@ QString VideoPlayLogic::tableURL(const QString &staticHost, quint32 cacheBuster)
     return staticHost + u"/guideMobile.txt?a="_s + QString::number(cacheBuster);
 }
 
-void VideoPlayLogic::startFetch()
+void VideoPlayLogic::startFetch(Shared &shared)
 {
     // One "a" per fetch, kept by its repeats, so that no cache answers.
-    sendFetch(tableURL(kit::Settings::instance().host(kit::Settings::HostRole::Static),
+    sendFetch(shared,
+              tableURL(kit::Settings::instance().host(kit::Settings::HostRole::Static),
                        kit::Random::instance().uniform(1000)),
               0);
 }
 
-void VideoPlayLogic::sendFetch(const QString &url, int repeat)
+void VideoPlayLogic::sendFetch(Shared &shared, const QString &url, int repeat)
 {
     // Replies look up the shared instance when they arrive: a late reply lands on the current one,
-    // never on one that was dropped meanwhile.
+    // never on one that was dropped meanwhile. They come only while the fetches' owner lives.
     SiteClient::send(
-        fetchContext(), kit::http::Request::get(url, kit::http::ReplyKind::Raw),
-        [url, repeat](const kit::http::Response &response) {
-            VideoPlayLogic *current = sharedSlot();
+        &shared.fetches, kit::http::Request::get(url, kit::http::ReplyKind::Raw),
+        [&shared, url, repeat](const kit::http::Response &response) {
+            VideoPlayLogic *current = shared.instance;
             if (const std::optional<QStringList> table = parseTable(response.data)) {
                 if (current)
                     current->m_params = table;
@@ -173,7 +161,7 @@ void VideoPlayLogic::sendFetch(const QString &url, int repeat)
             }
             qCInfo(lcVideoApi, "not enough params!");
             if (repeat < kMaxRepeats) {
-                sendFetch(url, repeat + 1);
+                sendFetch(shared, url, repeat + 1);
                 return;
             }
             if (current)

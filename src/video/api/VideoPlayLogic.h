@@ -19,11 +19,10 @@ public:
     static constexpr qsizetype kMaximumTableBytes = 4096;
     static constexpr int kMaxRepeats = 4;
 
-    // The shared instance. While it holds no table, every call makes a new one (the earlier one is
-    // dropped) and starts a new fetch. Keep the reference no longer than the current turn.
+    // The current context's instance. While it holds no table, every call makes a new one (the
+    // earlier one is dropped) and starts a new fetch. Keep the reference no longer than the current
+    // turn.
     static VideoPlayLogic &shareInstance();
-    // Tests: drops the shared instance and cancels its fetches.
-    static void resetShared();
 
     // Loads the table saved by an earlier run, if any.
     VideoPlayLogic();
@@ -49,8 +48,9 @@ public:
     static std::optional<QStringList> savedParams();
 
 private:
-    static void startFetch();
-    static void sendFetch(const QString &url, int repeat);
+    struct Shared;
+    static void startFetch(Shared &shared);
+    static void sendFetch(Shared &shared, const QString &url, int repeat);
 
     std::optional<QStringList> m_params;
 };

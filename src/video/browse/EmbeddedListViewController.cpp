@@ -1,15 +1,23 @@
 #include "video/browse/EmbeddedListViewController.h"
 
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "shell/NetworkNotice.h"
 
 #include <optional>
 
 namespace {
 
-// A change is told once, by the first list on screen that hears of it; the mark goes in the next
-// turn, once every list has heard the same post.
-std::optional<kit::Reachability::Status> g_toldChange;
+// A change is told once in a run (the current context), by the first list on screen that hears of
+// it; the mark goes in the next turn, once every list has heard the same post.
+struct ToldChange {
+    std::optional<kit::Reachability::Status> status;
+};
+
+std::optional<kit::Reachability::Status> &toldChange()
+{
+    return kit::Context::current().service<ToldChange>().status;
+}
 
 } // namespace
 
@@ -69,10 +77,14 @@ void EmbeddedListViewController::changeNetwork(const kit::Notification &notifica
     if (!isOnScreen() || !view()->isVisible())
         return;
     const kit::Reachability::Status status = kit::Reachability::instance().status();
-    if (g_toldChange == status)
+    std::optional<kit::Reachability::Status> &told = toldChange();
+    if (told == status)
         return;
-    g_toldChange = status;
-    kit::mainAsync([] { g_toldChange.reset(); });
+    told = status;
+    kit::mainAsync([] {
+        if (kit::Context::exists())
+            toldChange().reset();
+    });
     checkNetWork(status);
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/controls/WebImageBinding.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/overlays/Toast.h"
 #include "kit/services/WapsSDK.h"
@@ -15,8 +16,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Process-wide: while one automatic close is on its way, no other is armed.
-bool g_bannerAutoCloseArmed = false;
+// For the whole run (the current context): while one automatic close is on its way, no other is
+// armed.
+struct BannerAutoClose {
+    bool armed = false;
+};
+
+bool &bannerAutoCloseArmed()
+{
+    return kit::Context::current().service<BannerAutoClose>().armed;
+}
 
 } // namespace
 
@@ -24,12 +33,7 @@ HomeMainViewController::HomeMainViewController(QObject *parent) : PagedTabViewCo
 
 bool HomeMainViewController::isBannerAutoCloseArmed()
 {
-    return g_bannerAutoCloseArmed;
-}
-
-void HomeMainViewController::resetBannerAutoClose()
-{
-    g_bannerAutoCloseArmed = false;
+    return bannerAutoCloseArmed();
 }
 
 void HomeMainViewController::viewDidLoad()
@@ -131,12 +135,14 @@ void HomeMainViewController::showBannerAdOrNot(bool show)
         const QRectF frame = m_videoListController->view()->frame();
         setGridFrame(QRectF(frame.x(), bannerHeight, frame.width(), frame.height() - bannerHeight), true);
     }
-    if (g_bannerAutoCloseArmed)
+    bool &armed = bannerAutoCloseArmed();
+    if (armed)
         return;
-    g_bannerAutoCloseArmed = true;
+    armed = true;
     QPointer<HomeMainViewController> self(this);
-    kit::after(bannerAutoCloseDelay, [self] {
-        g_bannerAutoCloseArmed = false;
+    // The context's clock runs this only while the context (and so the flag) lives.
+    kit::after(bannerAutoCloseDelay, [self, &armed] {
+        armed = false;
         kit::WapsSDK::closeBanner();
         if (self && self->m_bannerCloseButton)
             self->m_bannerCloseButton->sendActionsForControlEvents(kit::ControlEvent::TouchUpInside);

@@ -36,10 +36,8 @@ public:
 
     void showBannerAdOrNot(bool show);
     void bannerCloseButtonAction(kit::Button *sender);
-    // Whether a banner's automatic close is armed, for the whole process.
+    // Whether a banner's automatic close is armed, for the whole run (the current context).
     static bool isBannerAutoCloseArmed();
-    // Tests: as at a launch.
-    static void resetBannerAutoClose();
 
 protected:
     void viewDidLoad() override;

@@ -1,5 +1,6 @@
 #include "video/browse/VideoListViewController.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
@@ -45,11 +46,15 @@ bool isTablet()
     return kit::DeviceProfile::current().isTablet();
 }
 
-// Cells are refilled with the same few addresses as the grid scrolls: each is parsed once
-// (the latest 512 are kept).
+// Cells are refilled with the same few addresses as the grid scrolls: each is parsed once in a
+// context (the latest 512 are kept).
+struct ParsedAddresses {
+    QHash<QString, QUrl> urls;
+};
+
 QUrl imageURL(const QVariant &item, const QString &key)
 {
-    static QHash<QString, QUrl> parsed;
+    QHash<QString, QUrl> &parsed = kit::Context::current().service<ParsedAddresses>().urls;
     const QString address = kit::stringValue(kit::valueAt(item, key));
     if (const auto it = parsed.constFind(address); it != parsed.cend())
         return *it;

@@ -1,7 +1,8 @@
 #include "video/play/NavigationBarHiddenSetting.h"
 
+#include "kit/core/Context.h"
+
 NavigationBarHiddenSetting &NavigationBarHiddenSetting::sharedHiddenSetting()
 {
-    static NavigationBarHiddenSetting setting;
-    return setting;
+    return kit::Context::current().service<NavigationBarHiddenSetting>();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
-// A process-wide flag the play screen sets before it presents the login screen from its flower
-// button.
+namespace kit {
+class Context;
+}
+
+// A flag of the run (the current context) the play screen sets before it presents the login
+// screen from its flower button.
 class NavigationBarHiddenSetting {
 public:
     static NavigationBarHiddenSetting &sharedHiddenSetting();
@@ -10,6 +14,7 @@ public:
     void setBarHidden(bool hidden) { m_barHidden = hidden; }
 
 private:
+    friend class kit::Context;
     NavigationBarHiddenSetting() = default;
     bool m_barHidden = false;
 };

@@ -1,9 +1,10 @@
 #include "video/play/PlaybackHistoryMemoryCache.h"
 
+#include "kit/core/Context.h"
+
 PlaybackHistoryMemoryCache &PlaybackHistoryMemoryCache::playbackMemoryCache()
 {
-    static PlaybackHistoryMemoryCache cache;
-    return cache;
+    return kit::Context::current().service<PlaybackHistoryMemoryCache>();
 }
 
 void PlaybackHistoryMemoryCache::pushPlaybackInfo(const QVariant &info)
@@ -25,11 +26,4 @@ std::optional<QVariant> PlaybackHistoryMemoryCache::popPlaybackInfo()
 void PlaybackHistoryMemoryCache::popAllPlaybackInfo()
 {
     m_videoCacheArray.clear();
-}
-
-void PlaybackHistoryMemoryCache::resetForTesting()
-{
-    m_videoCacheArray.clear();
-    m_isBackPlaying = false;
-    m_returnPlaybackInfo.reset();
 }

@@ -5,8 +5,12 @@
 
 #include <optional>
 
-// A process-wide stack of playback records, oldest first, kept in memory only. Records are opaque
-// values; a pop hands out a copy.
+namespace kit {
+class Context;
+}
+
+// A stack of playback records of the run (the current context), oldest first, kept in memory
+// only. Records are opaque values; a pop hands out a copy.
 class PlaybackHistoryMemoryCache {
 public:
     static PlaybackHistoryMemoryCache &playbackMemoryCache();
@@ -23,10 +27,8 @@ public:
     // The record the last pop handed out.
     std::optional<QVariant> returnPlaybackInfo() const { return m_returnPlaybackInfo; }
 
-    // Tests: back to a new instance's state.
-    void resetForTesting();
-
 private:
+    friend class kit::Context;
     PlaybackHistoryMemoryCache() = default;
     QVariantList m_videoCacheArray;
     bool m_isBackPlaying = false;

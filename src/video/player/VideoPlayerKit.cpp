@@ -1,5 +1,6 @@
 #include "video/player/VideoPlayerKit.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/Guard.h"
 #include "kit/media/NowPlayingInfoCenter.h"
 #include "kit/media/PlayerItem.h"
@@ -58,7 +59,8 @@ VideoPlayerKit::~VideoPlayerKit()
 {
     m_readyCheck.cancel();
     m_autoHide.cancel();
-    kit::NotificationCenter::defaultCenter().removeObserver(this);
+    if (kit::Context::exists())
+        kit::NotificationCenter::defaultCenter().removeObserver(this);
     removeObserversFromVideoPlayerItem();
     removePlayerTimeObservers();
     if (m_videoPlayer)
