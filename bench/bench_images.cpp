@@ -182,7 +182,6 @@ private Q_SLOTS:
                             phases[phase], ways[way], bench::median(arrival), bench::median(stall), bench::median(cpu));
             }
         }
-        kit::Reachability::instance().resetForTesting();
     }
 };
 

@@ -6,7 +6,6 @@
 #include "app/AppScenes.h"
 #include "app/WelcomeViewController.h"
 #include "kit/core/Settings.h"
-#include "kit/overlays/Banner.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
 #include "kit/screens/Window.h"
@@ -125,12 +124,7 @@ private Q_SLOTS:
         kit::Settings::instance().pointHostsAt(u"http://127.0.0.1:1"_s);
     }
 
-    void cleanup()
-    {
-        bench::recordPeakMemory();
-        kit::Banner::reset();
-        kit::Settings::instance().reload();
-    }
+    void cleanup() { bench::recordPeakMemory(); }
 
     // The first launch of the process: fonts, bundle plists and images are read for the first time.
     // Runs first, so nothing before it has warmed the caches; one launch, timed whole.

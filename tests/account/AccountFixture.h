@@ -60,49 +60,40 @@ private:
 
 // A fresh install on the in-process site: a shown window whose root screen opens the login.
 struct App {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::VirtualTime time;
     test::TestSite site;
     kit::Window window;
     kit::ViewController *root = nullptr;
+    qsizetype bannersBefore = 0;
 
     App()
     {
-        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        relaunch();
-        site.pointSettingsHere();
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
+        setUp();
         kit::Storyboard::resetScenes();
         registerAccountScenes();
         kit::Storyboard::registerScene<FakeWebPage>(scenes::HomePageWebViewController);
-        KXADSupport::resetShared();
-        KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
-        Share::sharedShare().setAppID_new(u"1"_s);
         root = new kit::ViewController;
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         time.advance(0);
     }
 
-    ~App()
+    ~App() { kit::Storyboard::resetScenes(); }
+
+    // What a restart keeps: files on disk and persistent cookies. The window stays on screen.
+    void relaunch()
     {
-        kit::Banner::reset();
-        FirstLoginGrant::resetShared();
-        UserInfo::resetShared();
-        KXADSupport::resetShared();
-        kit::Storyboard::resetScenes();
-        kit::Reachability::instance().resetForTesting();
+        fresh.restart();
+        setUp();
     }
 
-    // What a restart keeps: files on disk and persistent cookies.
-    static void relaunch()
+    void setUp()
     {
-        FirstLoginGrant::resetShared();
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+        site.pointSettingsHere();
+        KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);
+        Share::sharedShare().setAppID_new(u"1"_s);
     }
 
     // Lets transitions, queued steps and animations finish.
@@ -139,13 +130,15 @@ struct App {
         uitest::click(widget, QRectF(widget->rect()).center());
     }
 
+    // The titles of the banners shown so far, or since onlyNewBanners().
     QStringList bannerTitles() const
     {
         QStringList titles;
-        for (const auto &record : kit::Banner::shownRecords())
+        for (const auto &record : kit::Banner::shownRecords().mid(bannersBefore))
             titles << record.title;
         return titles;
     }
+    void onlyNewBanners() { bannersBefore = kit::Banner::shownRecords().size(); }
 
     // Logs in from the login screen and waits until the screen has closed.
     void logIn(LoginViewController *login, const QString &account = kAccount, const QString &password = kPassword)

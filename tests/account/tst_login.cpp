@@ -180,7 +180,7 @@ private Q_SLOTS:
 
         // The next login that succeeds puts both frames back to normal on its way out.
         app.site.clearOverrides();
-        kit::Banner::reset();
+        app.onlyNewBanners();
         app.logIn(login, kAccount, kPassword);
         QCOMPARE(successes, 1);
         QCOMPARE(bordersOnClose, (QList<double>{0.7, 0.7}));
@@ -342,7 +342,7 @@ private Q_SLOTS:
 
         // Another login in this run, and one after a restart, ask for nothing.
         app.logIn(app.presentLogin());
-        App::relaunch();
+        app.relaunch();
         app.logIn(app.presentLogin());
         QTest::qWait(100);
         app.settle();

@@ -222,12 +222,12 @@ private Q_SLOTS:
         Registering registering(app);
         registering.checkEmail(kAccount);
         registering.fill(kAccount, kNewPassword, u"小炎"_s);
-        kit::Banner::reset();
+        app.onlyNewBanners();
         App::tap(registering.screen->registerButton());
         QCOMPARE(app.bannerTitles(), QStringList{u"邮箱已经注册"_s});
         QCOMPARE(app.site.requests(kRegistrationPath).size(), 1);
 
-        kit::Banner::reset();
+        app.onlyNewBanners();
         if (laterCheck == u"offline"_s) {
             kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::None);
             registering.screen->emailTextField()->becomeFirstResponder();

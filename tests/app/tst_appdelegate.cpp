@@ -26,13 +26,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QDateTime kNow(QDate(2014, 6, 11), QTime(9, 30));
 
-// A copy of the app bundle that a test may change; the main bundle points at it while it lives.
+// A copy of the app bundle that a test may change; the main bundle of the current context points at
+// it.
 class TestBundle {
 public:
     TestBundle()
@@ -42,8 +45,6 @@ public:
             QFile::copy(source.filePath(name), m_dir.filePath(name));
         kit::Bundle::setMainBundlePath(m_dir.path());
     }
-    ~TestBundle() { kit::Bundle::setMainBundlePath({}); }
-
     void setInitURL(const QString &url)
     {
         QVariantMap config = kit::mapValue(kit::readPlistFile(m_dir.filePath(u"AppConfig.plist"_s)).value_or(QVariant()));
@@ -83,26 +84,11 @@ QList<kit::LocalNotification> ownReminders()
 class AppDelegateTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        kit::ServiceLog::shared().clear();
-        KXADSupport::resetShared();
-        Sorvo::resetShared();
-    }
-
-    void cleanup()
-    {
-        kit::Settings::instance().reload();
-        kit::DeviceProfile::resetCurrent();
-        KXADSupport::resetShared();
-        Sorvo::resetShared();
-        kit::LocalNotifications::reset();
-        kit::UserDefaults::reset();
-    }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void launchStartsTheServicesInOrder()
     {
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         TestBundle bundle;
@@ -164,22 +150,20 @@ private Q_SLOTS:
     void launchSignsInAgainOnceAfterReturning()
     {
         QFETCH(bool, sessionKept);
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         const QString account = u"xiaoming@kavel.test"_s;
         kit::UserDefaults::standard().setObject(account, u"account"_s);
         QVERIFY(kit::Keychain::setPassword(kit::Settings::instance().string(u"keychainService"_s), account,
                                            u"57529e7c3004238bc5f3803eec996301"_s));
-        kit::CookieStore::reset();
         if (sessionKept) {
             bool done = false;
             UserInfo::sharedInfo().loginRequestWithAccount(account, u"kavel2014"_s, {}, {}, [&done] { done = true; });
             QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
         }
         // A new run: the record starts signed out.
-        UserInfo::resetShared();
-        kit::CookieStore::reset();
+        m_fresh->restart();
+        site.pointSettingsHere();
         site.clearRequests();
         kit::Window window;
         AppDelegate delegate;
@@ -194,13 +178,10 @@ private Q_SLOTS:
                                   sessionKept ? 0 : 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(site.requestCount(u"/lookup"_s), 1, 5000);
         QCOMPARE(site.requestCount(u"/login.php"_s), sessionKept ? 0 : 1);
-        UserInfo::resetShared();
-        kit::CookieStore::reset();
     }
 
     void embeddedProfileUsesTheInHouseUpdaterInstead()
     {
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         TestBundle bundle;
@@ -223,7 +204,6 @@ private Q_SLOTS:
 
     void editionOutsideTheTableStartsWithoutCredentials()
     {
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         TestBundle bundle;
@@ -242,7 +222,6 @@ private Q_SLOTS:
 
     void remindersAreReplacedAtEveryLaunch()
     {
-        test::TempHome home;
         test::VirtualTime time;
         kit::Clock::instance().setNow(kNow.addDays(-3));
         kit::LocalNotification foreign;
@@ -257,7 +236,7 @@ private Q_SLOTS:
             first.setAppID(24);
             first.registerLocalNotification();
         }
-        kit::LocalNotifications::reset(); // a restart
+        m_fresh->restart();
         kit::Clock::instance().setNow(kNow);
         AppDelegate second;
         second.setAppID(24);
@@ -283,7 +262,6 @@ private Q_SLOTS:
 
     void editionWithoutTextStillSchedulesThree()
     {
-        test::TempHome home;
         AppDelegate delegate;
         delegate.setAppID(2);
         delegate.registerLocalNotification();
@@ -361,7 +339,6 @@ private Q_SLOTS:
     {
         QFETCH(double, systemVersion);
         QFETCH(bool, advertisingId);
-        test::TempHome home;
         auto profile = kit::DeviceProfile::phone();
         profile.systemVersion = systemVersion;
         kit::DeviceProfile::setCurrent(profile);
@@ -384,6 +361,9 @@ private Q_SLOTS:
         QCOMPARE(kit::ServiceLog::shared().last(u"push"_s, u"registerDeviceToken"_s).args.value(u"token"_s).toByteArray(),
                  QByteArray("\x01\x02"));
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(AppDelegateTest)

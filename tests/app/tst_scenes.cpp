@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <utility>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -84,6 +85,7 @@ class ScenesTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_fresh.emplace();
         kit::Storyboard::resetScenes();
         registerAppScenes();
     }
@@ -91,8 +93,7 @@ private Q_SLOTS:
     void cleanup()
     {
         kit::Storyboard::resetScenes();
-        kit::DeviceProfile::resetCurrent();
-        kit::Banner::reset();
+        m_fresh.reset();
     }
 
     void eachStoryboardServesEveryScene_data()
@@ -141,7 +142,6 @@ private Q_SLOTS:
         QFETCH(QString, storyboard);
         QFETCH(QString, scene);
         QFETCH(QString, className);
-        test::TempHome home;
         test::VirtualTime time;
         test::TestSite site;
         site.pointSettingsHere();
@@ -159,6 +159,9 @@ private Q_SLOTS:
         screen.reset();
         time.advance(1);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(ScenesTest)

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,8 +37,8 @@ QByteArray lookup(const QString &version, const QString &notes = u"修复若干�
 class SorvoTest : public QObject {
     Q_OBJECT
 private:
+    std::optional<test::FreshStart> m_fresh;
     test::TestSite *m_site = nullptr;
-    test::TempHome *m_home = nullptr;
     kit::Window *m_window = nullptr;
     RecordingDelegate *m_delegate = nullptr;
     QList<bool> m_told;
@@ -61,6 +63,14 @@ private:
         return QTest::qWaitFor([&] { return m_told.size() > before; }, 5000);
     }
 
+    // The next launch: a new run over the same data, the window key again.
+    void relaunch()
+    {
+        m_fresh->restart();
+        m_site->pointSettingsHere();
+        m_window->makeKeyAndVisible();
+    }
+
     static void closeAlert()
     {
         if (kit::AlertView *alert = kit::AlertView::current())
@@ -70,28 +80,23 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_home = new test::TempHome;
+        m_fresh.emplace();
         m_site = new test::TestSite;
         m_site->pointSettingsHere();
         m_delegate = new RecordingDelegate;
         m_told.clear();
         m_window = new kit::Window;
         m_window->makeKeyAndVisible();
-        kit::ServiceLog::shared().clear();
-        Sorvo::resetShared();
     }
 
     void cleanup()
     {
         closeAlert();
         QTRY_VERIFY(!kit::AlertView::current());
-        Sorvo::resetShared();
         delete m_delegate;
         delete m_window;
         delete m_site;
-        delete m_home;
-        kit::UserDefaults::reset();
-        kit::Settings::instance().reload();
+        m_fresh.reset();
     }
 
     void newerStoreVersionIsOffered()
@@ -231,7 +236,7 @@ private Q_SLOTS:
         kit::AlertView::current()->clickButton(0);
         QTRY_VERIFY(!kit::AlertView::current());
 
-        Sorvo::resetShared(); // the next launch
+        relaunch();
         configured(2);
         QVERIFY(check(lookup(u"2.0"_s)));
         QCOMPARE(m_told.last(), true);
@@ -251,7 +256,7 @@ private Q_SLOTS:
         kit::AlertView::current()->clickButton(2); // "Next time"
         QTRY_VERIFY(!kit::AlertView::current());
 
-        Sorvo::resetShared();
+        relaunch();
         configured(2);
         QVERIFY(check(lookup(u"3.0"_s)));
         QVERIFY(!kit::AlertView::current());
@@ -260,7 +265,8 @@ private Q_SLOTS:
     void neverSkippedIsOfferedAtEveryLaunch()
     {
         for (int launch = 0; launch < 2; ++launch) {
-            Sorvo::resetShared();
+            if (launch > 0)
+                relaunch();
             configured(2);
             QVERIFY(check(lookup(u"2.0"_s)));
             QVERIFY(kit::AlertView::current());

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -58,24 +59,11 @@ class WelcomeTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { registerAppScenes(); }
 
-    void init()
-    {
-        kit::Banner::reset();
-        Share::sharedShare().setJifenName({});
-        KXADSupport::resetShared();
-    }
-
-    void cleanup()
-    {
-        kit::Banner::reset();
-        kit::Settings::instance().reload();
-        KXADSupport::resetShared();
-        kit::UserDefaults::reset();
-    }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void retriesEveryTwoSecondsUntilTheDocumentArrives()
     {
-        test::TempHome home;
         test::VirtualTime time;
         test::TestSite site;
         // Nothing listens here: the site is "down".
@@ -139,7 +127,6 @@ private Q_SLOTS:
 
     void siteThatStallsSixRequestsAndRecoversGetsTheShell()
     {
-        test::TempHome home;
         test::VirtualTime time;
         test::TestSite site;
         site.pointSettingsHere();
@@ -180,7 +167,6 @@ private Q_SLOTS:
     void documentWithoutAUsableTabIsRetried()
     {
         QFETCH(QByteArray, body);
-        test::TempHome home;
         test::VirtualTime time;
         test::TestSite site;
         site.pointSettingsHere();
@@ -219,7 +205,6 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         QFETCH(int, tabCount);
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         site.respond(kInitPath, body, "text/html");
@@ -269,6 +254,9 @@ private Q_SLOTS:
         QCOMPARE(WelcomeViewController::splashImageName(device), image);
         QVERIFY(!kit::Bundle::mainBundle().image(image).isNull());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(WelcomeTest)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,12 +20,8 @@ const QString kPath = u"/api/list_action-index_page-1.html"_s;
 class KXCommonGetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Banner::reset(); }
-    void cleanup()
-    {
-        kit::Banner::reset();
-        kit::Reachability::instance().resetForTesting();
-    }
+    void init() { m_context.emplace(); }
+    void cleanup() { m_context.reset(); }
 
     void jsonSentAsHtmlIsAccepted()
     {
@@ -138,6 +136,9 @@ private Q_SLOTS:
         QVERIFY(!called);
         QVERIFY(kit::Banner::shownRecords().isEmpty());
     }
+
+private:
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(KXCommonGetTest)

@@ -117,9 +117,7 @@ class App {
 public:
     explicit App(const QString &name) : m_name(name)
     {
-        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        forgetProcessState();
-        site.pointSettingsHere();
+        setUp();
         m_time = std::make_unique<test::VirtualTime>();
         kit::Clock::instance().setNow(QDateTime(QDate(2014, 7, 20), QTime(20, 0)));
     }
@@ -130,11 +128,9 @@ public:
             snapshot();
         quit();
         m_time.reset();
-        forgetProcessState();
-        kit::Reachability::instance().resetForTesting();
     }
 
-    test::TempHome home;
+    test::FreshStart fresh;
     test::TestSite site;
 
     void launch()
@@ -153,7 +149,8 @@ public:
         m_launched.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThreadPool::globalInstance()->waitForDone();
-        forgetProcessState();
+        fresh.restart();
+        setUp();
     }
 
     kit::Window &window() { return m_launched->window(); }
@@ -689,20 +686,11 @@ public:
 
 private:
     // What lives in memory for the whole run of the app, forgotten as a new process would.
-    static void forgetProcessState()
+    // What the device and the test's network give every run: Wi-Fi, and the sample site.
+    void setUp()
     {
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
-        FirstLoginGrant::resetShared();
-        UserInfo::resetShared();
-        KXADSupport::resetShared();
-        VideoPlayLogic::resetShared();
-        Sorvo::resetShared();
-        HomeMainViewController::resetBannerAutoClose();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
-        kit::LocalNotifications::reset();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+        site.pointSettingsHere();
     }
 
     QString m_name;

@@ -80,9 +80,11 @@ inline void signOut()
     UserInfo::sharedInfo().setDidLogin(false);
 }
 
-// The sample site, a window whose navigation wrapper holds a plain screen, the mall scenes, a fake
-// login scene and stand-ins for the other scenes, on virtual time. The points tests build their stage on it.
+// A fresh install on the sample site, signed out, a window whose navigation wrapper holds a plain
+// screen, the mall scenes, a fake login scene and stand-ins for the other scenes, on virtual time.
+// The points tests build their stage on it.
 struct Stage {
+    test::FreshStart fresh;
     test::VirtualTime time;
     test::TestSite site;
     kit::Window window;
@@ -96,14 +98,9 @@ struct Stage {
         registerMallScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();
-        MallExchange::resetKeptLoginScreens();
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
         Share::sharedShare().setAppID_new(u"1"_s);
         Share::sharedShare().setJifenName(u"卡豆"_s);
-        KXADSupport::resetShared();
         KXADSupport::shareADSupport().setUdid(kDevice);
-        signOut();
 
         beneath = new UserNavViewController;
         nav = new CustomNavViewController(beneath);
@@ -125,10 +122,6 @@ struct Stage {
                 qFatal("an action sheet does not close");
             sheet->dismissWithClickedButtonIndex(0, false);
         }
-        kit::Banner::reset();
-        MallExchange::resetKeptLoginScreens();
-        signOut();
-        KXADSupport::resetShared();
         time.advance(1);
     }
 

@@ -51,13 +51,16 @@ struct MallStage : Stage {
         time.advance(1);
     }
 
+    // The banners shown so far, or since onlyNewBanners().
     QStringList bannerTitles() const
     {
         QStringList titles;
-        for (const auto &record : kit::Banner::shownRecords())
+        for (const auto &record : kit::Banner::shownRecords().mid(bannersBefore))
             titles << u"%1 %2 %3"_s.arg(kit::Banner::typeName(record.type), record.title).arg(record.duration);
         return titles;
     }
+    void onlyNewBanners() { bannersBefore = kit::Banner::shownRecords().size(); }
+    qsizetype bannersBefore = 0;
 };
 
 // Spends points of the stage's device on the site behind the app's back, as another device of
@@ -78,8 +81,6 @@ void spendOnTheSite(Stage &stage, const QString &itemId)
 class MallTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { KXMallViewController::resetToastForTesting(); }
-
     void pagesThroughTheMallToItsShortLastPage()
     {
         MallStage stage;
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(!stage.snapshot(u"mall-last-page.png"_s).isEmpty());
 
         // Past the end: the empty third page adds nothing.
-        kit::Banner::reset();
+        stage.onlyNewBanners();
         QVERIFY(stage.loadMore());
         QCOMPARE(stage.site.requestCount(pagePath(3)), 1);
         QCOMPARE(mall->itemsArray().size(), 42);
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(!stage.mall->hud()->isShown());
     }
 
-    void theToastShowsOncePerProcess()
+    void theToastShowsOncePerRun()
     {
         MallStage stage;
         QVERIFY(stage.open());
@@ -183,6 +184,15 @@ private Q_SLOTS:
 
         QVERIFY(stage.open());
         QVERIFY(!kit::Toast::current(stage.mall->view()));
+    }
+
+    // The run above saw its toast; a new run (a stage of its own) shows it again, with nothing reset.
+    void theNextRunShowsTheToastAgain()
+    {
+        MallStage stage;
+        QVERIFY(stage.open());
+        QVERIFY(kit::Toast::current(stage.mall->view()));
+        QCOMPARE(kit::Toast::current(stage.mall->view())->text(), u"每天暂可获10次积分"_s);
     }
 
     // The arrow sits where a 20-point item sits on the bar; a tap anywhere over the 44 points a

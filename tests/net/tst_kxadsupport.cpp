@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,12 +38,8 @@ void scriptDraws(QList<quint32> values)
 class KXADSupportTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup()
-    {
-        kit::Random::instance().resetSource();
-        KXADSupport::resetShared();
-        kit::UserDefaults::reset();
-    }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void wallSwitch_data()
     {
@@ -140,7 +138,6 @@ private Q_SLOTS:
         QFETCH(int, daysAgo);
         QFETCH(int, nextDays);
         QFETCH(bool, armed);
-        test::TempHome home;
         test::VirtualTime time;
         kit::Clock::instance().setNow(kNow);
         auto &defaults = kit::UserDefaults::standard();
@@ -164,7 +161,6 @@ private Q_SLOTS:
 
     void drawsBelowTheMinimumAreDrawnAgain()
     {
-        test::TempHome home;
         scriptDraws({0, 1, 7, 1, 0, 4});
         const KXADSupport &ad = KXADSupport::shareADSupport();
         QCOMPARE(ad.haveUpdatingCount(), 7);
@@ -173,7 +169,6 @@ private Q_SLOTS:
 
     void drawsExactlyAtTheMinimumAreKept()
     {
-        test::TempHome home;
         scriptDraws({2, 2, 8, 5});
         const KXADSupport &ad = KXADSupport::shareADSupport();
         QCOMPARE(ad.haveUpdatingCount(), 2);
@@ -182,10 +177,9 @@ private Q_SLOTS:
 
     void creationStartsFromTheStoredPopupValue()
     {
-        test::TempHome home;
         QVERIFY(KXADSupport::shareADSupport().supportPopupAD());
         QVERIFY(!KXADSupport::shareADSupport().supportWallAD());
-        KXADSupport::resetShared();
+        m_fresh->restart();
         kit::UserDefaults::standard().setBool(false, KXADSupport::supportPopupADKey);
         QVERIFY(!KXADSupport::shareADSupport().supportPopupAD());
         QVERIFY(!KXADSupport::shareADSupport().supportWallAD());
@@ -193,7 +187,6 @@ private Q_SLOTS:
 
     void switchReplyIsAppliedAndThePopupValueKept()
     {
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         const QString path = u"/static/appInit_appid-1.html"_s;
@@ -210,9 +203,8 @@ private Q_SLOTS:
         QCOMPARE(site.requestCount(path), 1);
 
         // The next launch starts from the stored value.
-        KXADSupport::resetShared();
+        m_fresh->restart();
         QVERIFY(!KXADSupport::shareADSupport().supportPopupAD());
-        kit::Settings::instance().reload();
     }
 
     void failedOrUnacceptedSwitchReplyChangesNothing_data()
@@ -229,7 +221,6 @@ private Q_SLOTS:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
-        test::TempHome home;
         test::TestSite site;
         site.pointSettingsHere();
         const QString path = u"/static/appInit_appid-1.html"_s;
@@ -249,8 +240,10 @@ private Q_SLOTS:
         QVERIFY(!ad.supportWallAD());
         QVERIFY(!ad.supportPopupAD());
         QVERIFY(!kit::UserDefaults::standard().hasKey(KXADSupport::supportPopupADKey));
-        kit::Settings::instance().reload();
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(KXADSupportTest)

@@ -25,10 +25,8 @@ class PointsAPITest : public QObject {
     }
 
 private Q_SLOTS:
-    // The data functions build URLs too, before init() runs.
+    // For the whole class: the data functions build URLs too, before init() would run.
     void initTestCase() { useTestSettings(); }
-    void cleanup() { useTestSettings(); }
-    void cleanupTestCase() { kit::Settings::instance().reload(); }
 
     void tokens_data()
     {
@@ -78,7 +76,7 @@ private Q_SLOTS:
 
     void saltOfTheBundleSettings()
     {
-        kit::Settings::instance().reload();
+        kit::Context bundleSettings;
         QCOMPARE(PointsAPI::pointsSalt().size(), 21);
         QCOMPARE(PointsAPI::pointsRequestToken(u"getMyItems"_s,
                                                {{u"appId"_s, u"5"_s}, {u"appType"_s, u"ios"_s},

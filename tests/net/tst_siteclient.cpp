@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -38,8 +40,12 @@ kit::http::RequestHandle sendTo(QObject *owner, const kit::http::Request &reques
 class SiteClientTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void init()
+    {
+        m_fresh.emplace();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+    }
+    void cleanup() { m_fresh.reset(); }
 
     void repliesTypedAsTheSiteTypesThem_data()
     {
@@ -113,7 +119,6 @@ private Q_SLOTS:
     {
         QFETCH(bool, siteGet);
         QFETCH(int, asked);
-        test::TempHome home;
         test::TestSite site;
         site.handle(kPath, [](const httplib::Request &, httplib::Response &res) {
             res.set_header("Cache-Control", "max-age=3600");
@@ -149,6 +154,9 @@ private Q_SLOTS:
         QVERIFY(unowned.value.toMap().contains(u"jifen"_s));
         QCOMPARE(owned.calls, 0);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SiteClientTest)

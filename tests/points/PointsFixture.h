@@ -34,12 +34,6 @@ struct Stage : malltest::Stage {
     // The points scenes replace the mall stage's stand-ins.
     Stage() { registerPointsScenes(); }
 
-    ~Stage()
-    {
-        kit::CocounionSDK::resetForTesting();
-        kit::DomobManager::resetForTesting();
-    }
-
     JFQ_FourViewController *makeHub(bool presented = false)
     {
         return kit::Storyboard::main().instantiateAs<JFQ_FourViewController>(scenes::JFQ_FourViewController,

@@ -211,7 +211,6 @@ private Q_SLOTS:
         kit::ViewController::simulateMemoryWarning();
         kit::NotificationCenter::defaultCenter().post(kit::WapsSDK::pointsNotification(), nullptr, {{u"points"_s, 7}});
         QCOMPARE(panel->pointsValue(), 7);
-        kit::WapsSDK::setPointsForTesting(0);
     }
 
     void pointsPanelButton()

@@ -15,8 +15,6 @@ using namespace pointstest;
 class HubTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
-
     void taskRowLooks_data()
     {
         QTest::addColumn<QVariantMap>("entry");
@@ -189,7 +187,6 @@ private Q_SLOTS:
         QVERIFY(stage.settle());
         QCOMPARE(stage.site.requestCount(kConfigPath), 0);
         QCOMPARE(stage.site.requestCount(kCountsPath), 0);
-        UserInfo::sharedInfo().setDidLogin(false);
     }
 
     void tabsBringTheirPageToTheFront_data()
@@ -225,7 +222,6 @@ private Q_SLOTS:
         }
         QCOMPARE(front, pages.at(tab - JFQ_FourViewController::tasksTabTag));
         QCOMPARE(hudAbove, hudOnTop);
-        UserInfo::sharedInfo().setDidLogin(false);
     }
 
     void signedOutGiftsTabAsksForALoginFirst()

@@ -50,7 +50,8 @@ struct HubShell {
 class HubInShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void backFromAPushedHubShowsTheFloatingViewAgain()
     {
@@ -83,11 +84,11 @@ private Q_SLOTS:
         shell.time.advance(1);
         QVERIFY(stage.floating->isHidden());
 
-        kit::Animation::clearCommittedNames();
+        const qsizetype animationsBefore = kit::Animation::committedNames().size();
         mall->backButton()->fireTouchUpInside();
         shell.time.advance(1);
         QVERIFY(!stage.floating->isHidden());
-        QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
+        QVERIFY(kit::Animation::committedNames().mid(animationsBefore).contains(u"showJFQ_BUTTON"_s));
         QCOMPARE(shell.wrapper(0)->viewControllers(), QList<kit::ViewController *>{root});
     }
 
@@ -110,6 +111,9 @@ private Q_SLOTS:
         QVERIFY(!shell.drawer->presentedViewController());
         QVERIFY(stage.floating->isHidden());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(HubInShellTest)

@@ -13,6 +13,16 @@ using namespace pointstest;
 
 namespace {
 
+// The "service.call" names the log recorded after its first `from` calls, of one service or all.
+QStringList namesSince(qsizetype from, const QString &service = {})
+{
+    QStringList names;
+    for (const kit::ServiceCall &call : kit::ServiceLog::shared().calls().mid(from))
+        if (service.isEmpty() || call.service == service)
+            names << call.name();
+    return names;
+}
+
 // What the hub presents now, inside its wrapper when it has one.
 kit::ViewController *presentedScreen(kit::ViewController *hub)
 {
@@ -52,11 +62,10 @@ private Q_SLOTS:
         // Every network open, none finished.
         stage.site.respond(kCountsPath, R"({"jifen": 10})", "text/html");
         QVERIFY(stage.open());
-        kit::ServiceLog::shared().clear();
+        const qsizetype before = kit::ServiceLog::shared().calls().size();
         stage.tapRow(adname);
 
-        QVERIFY2(kit::ServiceLog::shared().names(adname).contains(call),
-                 qPrintable(kit::ServiceLog::shared().names(adname).join(u", "_s)));
+        QVERIFY2(namesSince(before, adname).contains(call), qPrintable(namesSince(before, adname).join(u", "_s)));
         if (kit::OfferWallScreen *wall = kit::OfferWallScreen::current())
             QCOMPARE(wall->wallTitle(), screen);
         else
@@ -75,9 +84,9 @@ private Q_SLOTS:
     {
         Stage stage;
         QVERIFY(stage.open());
-        kit::ServiceLog::shared().clear();
+        const qsizetype before = kit::ServiceLog::shared().calls().size();
         stage.tapRow(u"domob"_s); // 3 of 3
-        QVERIFY(kit::ServiceLog::shared().calls().isEmpty());
+        QVERIFY(namesSince(before).isEmpty());
         QVERIFY(!stage.hub->presentedViewController());
     }
 
@@ -233,7 +242,7 @@ private Q_SLOTS:
         auto *wall = new ChuKong_ViewController;
         stage.nav->presentViewController(new CustomNavViewController(wall), true);
         stage.time.advance(1);
-        kit::ServiceLog::shared().clear();
+        const qsizetype before = kit::ServiceLog::shared().calls().size();
         wall->didSelectRowAtIndexPath(wall->tableView(), {0, 0});
         stage.time.advance(1);
 
@@ -245,8 +254,8 @@ private Q_SLOTS:
         shown->clickButton(button);
         stage.time.advance(1);
         QStringList clicked;
-        for (const auto &call : kit::ServiceLog::shared().calls(u"cocounion"_s))
-            if (call.call == u"clickAndOpen"_s)
+        for (const auto &call : kit::ServiceLog::shared().calls().mid(before))
+            if (call.service == u"cocounion"_s && call.call == u"clickAndOpen"_s)
                 clicked << call.args.value(u"task"_s).toString();
         QCOMPARE(clicked, opened);
     }

@@ -47,7 +47,8 @@ inline QVariantList fiveTabs()
 }
 
 // The shell as the welcome screen builds it, in a shown window on virtual time: the drawer
-// container with the tab screen in the centre and the drawer screen on the left.
+// container with the tab screen in the centre and the drawer screen on the left. It lives in the
+// test's context (a test class gives each function a fresh one).
 struct Shell {
     test::VirtualTime time;
     kit::Window window;
@@ -55,17 +56,13 @@ struct Shell {
     MMCustomViewController *drawer = nullptr;
 
     // registerScenes false: the caller registered the shell's scenes. Every scene nobody registered
-    // gets a stand-in (see SceneStandIns.h). beforeShow runs once the ad policy is reset, before
-    // the tabs are built.
+    // gets a stand-in (see SceneStandIns.h). beforeShow runs before the tabs are built.
     explicit Shell(const QVariantList &entries, bool offerWallsOn = false, bool registerScenes = true,
                    const std::function<void()> &beforeShow = {})
     {
-        KXADSupport::resetShared();
         KXADSupport::shareADSupport().setSupportWallAD(offerWallsOn);
         if (beforeShow)
             beforeShow();
-        UserInfo::sharedInfo().setDidLogin(false);
-        kit::Animation::clearCommittedNames();
         if (registerScenes)
             registerShellScenes();
         test::standInForEveryScene();
@@ -80,12 +77,6 @@ struct Shell {
         window.setRootViewController(drawer);
         window.makeKeyAndVisible();
         time.advance(0);
-    }
-
-    ~Shell()
-    {
-        KXADSupport::resetShared();
-        kit::Animation::clearCommittedNames();
     }
 
     kit::NavigationController *wrapper(int index) const

@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace shelltest;
 
 namespace {
@@ -29,6 +31,9 @@ QString pagePrefix(const QString &action)
 class CustomTabTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void buildsOneWrappedRootPerEntryByType_data()
     {
         QTest::addColumn<int>("index");
@@ -223,7 +228,6 @@ private Q_SLOTS:
             QCOMPARE(nav->logoImageView()->frame(), QRectF(50, 0, 177, 44));
             QCOMPARE(nav->logoImageView()->parentWidget(), nav->navigationBar());
         }
-        kit::DeviceProfile::resetCurrent();
     }
 
     // Until the tab roots' own screens exist, stand-ins give every tab the roots' bar.
@@ -253,6 +257,9 @@ private Q_SLOTS:
         shell.drawer->setLeftDrawerViewController(left);
         QCOMPARE(shell.drawer->leftDrawerViewController(), left.data());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(CustomTabTest)

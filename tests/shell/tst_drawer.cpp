@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace shelltest;
 
@@ -41,7 +42,6 @@ QVariantList drawerEntries()
 
 // The shell with its drawer, on the sample site, nobody signed in.
 struct DrawerFixture {
-    test::TempHome home;
     test::TestSite site;
     std::unique_ptr<Shell> shell;
     LeftViewController *left = nullptr;
@@ -49,20 +49,11 @@ struct DrawerFixture {
     explicit DrawerFixture(bool offerWallsOn = false)
     {
         site.pointSettingsHere();
-        kit::CookieStore::reset();
-        UserInfo::resetShared();
         Share::sharedShare().setJifenName(u"卡豆"_s);
         shell = std::make_unique<Shell>(fiveTabs(), offerWallsOn);
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         left = qobject_cast<LeftViewController *>(shell->tabs->leftViewController());
         left->setDataArray(drawerEntries());
-        kit::ServiceLog::shared().clear();
-    }
-    ~DrawerFixture()
-    {
-        shell.reset();
-        UserInfo::resetShared();
-        kit::CookieStore::reset();
     }
 
     void open()
@@ -115,7 +106,8 @@ struct DrawerFixture {
 class DrawerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void showsTheServersEntriesAndTheSignedOutHeader()
     {
@@ -382,7 +374,6 @@ private Q_SLOTS:
             const QRect shown(about->bgImage()->mapTo(&f.shell->window, QPoint(0, 0)), about->bgImage()->size());
             QCOMPARE(shown.bottom(), f.shell->window.height() - 1);
         }
-        kit::DeviceProfile::resetCurrent();
     }
 
     void theAboutPictureFollowsTheScreen_data()
@@ -402,6 +393,9 @@ private Q_SLOTS:
         QFETCH(QString, image);
         QCOMPARE(ADLinkViewController::backgroundImageName(points, scale), image);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(DrawerTest)

@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <optional>
+
 using namespace shelltest;
 
 namespace {
@@ -42,7 +44,8 @@ private:
 class FloatingCoinTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { UserInfo::sharedInfo().setDidLogin(false); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void slidesInTwoAndAHalfSecondsAfterTheBuild()
     {
@@ -172,10 +175,10 @@ private Q_SLOTS:
         QVERIFY(shell.tabs->getKavelCoinController());
         kit::View *view = shell.tabs->getKavelCoinController()->view();
 
-        kit::Animation::clearCommittedNames();
+        const qsizetype before = kit::Animation::committedNames().size();
         CustomTabViewController::setGetKavelCoinViewHidden(shell.root(2), true);
         QVERIFY(view->isHidden());
-        QCOMPARE(kit::Animation::committedNames(), QStringList{u"showJFQ_BUTTON"_s});
+        QCOMPARE(kit::Animation::committedNames().mid(before), QStringList{u"showJFQ_BUTTON"_s});
 
         // A presented screen finds the shell through the window.
         auto *presented = new CustomNavViewController(new kit::ViewController);
@@ -183,8 +186,11 @@ private Q_SLOTS:
         shell.time.advance(0);
         CustomTabViewController::setGetKavelCoinViewHidden(presented->topViewController(), false);
         QVERIFY(!view->isHidden());
-        QCOMPARE(kit::Animation::committedNames().size(), 2);
+        QCOMPARE(kit::Animation::committedNames().size(), before + 2);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(FloatingCoinTest)

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace shelltest;
 
 class TabRootTest : public QObject {
@@ -13,13 +15,14 @@ class TabRootTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_fresh.emplace();
         kit::Storyboard::resetScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
     }
     void cleanup()
     {
-        UserInfo::sharedInfo().setDidLogin(false);
         kit::Storyboard::resetScenes();
+        m_fresh.reset();
     }
 
     void historyAndSearchPushWithoutTheTabBarOrTheFloatingView_data()
@@ -107,6 +110,9 @@ private Q_SLOTS:
         QVERIFY(test::isScene(shell.wrapper(0)->topViewController(), scenes::JFQ_FourViewController));
         QVERIFY(!shell.tabs->isTabBarHidden());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(TabRootTest)

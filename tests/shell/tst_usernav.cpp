@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +59,6 @@ struct Screen {
 
     explicit Screen(bool wallOn = true, bool updating = false, int count = 2)
     {
-        KXADSupport::resetShared();
         KXADSupport &ads = KXADSupport::shareADSupport();
         ads.setSupportWallAD(wallOn);
         ads.setHaveUpdatingWallAD(updating);
@@ -67,7 +67,6 @@ struct Screen {
         window.makeKeyAndVisible();
         time.advance(0);
     }
-    ~Screen() { KXADSupport::resetShared(); }
 };
 
 } // namespace
@@ -75,6 +74,9 @@ struct Screen {
 class UserNavTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void buildsTheBarParts_data()
     {
         QTest::addColumn<double>("systemVersion");
@@ -121,7 +123,6 @@ private Q_SLOTS:
                 QCOMPARE(right.first().width(), edgeSpace);
             }
         }
-        kit::DeviceProfile::resetCurrent();
     }
 
     void buttonModels_data()
@@ -310,6 +311,9 @@ private Q_SLOTS:
         s.screen->isNavLeftleftImageLogoHidden(false);
         QVERIFY(!s.screen->leftImageLogo()->isHidden());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(UserNavTest)

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <thread>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace kit::http;
@@ -107,13 +108,12 @@ class AccountRoutesTest : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<test::TempHome>();
+        m_fresh.emplace();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
     }
     void cleanup()
     {
-        kit::Reachability::instance().resetForTesting();
-        m_home.reset();
+        m_fresh.reset();
     }
 
     void emailCheck_data()
@@ -266,7 +266,7 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<test::TempHome> m_home;
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(AccountRoutesTest)

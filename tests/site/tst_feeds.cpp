@@ -34,8 +34,7 @@ QString homePage(int page)
 class FeedsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void initTestCase() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
 
     void homeFeedPages_data()
     {

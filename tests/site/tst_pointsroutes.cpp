@@ -56,8 +56,7 @@ const QString kDevice = u"0A1B-C2D3"_s;
 class PointsRoutesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void initTestCase() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
 
     void configListsTheEightNetworksWithRules()
     {

@@ -26,8 +26,7 @@ using sitefetch::Fetched;
 class SiteTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void initTestCase() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
 
     void initDocumentForEveryEdition_data()
     {
@@ -113,11 +112,12 @@ private Q_SLOTS:
         QCOMPARE(cookies.value(u"at"_s).toString(), u"***"_s);
     }
 
-    void settingsPointHereWhileTheSiteRuns()
+    void settingsPointHereForTheirContext()
     {
         const QString before = kit::Settings::instance().host(kit::Settings::HostRole::Mobile);
+        test::TestSite site;
         {
-            test::TestSite site;
+            kit::Context run;
             site.pointSettingsHere();
             for (auto role : {kit::Settings::HostRole::MainWeb, kit::Settings::HostRole::Mobile,
                               kit::Settings::HostRole::Static, kit::Settings::HostRole::Statistics})

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void startToTheShellMapsNoWebEngineNorMediaFramework()
     {
         test::TempHome home;
+        kit::Context context;
         test::TestSite site;
         site.pointSettingsHere();
         registerAppScenes();

@@ -51,29 +51,20 @@ QMap<QString, QString> mobileCookies()
 
 // A data directory, the sample site, and the app's stores and record as at a fresh launch.
 struct Launch {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::TestSite site;
 
-    Launch()
+    Launch() { setUp(); }
+    // What a restart keeps: files on disk, persistent cookies. Not the record, not session cookies.
+    void relaunch()
+    {
+        fresh.restart();
+        setUp();
+    }
+    void setUp()
     {
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        relaunch();
         kit::Settings::instance().pointHostsAt(site.baseUrl());
-        kit::ServiceLog::shared().clear();
-    }
-    ~Launch()
-    {
-        UserInfo::resetShared();
-        kit::Settings::instance().reload();
-        kit::Reachability::instance().resetForTesting();
-    }
-    // What a restart keeps: files on disk, persistent cookies. Not the record, not session cookies.
-    static void relaunch()
-    {
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
     }
     // A request that completes after everything the app sent before it.
     void drain()
@@ -262,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(info.account(), kAccount);
         QCOMPARE(kit::UserDefaults::standard().stringForKey(u"account"_s), kAccount);
 
-        Launch::relaunch();
+        app.relaunch();
         app.site.clearRequests();
         UserInfo &next = UserInfo::sharedInfo();
         QCOMPARE(next.account(), kAccount); // the login screen fills it in again
@@ -277,7 +268,7 @@ private Q_SLOTS:
         Launch app;
         QVERIFY(signIn());
 
-        Launch::relaunch();
+        app.relaunch();
         app.site.clearRequests();
         UserInfo &info = UserInfo::sharedInfo();
         QCOMPARE(info.bid(), u"10086"_s);
@@ -293,7 +284,7 @@ private Q_SLOTS:
         Launch app;
         QVERIFY(signIn());
 
-        Launch::relaunch();
+        app.relaunch();
         kit::CookieStore::shared().deleteAllCookies();
         app.site.clearRequests();
         app.site.hold(countsPath(u"10086"_s));
@@ -328,7 +319,7 @@ private Q_SLOTS:
         Launch app;
         QVERIFY(signIn());
 
-        Launch::relaunch();
+        app.relaunch();
         kit::CookieStore::shared().deleteAllCookies();
         kit::ObjectCache::shared().removeObjectForKey(u"userData"_s);
         app.site.clearRequests();
@@ -341,9 +332,8 @@ private Q_SLOTS:
         QVERIFY(info.didLogin());
         QCOMPARE(info.userData(), loginReply());
         // Written to disk: the next launch reads it back.
-        Launch::relaunch();
+        app.relaunch();
         QCOMPARE(kit::ObjectCache::shared().objectForKey(u"userData"_s).toMap(), loginReply());
-        kit::Banner::reset();
     }
 
     void backgroundReloginFailureStaysSignedOut()
@@ -378,8 +368,8 @@ private Q_SLOTS:
 
     void countsDataAreThrottledToOnceInTwoHours()
     {
-        test::VirtualTime time;
         Launch app;
+        test::VirtualTime time;
         QVERIFY(signIn());
         const QString path = countsPath(u"10086"_s);
         QCOMPARE(app.site.requestCount(path), 1);
@@ -400,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(app.site.requestCount(path), 2);
 
         // A new run always asks once, however fresh the cached data are.
-        Launch::relaunch();
+        app.relaunch();
         UserInfo &next = UserInfo::sharedInfo();
         QVERIFY(!next.userData().isEmpty());
         ran = false;
@@ -415,14 +405,13 @@ private Q_SLOTS:
         Launch app;
         QVERIFY(signIn());
 
-        Launch::relaunch();
+        app.relaunch();
         UserInfo &info = UserInfo::sharedInfo();
         const QVariantMap before = info.userData();
         const QString path = countsPath(u"10086"_s);
         bool ran = false;
 
         // A transport failure shows only the shared service's banner.
-        kit::Banner::reset();
         app.site.failWith(path, 500);
         info.loadCountsDataWithSuccess([&] { ran = true; });
         QTRY_COMPARE_WITH_TIMEOUT(kit::Banner::shownRecords().size(), 1, 5000);
@@ -435,7 +424,6 @@ private Q_SLOTS:
         QVERIFY(!ran);
         QCOMPARE(info.userData(), before);
         QVERIFY(!info.lastGetDataDate().isValid());
-        kit::Banner::reset();
     }
 
     void registrationKeyUsesTheSettings()

@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,19 +42,10 @@ struct PageFixture {
 
     PageFixture()
     {
-        kit::CookieStore::reset();
         site.pointSettingsHere();
         shell = std::make_unique<shelltest::Shell>(shelltest::fiveTabs());
         registerWebScenes();
         kit::Storyboard::registerScene<shelltest::FakeLogin>(scenes::LoginViewController);
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
-    }
-    ~PageFixture()
-    {
-        shell.reset();
-        kit::CookieStore::reset();
-        kit::Banner::reset();
     }
 
     HomePageWebViewController *makePage(const QString &pathOrUrl, bool isNeedSecondWebView = false)
@@ -207,14 +199,10 @@ class HomePageTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_fresh.emplace();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        kit::DeviceProfile::resetCurrent();
     }
-    void cleanup()
-    {
-        kit::Reachability::instance().resetForTesting();
-        kit::DeviceProfile::resetCurrent();
-    }
+    void cleanup() { m_fresh.reset(); }
 
     void theSitesLinksReachThePageAndForeignOnesDoNot()
     {
@@ -662,6 +650,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(older->webView()->url().path(), u"/mobile/game_action-game_gameid-1.html"_s, kLoadTimeout);
         QCOMPARE(older->webView()->url().query(), u"from=ios"_s);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(HomePageTest)

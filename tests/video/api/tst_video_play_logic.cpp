@@ -46,23 +46,14 @@ private:
 
 // A data directory, the sample site as every host, and draws that are known in advance.
 struct Fetching {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::TestSite site;
 
     Fetching()
     {
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        kit::UserDefaults::reset();
-        VideoPlayLogic::resetShared();
         kit::Settings::instance().pointHostsAt(site.baseUrl());
         kit::Random::instance().setSource([](quint32 bound) { return bound == 1000 ? 123u : 0u; });
-    }
-    ~Fetching()
-    {
-        VideoPlayLogic::resetShared();
-        kit::Random::instance().resetSource();
-        kit::Settings::instance().reload();
-        kit::Reachability::instance().resetForTesting();
     }
 };
 
@@ -154,15 +145,13 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, url);
         QFETCH(QString, played);
-        test::TempHome home;
-        kit::UserDefaults::reset();
+        test::FreshStart fresh;
         kit::Random::instance().setSource([](quint32) { return 42u; });
         VideoPlayLogic logic;
         QVERIFY(!logic.params());
         QCOMPARE(logic.prefixKavelVideoURL(url), url);
         logic.setParams(fields(table));
         QCOMPARE(logic.prefixKavelVideoURL(url), played);
-        kit::Random::instance().resetSource();
     }
 
     void fullTableIsHeldAndSaved_data()
@@ -183,8 +172,10 @@ private Q_SLOTS:
         QCOMPARE(*logic.params(), fields(table));
         QCOMPARE(app.site.requests(kTablePath).first().target, kTablePath + u"?a=123"_s);
 
-        kit::UserDefaults::reset(); // as after a restart
-        QCOMPARE(kit::UserDefaults::standard().objectForKey(kParamsKey).toStringList(), fields(table));
+        {
+            kit::Context nextRun; // reads what this one saved
+            QCOMPARE(kit::UserDefaults::standard().objectForKey(kParamsKey).toStringList(), fields(table));
+        }
         QCOMPARE(&VideoPlayLogic::shareInstance(), &logic); // held: no new instance, no new fetch
         QCOMPARE(app.site.requestCount(kTablePath), 1);
     }
@@ -240,8 +231,7 @@ private Q_SLOTS:
 
     void tableSavedPastTheMaximumIsNotLoaded()
     {
-        test::TempHome home;
-        kit::UserDefaults::reset();
+        test::FreshStart fresh;
         QStringList huge = fields(u"1|100|x|0|0|y|0|0"_s);
         for (int i = 0; i < 100000; ++i)
             huge << u"x"_s;
@@ -249,7 +239,6 @@ private Q_SLOTS:
         VideoPlayLogic logic;
         QVERIFY(!logic.params());
         QCOMPARE(logic.prefixKavelVideoURL(u"http://hc.kavel.test/1.mp4"_s), u"http://hc.kavel.test/1.mp4"_s);
-        kit::UserDefaults::reset();
     }
 
     void failedFetchChangesNothingAndTheNextAccessFetchesAgain()

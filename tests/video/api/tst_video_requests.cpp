@@ -56,27 +56,17 @@ const QString kAtoken = u"42a08f503035fb6dcca716ba60218b01@V2"_s;
 
 // The sample site, a signed-in user of it, and fresh stores.
 struct SignedIn {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::TestSite site;
 
     SignedIn()
     {
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
         kit::Settings::instance().pointHostsAt(site.baseUrl());
         bool done = false;
         UserInfo::sharedInfo().loginRequestWithAccount(u"xiaoming@kavel.test"_s, u"kavel2014"_s, {}, {},
                                                        [&done] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
-    }
-    ~SignedIn()
-    {
-        UserInfo::resetShared();
-        kit::Settings::instance().reload();
-        kit::Reachability::instance().resetForTesting();
     }
 };
 
@@ -282,6 +272,7 @@ private Q_SLOTS:
 
     void secretsAndHostsComeFromTheSettings()
     {
+        kit::Context context;
         auto &settings = kit::Settings::instance();
         settings.pointHostsAt(u"http://main.kavel.test"_s);
         settings.setValue(u"statisticsHost"_s, u"http://stat.kavel.test"_s);
@@ -290,7 +281,6 @@ private Q_SLOTS:
         settings.setValue(u"flowerTagMultiplier"_s, 40503);
         settings.setValue(u"flowerTagAddend"_s, 12289);
         const VideoApiConfig config = VideoApiConfig::fromSettings();
-        settings.reload();
 
         const VideoApiConfig fixed = fixedConfig();
         QCOMPARE(config.mainHost, fixed.mainHost);

@@ -28,11 +28,10 @@ QStringList ids()
 class WatchHistoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ObjectCache::reset(); }
-
     void reopeningMovesAVideoToTheEnd()
     {
         test::TempHome home;
+        kit::Context context;
         for (const char *id : {"A", "B", "C", "A"})
             WatchHistory::append(detail(QString::fromLatin1(id)));
         QCOMPARE(ids(), (QStringList{u"B"_s, u"C"_s, u"A"_s}));
@@ -43,6 +42,7 @@ private Q_SLOTS:
     void idsCompareAsText()
     {
         test::TempHome home;
+        kit::Context context;
         kit::ObjectCache::shared().setObject(QVariantList{detail(5, u"old"_s), detail(7), detail(u"5"_s, u"twin"_s)},
                                              u"VideoList"_s);
         WatchHistory::append(detail(u"5"_s, u"new"_s));
@@ -53,6 +53,7 @@ private Q_SLOTS:
     void aStoredValueOfAnotherShapeIsAnEmptyHistory()
     {
         test::TempHome home;
+        kit::Context context;
         kit::ObjectCache::shared().setObject(u"corrupt"_s, u"VideoList"_s);
         QVERIFY(WatchHistory::entries().isEmpty());
         WatchHistory::append(detail(u"1"_s));
@@ -66,26 +67,29 @@ private Q_SLOTS:
     void anEntryKeepsWhatTheGridReads()
     {
         test::TempHome home;
-        const QVariantMap detail{{u"id"_s, u"50001"_s},
-                                 {u"title"_s, QString(3000000, u'T')},
-                                 {u"nickname"_s, u"星火解说·小鱼"_s},
-                                 {u"saveTime"_s, 1405000000},
-                                 {u"adwords"_s, QString(1048576, u'A')},
-                                 {u"userPic"_s, u"http://127.0.0.1:8421/pic/u1.png"_s},
-                                 {u"userType"_s, 3},
-                                 {u"big"_s, u"http://127.0.0.1:8421/pic/50001.jpg"_s},
-                                 {u"click"_s, 128000},
-                                 {u"flower"_s, 5623},
-                                 {u"fansCount"_s, u"8820"_s},
-                                 {u"game"_s, QVariantList{u"深渊"_s}},
-                                 {u"gameid"_s, 1},
-                                 {u"flv"_s, u"http://127.0.0.1:8421/media/hc/50001.mp4"_s},
-                                 {u"infoFile"_s, u"http://127.0.0.1:8421/subtitles/50001.xml"_s},
-                                 {u"bid"_s, QVariant::fromValue(nullptr)},
-                                 {u"class"_s, 2},
-                                 {u"club"_s, QVariantMap{{u"name"_s, QString(1048576, u'C')}}}};
-        WatchHistory::append(detail);
-        kit::ObjectCache::reset(); // as read after a restart
+        {
+            kit::Context run;
+            const QVariantMap detail{{u"id"_s, u"50001"_s},
+                                     {u"title"_s, QString(3000000, u'T')},
+                                     {u"nickname"_s, u"星火解说·小鱼"_s},
+                                     {u"saveTime"_s, 1405000000},
+                                     {u"adwords"_s, QString(1048576, u'A')},
+                                     {u"userPic"_s, u"http://127.0.0.1:8421/pic/u1.png"_s},
+                                     {u"userType"_s, 3},
+                                     {u"big"_s, u"http://127.0.0.1:8421/pic/50001.jpg"_s},
+                                     {u"click"_s, 128000},
+                                     {u"flower"_s, 5623},
+                                     {u"fansCount"_s, u"8820"_s},
+                                     {u"game"_s, QVariantList{u"深渊"_s}},
+                                     {u"gameid"_s, 1},
+                                     {u"flv"_s, u"http://127.0.0.1:8421/media/hc/50001.mp4"_s},
+                                     {u"infoFile"_s, u"http://127.0.0.1:8421/subtitles/50001.xml"_s},
+                                     {u"bid"_s, QVariant::fromValue(nullptr)},
+                                     {u"class"_s, 2},
+                                     {u"club"_s, QVariantMap{{u"name"_s, QString(1048576, u'C')}}}};
+            WatchHistory::append(detail);
+        }
+        kit::Context restarted; // as read after a restart
         const QVariantMap expected{{u"id"_s, u"50001"_s},
                                    {u"title"_s, QString(2048, u'T') + u"…"_s},
                                    {u"nickname"_s, u"星火解说·小鱼"_s},
@@ -105,12 +109,16 @@ private Q_SLOTS:
     {
         test::TempHome home;
         const QVariantMap whole{{u"id"_s, 7}, {u"title"_s, u"旧的"_s}, {u"adwords"_s, QString(1048576, u'A')}};
-        kit::ObjectCache::shared().setObject(QVariantList{whole, u"not a video"_s}, u"VideoList"_s);
-        kit::ObjectCache::reset();
-        QCOMPARE(kit::toJson(WatchHistory::entries()), kit::toJson(QVariantList{whole, u"not a video"_s}));
-
-        WatchHistory::append(detail(u"8"_s, u"新的"_s));
-        kit::ObjectCache::reset();
+        {
+            kit::Context run;
+            kit::ObjectCache::shared().setObject(QVariantList{whole, u"not a video"_s}, u"VideoList"_s);
+        }
+        {
+            kit::Context restarted;
+            QCOMPARE(kit::toJson(WatchHistory::entries()), kit::toJson(QVariantList{whole, u"not a video"_s}));
+            WatchHistory::append(detail(u"8"_s, u"新的"_s));
+        }
+        kit::Context again;
         QCOMPARE(kit::toJson(WatchHistory::entries()),
                  kit::toJson(QVariantList{QVariantMap{{u"id"_s, 7}, {u"title"_s, u"旧的"_s}}, u"not a video"_s,
                                           detail(u"8"_s, u"新的"_s)}));

@@ -72,7 +72,6 @@ private:
 // scene is a stand-in: whatever a tap opens keeps the arguments it was opened with.
 struct Grid {
     test::VirtualTime time;
-    test::TempHome home;
     kit::Window window;
     Host *host;
     CustomNavViewController *nav;
@@ -82,7 +81,6 @@ struct Grid {
     {
         kit::Storyboard::resetScenes();
         test::standInForEveryScene();
-        kit::Animation::clearCommittedNames();
         host = new Host(grids);
         host->configure = std::move(configure);
         nav = new CustomNavViewController(host);
@@ -90,12 +88,6 @@ struct Grid {
         window.makeKeyAndVisible();
         time.advance(0);
         show(items, focus, stick);
-    }
-
-    ~Grid()
-    {
-        kit::Reachability::instance().resetForTesting();
-        kit::DeviceProfile::resetCurrent();
     }
 
     VideoListViewController *grid(int i = 0) const { return host->grids.value(i); }

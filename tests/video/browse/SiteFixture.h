@@ -35,10 +35,10 @@ inline QStringList toastTexts(QWidget *view)
     return texts;
 }
 
-// The sample site in-process with the app's hosts pointed at it, a fresh data directory and image
-// loader, and the storyboard with the real browse and shell screens (every other scene a stand-in).
+// The sample site in-process with the app's hosts pointed at it, a fresh image loader, and the
+// storyboard with the real browse and shell screens (every other scene a stand-in), in the test's
+// context.
 struct SiteScenes {
-    test::TempHome home;
     test::TestSite site;
     std::unique_ptr<kit::WebImageLoader> images = std::make_unique<kit::WebImageLoader>();
 
@@ -50,15 +50,10 @@ struct SiteScenes {
         registerBrowseScenes();
         registerShellScenes();
         test::standInForEveryScene();
-        kit::Banner::reset();
-        HomeMainViewController::resetBannerAutoClose();
     }
 
     ~SiteScenes()
     {
-        kit::WebImageBinding::setLoader(nullptr);
-        kit::Banner::reset();
-        HomeMainViewController::resetBannerAutoClose();
         kit::Storyboard::resetScenes();
     }
 };
@@ -81,12 +76,6 @@ struct HomeTab : SiteScenes {
             KXADSupport::shareADSupport().setSupportPopupAD(popupAD);
         });
         home = qobject_cast<HomeMainViewController *>(shell->root(0));
-    }
-
-    ~HomeTab()
-    {
-        shell.reset();
-        UserInfo::sharedInfo().setDidLogin(false);
     }
 
     VideoListViewController *grid() const { return home->videoListController(); }

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using Action = FocusLinks::Action;
 
@@ -18,7 +20,8 @@ Q_DECLARE_METATYPE(FocusLinks::Action)
 class GridRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { kit::Settings::instance().reload(); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void playCountText_data()
     {
@@ -256,6 +259,9 @@ private Q_SLOTS:
             huge << QVariantMap{{u"id"_s, i}};
         QCOMPARE(HomeFeedPage::fromReply(QVariantMap{{u"video"_s, huge}}).video.size(), 500);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(GridRulesTest)

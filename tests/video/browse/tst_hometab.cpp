@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <optional>
 
 using namespace sitetest;
 
@@ -50,8 +51,8 @@ void smallFocusPictures(test::TestSite &site, int entries)
 class HomeTabTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ServiceLog::shared().clear(); }
-    void cleanup() { kit::WapsSDK::closeBanner(); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void opensOnTheFirstPageOfTheFeed()
     {
@@ -217,7 +218,6 @@ private Q_SLOTS:
             QVERIFY(t.home->buttonSearch());
             QCOMPARE(t.home->buttonSearch()->tag(), 1050);
         }
-        kit::DeviceProfile::resetCurrent();
     }
 
     void historyAndSearchArePushedOverTheTab_data()
@@ -351,6 +351,26 @@ private Q_SLOTS:
         QVERIFY(!kit::WapsSDK::currentBanner());
     }
 
+    // A run may end with its close armed and its banner up; the next run starts unarmed, with
+    // nothing reset, and its own banner arms a close again.
+    void aRunEndsWithItsCloseArmed()
+    {
+        HomeTab t(false, true);
+        t.settle();
+        QVERIFY(kit::WapsSDK::currentBanner());
+        QVERIFY(HomeMainViewController::isBannerAutoCloseArmed());
+    }
+
+    void theNextRunStartsUnarmed()
+    {
+        QVERIFY(!HomeMainViewController::isBannerAutoCloseArmed());
+        QVERIFY(!kit::WapsSDK::currentBanner());
+        HomeTab t(false, true);
+        t.settle();
+        QVERIFY(kit::WapsSDK::currentBanner());
+        QVERIFY(HomeMainViewController::isBannerAutoCloseArmed());
+    }
+
     // The automatic close fires while a video covers the tab, once or on every visit: back on
     // home the list still reaches the tab bar under the banner shown again.
     void theGridFillsTheTabAfterAVideoOutlivedTheBanner_data()
@@ -449,6 +469,9 @@ private Q_SLOTS:
         kit::ViewController::simulateMemoryWarning();
         QVERIFY(t.images->cachedImage(cover).isNull());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(HomeTabTest)

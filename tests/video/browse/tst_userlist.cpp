@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace sitetest;
 
@@ -85,6 +86,9 @@ Q_DECLARE_METATYPE(UserListArguments)
 class UserListTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void pagesOnWithLoadMore()
     {
         List l(kTopOfGame1, gameList(), [](test::TestSite &site) { site.delay(kTopOfGame1.arg(1), 0.2); });
@@ -282,6 +286,9 @@ private Q_SLOTS:
         QVERIFY(!l.root->presentedViewController());
         QVERIFY(list.isNull());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(UserListTest)

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace gridtest;
 
 namespace {
@@ -44,7 +46,8 @@ QList<double> labelTops(const QList<QWidget *> &views)
 class VideoGridTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ServiceLog::shared().clear(); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void fillsACard_data()
     {
@@ -147,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, plays);
         QFETCH(double, countLeft);
         QFETCH(QString, fans);
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(7, 17));
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(7, 17));
         Grid g({parse(before)});
         QPointer<VideoCollectionCell> cell = g.cell(0);
         g.show({parse(after)});
@@ -516,7 +519,6 @@ private Q_SLOTS:
                  u"http://main.test/api/kavelApp_action-top_key-9b1e7c04a6d35f28e0c4b7a19d62f3e5_menuid-2_type-click_time-day_gameId-1_appver-i1.0_page-"_s);
         QCOMPARE(gameList->focusType, 2);
         QCOMPARE(gameList->isTypeButtonPush, true);
-        kit::Settings::instance().reload();
     }
 
     void cardButtonsWithBadIdsOpenNothing()
@@ -662,6 +664,9 @@ private Q_SLOTS:
         g.time.advance(0);
         QVERIFY(kit::Toast::visibleToasts(g.grid()->view()).isEmpty());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(VideoGridTest)

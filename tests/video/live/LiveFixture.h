@@ -43,10 +43,10 @@ inline QStringList historyIds()
     return ids;
 }
 
-// The sample site in-process, fresh stores, virtual time, the scripted player, and a window whose
-// root screen presents the live screen as a live row does.
+// A fresh install on the sample site in-process, virtual time, the scripted player, and a window
+// whose root screen presents the live screen as a live row does.
 struct World {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::VirtualTime time;
     test::TestSite site;
     // The scripted player unless the test plays through the real backend.
@@ -59,10 +59,6 @@ struct World {
         if (scriptedPlayer)
             scripted = std::make_unique<kit::media::ScriptedMediaBackend>();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerLiveScenes();
@@ -73,12 +69,7 @@ struct World {
         time.advance(0);
     }
 
-    ~World()
-    {
-        kit::Storyboard::resetScenes();
-        UserInfo::resetShared();
-        kit::Reachability::instance().resetForTesting();
-    }
+    ~World() { kit::Storyboard::resetScenes(); }
 
     QUrl streamURL() const { return QUrl(kit::Settings::instance().string(u"liveStreamURL"_s)); }
     static QString detailPath(const QString &id)

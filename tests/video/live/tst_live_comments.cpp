@@ -46,7 +46,6 @@ void send(World &world, LiveVideoViewController *live, const QString &text)
 class LiveCommentsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { FakeLogin::last = nullptr; }
 
     void theFirstPageFillsTheList()
     {

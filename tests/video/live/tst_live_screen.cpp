@@ -8,7 +8,6 @@ using namespace livetest;
 class LiveScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { FakeLogin::last = nullptr; }
 
     // The stream starts as the screen loads, while the detail is still on its way; the detail then
     // goes into the history without a second start.

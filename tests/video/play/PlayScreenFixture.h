@@ -73,11 +73,11 @@ inline QStringList historyIds()
     return ids;
 }
 
-// The sample site in-process, fresh stores, virtual time at noon on 10 July 2014, the scripted
-// player (unless the test decodes for real), and a window whose root screen presents the play
-// screen as a card of the grid does.
+// A fresh install on the sample site in-process, virtual time at noon on 10 July 2014, the
+// scripted player (unless the test decodes for real), and a window whose root screen presents the
+// play screen as a card of the grid does.
 struct Stage {
-    test::TempHome home;
+    test::FreshStart fresh;
     std::unique_ptr<test::VirtualTime> time;
     test::TestSite site;
     std::unique_ptr<kit::media::ScriptedMediaBackend> scripted;
@@ -93,11 +93,6 @@ struct Stage {
             kit::Clock::instance().setNow(QDateTime(QDate(2014, 7, 10), QTime(12, 0)));
         }
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
-        VideoPlayLogic::resetShared();
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerPlayScenes();
@@ -112,10 +107,6 @@ struct Stage {
     {
         QThreadPool::globalInstance()->waitForDone();
         kit::Storyboard::resetScenes();
-        VideoPlayLogic::resetShared();
-        UserInfo::resetShared();
-        kit::Reachability::instance().resetForTesting();
-        FakeLogin::last = nullptr;
     }
 
     void advance(double seconds)

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,11 +71,10 @@ class MyPlayTest : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_fresh.emplace();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        kit::Banner::reset();
-        PlaybackHistoryMemoryCache::playbackMemoryCache().resetForTesting();
     }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void cleanup() { m_fresh.reset(); }
 
     void theHistoryStack()
     {
@@ -299,6 +300,9 @@ private Q_SLOTS:
         QVERIFY(!root->presentedViewController());
         kit::Storyboard::resetScenes();
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(MyPlayTest)

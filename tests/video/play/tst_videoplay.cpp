@@ -170,8 +170,8 @@ private Q_SLOTS:
     // Each count label is as wide as its text and 6 points, and starts where the one before ends.
     void theCountsLineUp()
     {
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(10.0, 17.0));
         Stage stage;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(10.0, 17.0));
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QCOMPARE(screen->clickCountLabel()->frame(), QRectF(58, 32, 86, 18));   // 人气:12.8万
         QCOMPARE(screen->flowerCountLabel()->frame(), QRectF(144, 32, 76, 18)); // 鲜花:5623

@@ -81,11 +81,7 @@ inline void storeKeywords(const QStringList &keywords)
 struct Stage : sitetest::HomeTab {
     // offerWallsOn: with the coin button and the floating get-coins view, which is in after 4 s.
     explicit Stage(const std::function<void(test::TestSite &)> &prepare = {}, bool offerWallsOn = false)
-        : HomeTab(offerWallsOn, false, [prepare](test::TestSite &site) {
-              kit::ObjectCache::reset();
-              if (prepare)
-                  prepare(site);
-          })
+        : HomeTab(offerWallsOn, false, prepare)
     {
         settle();
         if (offerWallsOn)

@@ -7,12 +7,15 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 class KeywordHistoryTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::ObjectCache::reset(); }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void aSearchRecordsItsKeyword_data()
     {
@@ -56,6 +59,7 @@ private Q_SLOTS:
         QFETCH(QVariant, stored);
         QFETCH(QStringList, keywords);
         test::TempHome home;
+        kit::Context context;
         kit::ObjectCache::shared().setObject(stored, u"historyMark"_s);
         QCOMPARE(KeywordHistory::stored(), keywords);
     }
@@ -63,11 +67,16 @@ private Q_SLOTS:
     void theHistoryOutlivesARestart()
     {
         test::TempHome home;
-        KeywordHistory::store({u"萌新"_s, u"R&B"_s});
-        kit::ObjectCache::reset();
-        QCOMPARE(KeywordHistory::stored(), (QStringList{u"萌新"_s, u"R&B"_s}));
-        KeywordHistory::clear();
-        kit::ObjectCache::reset();
+        {
+            kit::Context run;
+            KeywordHistory::store({u"萌新"_s, u"R&B"_s});
+        }
+        {
+            kit::Context restarted;
+            QCOMPARE(KeywordHistory::stored(), (QStringList{u"萌新"_s, u"R&B"_s}));
+            KeywordHistory::clear();
+        }
+        kit::Context again;
         QCOMPARE(KeywordHistory::stored(), QStringList{});
     }
 
@@ -100,6 +109,9 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QCOMPARE(SearchDetallViewController::numberTitleText(total), title);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(KeywordHistoryTest)

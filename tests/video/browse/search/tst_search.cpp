@@ -3,12 +3,17 @@
 #include "kit/core/NotificationCenter.h"
 #include "kit/screens/Window.h"
 
+#include <optional>
+
 using namespace searchtest;
 
 // The search screen: the box, the keyword history and the hot keywords, opened from the home tab.
 class SearchScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void opensWithTheSitesHotKeywords()
     {
         Stage s;
@@ -193,14 +198,14 @@ private Q_SLOTS:
     {
         Stage s([](test::TestSite &) { storeKeywords({u"a"_s, u"b"_s, u"c"_s}); });
         SearchViewController *search = s.openSearch();
-        kit::Animation::clearCommittedNames();
+        const qsizetype animationsBefore = kit::Animation::committedNames().size();
         s.tap(keywordButton(search->historyView(), u"清空记录"_s));
         s.shell->time.advance(1);
         QVERIFY(!search->historyView());
         QVERIFY(search->markArray().isEmpty());
         QVERIFY(!kit::ObjectCache::shared().containsKey(u"historyMark"_s));
         QCOMPARE(search->hotView()->frame(), QRectF(0, 40, 320, 205));
-        QVERIFY(kit::Animation::committedNames().contains(u"aaa"_s));
+        QVERIFY(kit::Animation::committedNames().mid(animationsBefore).contains(u"aaa"_s));
     }
 
     void theLastKeywordIsThereAfterARestart()
@@ -213,7 +218,10 @@ private Q_SLOTS:
         s.nav()->popToRootViewController(false);
         s.shell->time.advance(1);
 
-        kit::ObjectCache::reset();
+        {
+            kit::Context restarted; // what the next run reads
+            QCOMPARE(storedKeywords(), QStringList{u"R&B"_s});
+        }
         search = s.openSearch();
         QCOMPARE(keywordTitles(search->historyView()), QStringList{u"R&B"_s});
     }
@@ -245,11 +253,11 @@ private Q_SLOTS:
         Stage s({}, true);
         SearchViewController *search = s.openSearch();
         QVERIFY(s.getCoinsView()->isHidden());
-        kit::Animation::clearCommittedNames();
+        const qsizetype animationsBefore = kit::Animation::committedNames().size();
         s.tap(search->buttonleft());
         s.shell->time.advance(1);
         QCOMPARE(s.top(), s.home);
-        QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
+        QVERIFY(kit::Animation::committedNames().mid(animationsBefore).contains(u"showJFQ_BUTTON"_s));
         QVERIFY(!s.getCoinsView()->isHidden());
     }
 
@@ -291,7 +299,11 @@ private Q_SLOTS:
         QCOMPARE(storedKeywords(), QStringList{u"跑酷"_s});
         QCOMPARE(keywordTitles(first->historyView()), QStringList{u"跑酷"_s});
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SearchScreenTest)
 #include "tst_search.moc"
+

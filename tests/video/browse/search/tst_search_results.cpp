@@ -3,6 +3,8 @@
 #include "kit/lists/CollectionView.h"
 #include "kit/lists/LoadMoreControl.h"
 
+#include <optional>
+
 using namespace searchtest;
 
 // The results screen against the sample site's search: what it asks for, what it shows, paging.
@@ -31,6 +33,9 @@ private:
     }
 
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     // Every keyword travels as one escaped component of the path, and the site reads it back.
     void keywordsReachTheSiteWhole_data()
     {
@@ -235,7 +240,11 @@ private Q_SLOTS:
         s.shell->time.advance(1);
         QVERIFY(qobject_cast<SearchViewController *>(s.top()));
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SearchResultsTest)
 #include "tst_search_results.moc"
+

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using sitefetch::fetch;
 
@@ -14,8 +16,12 @@ using sitefetch::fetch;
 class SearchSiteTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi); }
-    void cleanup() { kit::Reachability::instance().resetForTesting(); }
+    void init()
+    {
+        m_fresh.emplace();
+        kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
+    }
+    void cleanup() { m_fresh.reset(); }
 
     void searchPages_data()
     {
@@ -74,6 +80,9 @@ private Q_SLOTS:
             fetch(site.url(u"/mobile/apps/search.php?action=other"_s), kit::http::ReplyKind::Json).response.value;
         QCOMPARE(kit::intValue(kit::valueAt(other, u"code"_s)), -1);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SearchSiteTest)

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace searchtest;
 
 // Pictures of the search screen, its results and the watch history with the sample site's data,
@@ -33,6 +35,9 @@ private:
     }
 
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void snapshots()
     {
         Stage s([](test::TestSite &) { storeKeywords({u"跑酷"_s, u"机甲大叔"_s, u"R&B"_s}); });
@@ -62,6 +67,9 @@ private Q_SLOTS:
         s.shell->time.advance(1);
         QVERIFY(s.shell->window.snapshot(pathOf(u"history-delete.png"_s)));
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(SearchSnapshotsTest)

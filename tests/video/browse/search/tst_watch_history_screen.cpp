@@ -3,6 +3,8 @@
 #include "kit/lists/CollectionView.h"
 #include "video/api/WatchHistory.h"
 
+#include <optional>
+
 using namespace searchtest;
 
 namespace {
@@ -25,6 +27,9 @@ void watch(const QStringList &videos)
 class HistoryScreenTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void listsTheVideosNewestFirst()
     {
         Stage s([](test::TestSite &) { watch({u"A"_s, u"B"_s, u"C"_s}); });
@@ -108,12 +113,12 @@ private Q_SLOTS:
     {
         Stage s([](test::TestSite &) { watch({u"A"_s, u"B"_s}); });
         HistoryViewController *history = s.openHistory();
-        kit::Animation::clearCommittedNames();
+        const qsizetype animationsBefore = kit::Animation::committedNames().size();
         s.tap(history->buttonSearch());
         s.shell->time.advance(1);
         QVERIFY(!history->deleteAlertBg()->isHidden());
         QCOMPARE(history->deleteAlertView()->alpha(), 1.0);
-        QCOMPARE(kit::Animation::committedNames(), QStringList{u"alertGo"_s});
+        QCOMPARE(kit::Animation::committedNames().mid(animationsBefore), QStringList{u"alertGo"_s});
 
         s.tap(history->deleteCancelButton());
         s.shell->time.advance(1);
@@ -151,14 +156,18 @@ private Q_SLOTS:
         Stage s({}, true);
         HistoryViewController *history = s.openHistory();
         QVERIFY(s.getCoinsView()->isHidden());
-        kit::Animation::clearCommittedNames();
+        const qsizetype animationsBefore = kit::Animation::committedNames().size();
         s.tap(history->buttonleft());
         s.shell->time.advance(1);
         QCOMPARE(s.top(), s.home);
-        QVERIFY(kit::Animation::committedNames().contains(u"showJFQ_BUTTON"_s));
+        QVERIFY(kit::Animation::committedNames().mid(animationsBefore).contains(u"showJFQ_BUTTON"_s));
         QVERIFY(!s.getCoinsView()->isHidden());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(HistoryScreenTest)
 #include "tst_watch_history_screen.moc"
+

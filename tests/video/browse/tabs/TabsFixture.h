@@ -47,9 +47,9 @@ inline QList<Toasted> toastsUnder(QWidget *root)
     return out;
 }
 
-// The sample site in-process, fresh stores, virtual time, the browse scenes and a shown window.
+// The sample site in-process, virtual time, the browse scenes and a shown window, in the test's
+// context.
 struct World {
-    test::TempHome home;
     test::VirtualTime time;
     test::TestSite site;
     kit::Window window;
@@ -57,11 +57,6 @@ struct World {
     World()
     {
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
-        UserInfo::resetShared();
-        kit::UserDefaults::reset();
-        kit::ObjectCache::reset();
-        kit::CookieStore::reset();
-        kit::ServiceLog::shared().clear();
         site.pointSettingsHere();
         kit::Storyboard::resetScenes();
         registerBrowseScenes();
@@ -72,8 +67,6 @@ struct World {
     ~World()
     {
         kit::Storyboard::resetScenes();
-        UserInfo::resetShared();
-        kit::Reachability::instance().resetForTesting();
     }
 
     // A tab list's page prefix, as the tab shell hands it over.

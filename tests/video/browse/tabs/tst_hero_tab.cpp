@@ -3,6 +3,8 @@
 #include "video/browse/HeroListCell.h"
 #include "video/browse/HeroListRequestController.h"
 
+#include <optional>
+
 using namespace tabstest;
 
 namespace {
@@ -50,6 +52,9 @@ int presentedLists(World &world)
 class HeroTabTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void tilesShowTheirPictureAndName()
     {
         World world;
@@ -153,7 +158,11 @@ private Q_SLOTS:
         HeroListRequestController *tab = heroTab(world);
         QCOMPARE(toastTexts(tab->view()).value(0), u"你刚离开了Wi-Fi，小心流量哦~"_s);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(HeroTabTest)
 #include "tst_hero_tab.moc"
+

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 using namespace tabstest;
 
 namespace {
@@ -67,7 +69,8 @@ QVariantMap usersRow(const QString &bid, const QString &nickname)
 class TableTabsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { FakeLogin::last = nullptr; }
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
 
     void eachRowKindIsFilledFromItsList_data()
     {
@@ -241,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QVariant, summary);
         QFETCH(double, rowHeight);
         QFETCH(double, labelHeight);
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(1.0, 15.0));
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(1.0, 15.0));
         QVariantMap user = usersRow(u"30001"_s, u"小鱼"_s);
         if (summary.isValid())
             user.insert(u"summary"_s, summary);
@@ -439,6 +442,9 @@ private Q_SLOTS:
         QCOMPARE(toasts.first().duration, 3.0);
         QCOMPARE(int(toasts.first().position), position);
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(TableTabsTest)

@@ -3,6 +3,7 @@
 #include "kit/http/Client.h"
 
 #include <ctime>
+#include <optional>
 
 using namespace tabstest;
 
@@ -28,6 +29,9 @@ QVariant fetchJson(const QString &url)
 class TabsSiteTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { m_fresh.emplace(); }
+    void cleanup() { m_fresh.reset(); }
+
     void liveStreamsStartedAWhileAgo()
     {
         World world;
@@ -66,6 +70,9 @@ private Q_SLOTS:
         QVERIFY(kit::isList(kit::valueAt(second, u"video"_s)));
         QVERIFY(kit::listValue(kit::valueAt(second, u"video"_s)).isEmpty());
     }
+
+private:
+    std::optional<test::FreshStart> m_fresh;
 };
 
 KAVEL_TEST(TabsSiteTest)

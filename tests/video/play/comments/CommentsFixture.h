@@ -36,15 +36,6 @@ inline const QString kFollowPath = u"/app/www/apps/subscribe.php"_s;
 
 // The play screen with what its tabs and buttons need: a signed-in user, rows, banners.
 struct CommentsStage : Stage {
-    CommentsStage()
-    {
-        kit::Banner::reset();
-        kit::ServiceLog::shared().clear();
-        NavigationBarHiddenSetting::sharedHiddenSetting().setBarHidden(false);
-    }
-
-    ~CommentsStage() { kit::Banner::reset(); }
-
     // A real login with the site, so that the session cookies sign what the screen sends.
     void signIn(const QString &account = u"xiaoming@kavel.test"_s)
     {
@@ -54,22 +45,30 @@ struct CommentsStage : Stage {
         QVERIFY(UserInfo::sharedInfo().didLogin());
     }
 
-    // The signed-in user's flower count as its cookie says it; a null count takes the cookie away.
+    // A login whose reply brings no flower count: the site sets no "f" cookie.
+    void signInWithoutAFlowerCount()
+    {
+        site.wrap(u"/login.php"_s,
+                  [](const httplib::Request &, httplib::Response &res, const std::function<void()> &next) {
+                      next();
+                      for (auto it = res.headers.begin(); it != res.headers.end();) {
+                          const bool flowers = it->first == "Set-Cookie" && it->second.rfind("f=", 0) == 0;
+                          it = flowers ? res.headers.erase(it) : std::next(it);
+                      }
+                  });
+        signIn();
+    }
+
+    // The signed-in user's flower count as its cookie says it.
     void setFlowers(const QString &count)
     {
         kit::CookieStore &store = kit::CookieStore::shared();
         for (QNetworkCookie cookie : store.allCookies()) {
             if (cookie.name() != "f")
                 continue;
-            if (count.isNull()) {
-                store.deleteCookie(cookie);
-            } else {
-                cookie.setValue(count.toUtf8());
-                store.setCookie(cookie);
-            }
+            cookie.setValue(count.toUtf8());
+            store.setCookie(cookie);
         }
-        UserInfo::resetShared();
-        UserInfo::sharedInfo().setDidLogin(true);
         QCOMPARE(UserInfo::sharedInfo().flower(), count);
     }
 

@@ -30,8 +30,8 @@ private Q_SLOTS:
     void commentsComePageByPage()
     {
         // Every character 14 points wide: row 4's 96 characters take seven lines of 215.
-        kit::ScopedTextMeasurer measurer(std::make_shared<kit::FixedAdvanceMeasurer>(14, 20));
         CommentsStage stage;
+        kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(14, 20));
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         QCOMPARE(stage.rows(), 10);

@@ -48,7 +48,7 @@ bool showsBackground(kit::Button *button, const QColor &colour)
 }
 
 struct Picker {
-    test::TempHome home;
+    test::FreshStart fresh;
     test::VirtualTime time;
     kit::Window window{QSize(320, 568)};
     kit::ViewController *root = new kit::ViewController;
@@ -57,8 +57,6 @@ struct Picker {
 
     Picker()
     {
-        kit::CookieStore::reset();
-        UserInfo::resetShared();
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         picker->confirmHandler = [this](int count) { confirmed << count; };
@@ -66,8 +64,6 @@ struct Picker {
         root->view()->addSubview(picker->view());
         picker->view()->show();
     }
-
-    ~Picker() { UserInfo::resetShared(); }
 
     void show(const QString &flowers)
     {

@@ -14,9 +14,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Every UTF-16 unit one point wide: a text of n units is n points on one line.
-kit::ScopedTextMeasurer onePointPerUnit()
+// For the rest of the current context (a test gives itself one).
+void onePointPerUnit()
 {
-    return kit::ScopedTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(1, 20));
+    kit::setTextMeasurer(std::make_shared<kit::FixedAdvanceMeasurer>(1, 20));
 }
 
 QString units(int count)
@@ -77,7 +78,8 @@ private Q_SLOTS:
         QFETCH(QVariantMap, entry);
         QFETCH(double, rowHeight);
         QFETCH(int, lines);
-        const auto measurer = onePointPerUnit();
+        kit::Context context;
+        onePointPerUnit();
         QCOMPARE(CommentTableViewCell::heightForComment(entry), rowHeight);
         QCOMPARE(CommentTableViewCell::remarkLines(CommentTableViewCell::commentText(entry)), lines);
     }
@@ -224,7 +226,8 @@ private Q_SLOTS:
     {
         QFETCH(int, length);
         QFETCH(double, height);
-        const auto measurer = onePointPerUnit();
+        kit::Context context;
+        onePointPerUnit();
         QCOMPARE(RecommendUserCell::titleHeight(units(length)), height);
     }
 

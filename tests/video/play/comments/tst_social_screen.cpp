@@ -157,8 +157,7 @@ private Q_SLOTS:
     void aMissingCountStillOpensThePicker()
     {
         CommentsStage stage;
-        stage.signIn();
-        stage.setFlowers(QString());
+        stage.signInWithoutAFlowerCount();
         QVERIFY(UserInfo::sharedInfo().flower().isNull());
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         screen->sendFlowerButton()->fireTouchUpInside();
