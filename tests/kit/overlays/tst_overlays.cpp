@@ -11,6 +11,7 @@
 #include "kit/overlays/Toast.h"
 #include "kit/screens/ViewController.h"
 #include "kit/screens/Window.h"
+#include "kit/core/Context.h"
 #include "kit/view/TextMetrics.h"
 
 #include <QPushButton>
@@ -230,8 +231,8 @@ private Q_SLOTS:
             mutable int measured = 0;
         };
         auto measurer = std::make_shared<CountingMeasurer>(10, 20);
-        kit::ScopedTextMeasurer scoped(measurer);
         Screen screen;
+        kit::setTextMeasurer(measurer);
         auto *hud = new ProgressHUD(screen.view);
         hud->setLabelText(u"加载中"_s);
         hud->show(false);

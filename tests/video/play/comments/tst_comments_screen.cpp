@@ -77,8 +77,8 @@ private Q_SLOTS:
             mutable QStringList measured;
         };
         auto noting = std::make_shared<NotingMeasurer>(14, 20);
-        kit::ScopedTextMeasurer measurer(noting);
         CommentsStage stage;
+        kit::setTextMeasurer(noting);
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         kit::TableView *table = screen->rootTableView();

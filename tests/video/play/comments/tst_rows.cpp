@@ -2,6 +2,7 @@
 
 #include "kit/core/Bundle.h"
 #include "kit/core/Clock.h"
+#include "kit/core/Context.h"
 #include "kit/view/TextMetrics.h"
 #include "video/api/RelativeTime.h"
 #include "video/play/CommentTableViewCell.h"
@@ -122,7 +123,8 @@ private Q_SLOTS:
             mutable int measured = 0;
         };
         auto counting = std::make_shared<CountingMeasurer>(1, 20);
-        kit::ScopedTextMeasurer measurer(counting);
+        kit::Context context;
+        kit::setTextMeasurer(counting);
         CommentTableViewCell cell(kit::TableViewCell::Style::Default, CommentTableViewCell::reuseIdentifier);
         const QString longer(60, u'练');
         cell.fillWithComment({{u"comment"_s, longer}}, 0, -1);
