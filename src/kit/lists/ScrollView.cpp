@@ -405,25 +405,6 @@ void ScrollView::scrollRectToVisible(const QRectF &rect, bool animated)
     setContentOffset(clampedOffset(target), animated);
 }
 
-bool ScrollView::scrollToTopInWindow(QWidget *window)
-{
-    if (!window)
-        return false;
-    ScrollView *only = nullptr;
-    const auto all = window->findChildren<ScrollView *>();
-    for (ScrollView *scroll : all) {
-        if (!scroll->isVisible() || !scroll->m_scrollsToTop)
-            continue;
-        if (only)
-            return false;
-        only = scroll;
-    }
-    if (!only)
-        return false;
-    only->scrollToTop(true);
-    return true;
-}
-
 bool ScrollView::canScroll(Qt::Orientation orientation) const
 {
     if (!m_scrollEnabled)

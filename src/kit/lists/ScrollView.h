@@ -3,6 +3,7 @@
 #include "kit/core/Clock.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/lists/RefreshControl.h"
+#include "kit/view/StatusBarScrollTarget.h"
 #include "kit/view/Tween.h"
 #include "kit/view/View.h"
 
@@ -33,7 +34,7 @@ public:
 // A wheel session counts as a drag too: it begins with the first wheel step and ends a quarter of
 // a second after the last, so pull-to-refresh and load-more work with a wheel as well.
 // There is no momentum: a drag ends where the mouse let go, then springs back or snaps to a page.
-class ScrollView : public View {
+class ScrollView : public View, public StatusBarScrollTarget {
     Q_OBJECT
 public:
     explicit ScrollView(QWidget *parent = nullptr);
@@ -78,11 +79,11 @@ public:
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
 
-    void scrollToTop(bool animated = true);
+    void scrollToTop(bool animated = true) override;
     void scrollRectToVisible(const QRectF &rect, bool animated);
-    // The status-bar tap of the phone: scrolls to the top the one visible scroll view of the
-    // window that scrollsToTop; does nothing when there are none or several. True when it scrolled.
-    static bool scrollToTopInWindow(QWidget *window);
+    // The status-bar tap of the phone reaches the one visible scroll view of the window that
+    // scrollsToTop (StatusBarScrollTarget::scrollToTopInWindow).
+    bool takesStatusBarTap() const override { return isVisible() && m_scrollsToTop; }
 
     ScrollViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(ScrollViewDelegate *delegate) { m_delegate = delegate; }

@@ -5,7 +5,7 @@
 #include "kit/core/DeviceProfile.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
-#include "kit/lists/ScrollView.h"
+#include "kit/view/StatusBarScrollTarget.h"
 #include "kit/screens/ScreensLog.h"
 #include "kit/view/View.h"
 #include "kit/screens/ViewController.h"
@@ -121,7 +121,7 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent), m_screenSi
     m_overlay = new OverlayLayer(this);
     layoutLayers();
     // The phone's own answer to a status-bar tap, whatever the app does with it.
-    connect(this, &Window::statusBarTapped, this, [this] { ScrollView::scrollToTopInWindow(this); });
+    connect(this, &Window::statusBarTapped, this, [this] { StatusBarScrollTarget::scrollToTopInWindow(this); });
 }
 
 Window::~Window()
