@@ -1,12 +1,12 @@
 #pragma once
 
+#include "exchange/MallExchange.h"
+#include "exchange/MallGrid.h"
 #include "kit/controls/Button.h"
 #include "kit/http/Client.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/text/MarkupLabel.h"
-#include "mall/MallExchange.h"
-#include "mall/MallGrid.h"
 #include "shell/UserNavViewController.h"
 
 #include <QImage>

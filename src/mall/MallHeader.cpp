@@ -1,7 +1,7 @@
 #include "mall/MallHeader.h"
 
+#include "exchange/MallPopupStyle.h"
 #include "kit/view/Fonts.h"
-#include "mall/MallPopupStyle.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
 #include "mall/MallScenes.h"
 
+#include "exchange/KXMallDialogViewController.h"
+#include "exchange/KXMallMessageController.h"
 #include "kit/screens/Storyboard.h"
 #include "mall/ConnectViewController.h"
-#include "mall/KXMallDialogViewController.h"
-#include "mall/KXMallMessageController.h"
 #include "mall/KXMallViewController.h"
 #include "shell/Scenes.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "exchange/MallRules.h"
 #include "kit/core/CalendarSpan.h"
 #include "kit/core/Clock.h"
 #include "kit/core/Guard.h"
@@ -11,7 +12,6 @@
 #include "kit/text/Label.h"
 #include "kit/view/Animation.h"
 #include "kit/view/Fonts.h"
-#include "mall/MallRules.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
 #include "net/SiteReply.h"

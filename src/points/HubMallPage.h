@@ -1,11 +1,11 @@
 #pragma once
 
+#include "exchange/MallExchange.h"
+#include "exchange/MallGrid.h"
 #include "kit/controls/Button.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/text/Label.h"
 #include "kit/view/View.h"
-#include "mall/MallExchange.h"
-#include "mall/MallGrid.h"
 
 #include <QDateTime>
 #include <QList>

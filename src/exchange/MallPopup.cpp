@@ -1,4 +1,4 @@
-#include "mall/MallPopup.h"
+#include "exchange/MallPopup.h"
 
 #include "kit/screens/Window.h"
 #include "kit/view/Animation.h"

@@ -1,8 +1,8 @@
-#include "mall/KXMallMessageController.h"
+#include "exchange/KXMallMessageController.h"
 
+#include "exchange/MallPopupStyle.h"
 #include "kit/core/Value.h"
 #include "kit/view/Fonts.h"
-#include "mall/MallPopupStyle.h"
 
 using namespace Qt::StringLiterals;
 

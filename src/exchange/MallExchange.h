@@ -1,12 +1,12 @@
 #pragma once
 
+#include "exchange/KXMallDialogViewController.h"
+#include "exchange/KXMallMessageController.h"
+#include "exchange/MallRules.h"
 #include "kit/controls/Button.h"
 #include "kit/http/Client.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/screens/ViewController.h"
-#include "mall/KXMallDialogViewController.h"
-#include "mall/KXMallMessageController.h"
-#include "mall/MallRules.h"
 
 #include <QObject>
 #include <QPointer>

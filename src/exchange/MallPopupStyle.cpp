@@ -1,4 +1,4 @@
-#include "mall/MallPopupStyle.h"
+#include "exchange/MallPopupStyle.h"
 
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"

@@ -1,4 +1,4 @@
-#include "mall/MallRules.h"
+#include "exchange/MallRules.h"
 
 #include "kit/core/Value.h"
 #include "kit/http/Error.h"

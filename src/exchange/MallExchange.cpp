@@ -1,4 +1,4 @@
-#include "mall/MallExchange.h"
+#include "exchange/MallExchange.h"
 
 #include "common/KXCommon.h"
 #include "config/Share.h"

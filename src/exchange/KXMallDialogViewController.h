@@ -1,8 +1,8 @@
 #pragma once
 
+#include "exchange/MallPopup.h"
 #include "kit/controls/Button.h"
 #include "kit/text/MarkupLabel.h"
-#include "mall/MallPopup.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,13 +1,13 @@
-#include "mall/MallGrid.h"
+#include "exchange/MallGrid.h"
 
 #include "common/KXCommon.h"
 #include "config/Share.h"
+#include "exchange/MallCell.h"
+#include "exchange/MallRules.h"
 #include "kit/core/Bundle.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Banner.h"
-#include "mall/MallCell.h"
-#include "mall/MallRules.h"
 #include "net/PointsAPI.h"
 #include "net/SiteClient.h"
 

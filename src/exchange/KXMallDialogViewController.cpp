@@ -1,6 +1,6 @@
-#include "mall/KXMallDialogViewController.h"
+#include "exchange/KXMallDialogViewController.h"
 
-#include "mall/MallPopupStyle.h"
+#include "exchange/MallPopupStyle.h"
 
 using namespace Qt::StringLiterals;
 

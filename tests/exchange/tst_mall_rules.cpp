@@ -1,8 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "exchange/MallRules.h"
 #include "kit/core/Value.h"
 #include "kit/text/Markup.h"
-#include "mall/MallRules.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "mall/MallCell.h"
+#include "exchange/MallCell.h"
 
+#include "exchange/MallPopupStyle.h"
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
-#include "mall/MallPopupStyle.h"
 
 using namespace Qt::StringLiterals;
 
