@@ -1,7 +1,6 @@
 #include "mall/MallScenes.h"
 
-#include "exchange/KXMallDialogViewController.h"
-#include "exchange/KXMallMessageController.h"
+#include "exchange/ExchangeScenes.h"
 #include "kit/screens/Storyboard.h"
 #include "mall/ConnectViewController.h"
 #include "mall/KXMallViewController.h"
@@ -10,7 +9,6 @@
 void registerMallScenes()
 {
     kit::Storyboard::registerScene<KXMallViewController>(scenes::KXMallViewController);
-    kit::Storyboard::registerScene<KXMallDialogViewController>(scenes::KXMallDialogViewController);
-    kit::Storyboard::registerScene<KXMallMessageController>(scenes::KXMallMessageController);
+    registerExchangeScenes();
     kit::Storyboard::registerScene<ConnectViewController>(scenes::ConnectViewController);
 }

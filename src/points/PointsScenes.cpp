@@ -1,5 +1,6 @@
 #include "points/PointsScenes.h"
 
+#include "exchange/ExchangeScenes.h"
 #include "kit/screens/Storyboard.h"
 #include "points/AppealViewController.h"
 #include "points/ChuKong_ViewController.h"
@@ -15,4 +16,6 @@ void registerPointsScenes()
     kit::Storyboard::registerScene<JFQ_newViewController>(scenes::JFQ_newViewController);
     kit::Storyboard::registerScene<AppealViewController>(scenes::AppealViewController);
     kit::Storyboard::registerScene<ConvertCoinViewController>(scenes::ConvertCoinViewController);
+    // The hub's mall page runs the exchange.
+    registerExchangeScenes();
 }
