@@ -18,9 +18,9 @@
 #include "user/UserInfo.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
-#include "video/play/CommentBar.h"
+#include "video/comments/CommentBar.h"
+#include "video/comments/FullScreenSubtitleStrip.h"
 #include "video/play/CommentTableViewCell.h"
-#include "video/play/FullScreenSubtitleStrip.h"
 #include "video/player/VideoPlayerView.h"
 
 #include <QEvent>

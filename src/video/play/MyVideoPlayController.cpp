@@ -16,7 +16,7 @@
 #include "video/api/VideoPlayLogic.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
-#include "video/play/CommentBar.h"
+#include "video/comments/CommentBar.h"
 #include "video/play/CommentTableViewCell.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayLog.h"

@@ -15,8 +15,8 @@
 #include "kit/text/TextView.h"
 #include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
-#include "video/play/CommentBar.h"
-#include "video/play/FullScreenSubtitleStrip.h"
+#include "video/comments/CommentBar.h"
+#include "video/comments/FullScreenSubtitleStrip.h"
 #include "video/play/SubtitleInfoFile.h"
 #include "video/player/VideoPlayerKit.h"
 

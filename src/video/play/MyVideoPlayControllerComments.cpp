@@ -18,7 +18,7 @@
 #include "shell/Scenes.h"
 #include "user/UserInfo.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
-#include "video/play/CommentBar.h"
+#include "video/comments/CommentBar.h"
 #include "video/play/PlayLog.h"
 
 using namespace Qt::StringLiterals;

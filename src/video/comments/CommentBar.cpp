@@ -1,4 +1,4 @@
-#include "video/play/CommentBar.h"
+#include "video/comments/CommentBar.h"
 
 #include "kit/core/Value.h"
 #include "kit/text/Keyboard.h"

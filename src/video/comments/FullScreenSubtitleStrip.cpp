@@ -1,4 +1,4 @@
-#include "video/play/FullScreenSubtitleStrip.h"
+#include "video/comments/FullScreenSubtitleStrip.h"
 
 #include "kit/core/DeviceProfile.h"
 #include "kit/view/Fonts.h"
