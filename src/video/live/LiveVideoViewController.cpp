@@ -19,8 +19,8 @@
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
 #include "video/comments/CommentBar.h"
+#include "video/comments/CommentTableViewCell.h"
 #include "video/comments/FullScreenSubtitleStrip.h"
-#include "video/play/CommentTableViewCell.h"
 #include "video/player/VideoPlayerView.h"
 
 #include <QEvent>

@@ -17,7 +17,7 @@
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
 #include "video/comments/CommentBar.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayLog.h"
 #include "video/play/PlayRelatedTab.h"

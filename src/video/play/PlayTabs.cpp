@@ -2,7 +2,7 @@
 #include "kit/core/Value.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/Toast.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 #include "video/play/MyVideoPlayController.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayRelatedTab.h"

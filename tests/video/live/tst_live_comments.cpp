@@ -3,7 +3,7 @@
 #include "support/UiTestInput.h"
 
 #include "kit/text/Keyboard.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 
 using namespace livetest;
 

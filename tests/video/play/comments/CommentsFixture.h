@@ -5,7 +5,7 @@
 #include "kit/lists/TableView.h"
 #include "kit/overlays/Banner.h"
 #include "kit/services/ServiceLog.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 #include "video/play/NavigationBarHiddenSetting.h"
 #include "video/play/RecommendUserCell.h"
 

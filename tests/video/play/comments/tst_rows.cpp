@@ -5,7 +5,7 @@
 #include "kit/core/Context.h"
 #include "kit/view/TextMetrics.h"
 #include "video/api/RelativeTime.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 #include "video/play/RecommendUserCell.h"
 
 #include <QTest>

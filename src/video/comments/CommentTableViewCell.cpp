@@ -1,11 +1,11 @@
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 
 #include "kit/core/Bundle.h"
 #include "kit/core/Value.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
 #include "video/api/RelativeTime.h"
-#include "video/play/PlayLog.h"
+#include "video/comments/CommentsLog.h"
 
 #include <QUrl>
 
@@ -111,7 +111,7 @@ kit::AttributedString CommentTableViewCell::remarkText(const QString &comment, i
             text.addColor(name->first, name->second, repliedNameColor);
     } else {
         if (comment.contains(kReplyWord) && comment.contains(kFullWidthColon))
-            qCInfo(lcPlay) << "a reply's colon comes before its 回复; the comment is drawn black";
+            qCInfo(lcComments) << "a reply's colon comes before its 回复; the comment is drawn black";
         text.setColor(Qt::black);
     }
     return text;
