@@ -7,7 +7,7 @@
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/ListEngine.h"
 #include "kit/lists/TableView.h"
-#include "video/play/CommentTableViewCell.h"
+#include "video/comments/CommentTableViewCell.h"
 
 #include <QAbstractListModel>
 #include <QBuffer>

@@ -7,11 +7,13 @@
 #include "kit/http/Reachability.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/text/AttributedLabel.h"
 #include "kit/text/Label.h"
-#include "kit/text/TextField.h"
 #include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
+#include "video/comments/CommentBar.h"
+#include "video/comments/CommentList.h"
+#include "video/comments/FullScreenSubtitleStrip.h"
+#include "video/comments/PlaybackLoginGate.h"
 #include "video/player/VideoPlayerKit.h"
 
 #include <QPointer>
@@ -20,7 +22,8 @@
 
 // The live screen: the configured live stream (the setting "liveStreamURL") in the player area
 // whatever the row it came from, and below it the comments of the row's video id, with the bar to
-// comment or reply. The id's detail goes into the watch history and is what comments refer to.
+// comment or reply (CommentList and CommentBar, shared with the play screen). The id's detail goes
+// into the watch history and is what comments refer to.
 //
 // Playback starts as the screen loads, before the detail; it stops whenever the screen goes (but
 // for full screen) and starts again when it comes back. A start that comes due while the screen
@@ -45,29 +48,23 @@ public:
     // The detail once it arrived.
     QVariantMap videoInfoDict() const { return m_videoInfoDict; }
     bool hasVideoInfo() const { return m_hasVideoInfo; }
-    // The comments loaded, those posted here on top; the table's rows.
-    QVariantList commentArray() const { return m_commentArray; }
-    int pageComment() const { return m_pageComment; }
-    int currnetInputReplyRow() const { return m_currnetInputReplyRow; }
     bool isWiFiNoGood() const { return m_isWiFiNoGood; }
     VideoPlayerKit *videoPlayerViewController() const { return m_videoPlayerViewController; }
 
     kit::TableView *rootTableView() const { return m_rootTableView; }
     kit::View *topView() const { return m_topView; }
     kit::View *headerView() const { return m_headerView; }
-    kit::View *replyCommentView() const { return m_replyCommentView; }
-    kit::ImageView *replyCommentInputBGImageView() const { return m_replyCommentInputBGImageView; }
-    kit::TextField *replyCommentInputTextField() const { return m_replyCommentInputTextField; }
-    kit::Button *replyCommentSendButton() const { return m_replyCommentSendButton; }
     kit::Button *videoPauseView() const { return m_videoPauseView; }
     kit::ImageView *videoThumbImageView() const { return m_videoThumbImageView; }
-    kit::Label *noCommentTitle() const { return m_noCommentTitle; }
     kit::ProgressHUD *HUD() const { return m_HUD; }
-    kit::View *maskViewForReplyComment() const { return m_maskViewForReplyComment; }
-    QWidget *subViewForFullScreen() const { return m_subViewForFullScreen; }
+    // The parts shared with the play screen (the list and the bar from the view's loading on).
+    CommentList *comments() const { return m_comments; }
+    CommentBar *commentBar() const { return m_commentBar; }
+    PlaybackLoginGate *loginGate() const { return m_loginGate; }
+    FullScreenSubtitleStrip *fullScreenStrip() const { return m_fullScreenStrip; }
 
     void loadRequest();
-    void loadCommentRequest();
+    // The table's load-more: the next comment page.
     void loadDataSourceWithRefreshFlag(bool refresh);
     // The watch history write of the detail.
     void reloadData();
@@ -75,17 +72,11 @@ public:
     // Plays the live stream; the argument (the detail's "flv") is not used.
     void playbackVideo(const QString &url);
     void stopPlaybackVideo();
-    void requestForReplyComment(const QString &text);
     void showRequestError(const kit::http::Error &error);
 
     void goBackNav(kit::Button *sender) override;
     void toPushNav(kit::Button *sender) override;
-    void replyCommentSendButtonAction(kit::Button *sender);
-    bool textFieldShouldReturn(kit::TextField *textField);
-    void maskViewTapAction();
     void videoPauseViewTapAction(kit::Button *sender);
-    void showCommentUserList(kit::Button *sender);
-    bool attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url);
     void checkNetWork(kit::Reachability::Status status);
 
     void trackEvent(const QString &event, const QString &videoID, const QString &title) override;
@@ -111,52 +102,31 @@ protected:
 private:
     void layoutScreen();
     void detailArrived(const QVariant &reply);
-    void commentPageArrived(const QVariant &reply);
-    void commentPageFailed();
-    void commentPosted(const QVariant &reply, bool isReply);
-    void toPlainComment();
-    void toReplyTo(int row);
-    void resumeIfWasPlaying();
-    void observeKeyboard();
-    void keyboardMoves(const kit::Notification &notification, bool showing, bool hiding);
     void videoPlayViewHideCotroller(const kit::Notification &notification);
     void videoPlayViewShowCotroller(const kit::Notification &notification);
-    void moveFullScreenStrip(double fromBottom, bool statusBarHidden);
 
     QString m_videoID;
     QVariantMap m_videoInfoDict;
     bool m_hasVideoInfo = false;
-    QVariantList m_commentArray;
-    int m_pageComment = 1;
-    int m_currnetInputReplyRow = -1;
     bool m_isWiFiNoGood = false;
     bool m_isPlayingBeforeDisapear = false;
     bool m_isPlayingFullScreenBack = false;
     bool m_isPlayViewFullScreen = false;
-    bool m_isPlayingBefore = false;
     // Between viewWillDisappear and the next viewWillAppear: no playback may start.
     bool m_isQuit = false;
-    // The keyboard's top edge in the view while it is up; -1 while it is down.
-    double m_keyboardTop = -1;
 
     QPointer<VideoPlayerKit> m_videoPlayerViewController;
-    QPointer<kit::View> m_maskViewForReplyComment;
-    QPointer<kit::View> m_subViewForFullScreen;
-    QPointer<kit::Label> m_subLabelForFullScreen;
-    QString m_subText;
+    PlaybackLoginGate *m_loginGate = nullptr;
+    FullScreenSubtitleStrip *m_fullScreenStrip = nullptr;
+    QPointer<CommentList> m_comments;
+    QPointer<CommentBar> m_commentBar;
     QPointer<kit::ProgressHUD> m_HUD;
 
     QPointer<kit::TableView> m_rootTableView;
     QPointer<kit::View> m_topView;
     QPointer<kit::View> m_headerView;
-    QPointer<kit::View> m_replyCommentView;
-    QPointer<kit::ImageView> m_replyCommentInputBGImageView;
-    QPointer<kit::TextField> m_replyCommentInputTextField;
-    QPointer<kit::Button> m_replyCommentSendButton;
     QPointer<kit::Button> m_videoPauseView;
     QPointer<kit::ImageView> m_videoThumbImageView;
-    QPointer<kit::Label> m_noCommentTitle;
 
-    kit::http::RequestHandle m_commentRequest;
     kit::ObserverToken m_reachabilityObserver;
 };

@@ -8,7 +8,6 @@
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/Window.h"
-#include "kit/text/Keyboard.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
 #include "shell/NetworkNotice.h"
@@ -16,7 +15,6 @@
 #include "video/api/VideoPlayLogic.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/api/WatchHistory.h"
-#include "video/comments/CommentBar.h"
 #include "video/comments/CommentTableViewCell.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayLog.h"
@@ -87,6 +85,8 @@ MyVideoPlayController::MyVideoPlayController(QObject *parent)
       m_relatedTab(std::make_unique<PlayRelatedTab>(this))
 {
     m_subtitles = new SubtitleMatchQueue([this](const SubtitleMatch &match) { applySubtitleMatch(match); }, this);
+    m_loginGate = new PlaybackLoginGate(this, [this] { return m_videoPlayerViewController.data(); });
+    m_fullScreenStrip = new FullScreenSubtitleStrip(this);
 }
 
 MyVideoPlayController::~MyVideoPlayController()
@@ -101,8 +101,6 @@ MyVideoPlayController::~MyVideoPlayController()
     // Taken out of the view for the table, which owns it once it asked for it.
     if (m_headerView && !m_headerView->parentWidget())
         delete m_headerView;
-    if (m_maskViewForReplyComment && !m_maskViewForReplyComment->parentWidget())
-        delete m_maskViewForReplyComment;
 }
 
 // The scene: the player area on top, the table below it and the comment bar at the bottom.
@@ -144,7 +142,14 @@ void MyVideoPlayController::loadView()
 
     buildHeader();
     root->addSubview(m_headerView);
-    buildReplyBar(width, bounds.height());
+    m_comments = new CommentList(this, m_rootTableView,
+                                 {.retryFailedPages = true, .emptyFirstPageKeepsPosted = false, .noteOffset = 100});
+    m_commentBar = new CommentBar(
+        this, m_comments, m_loginGate,
+        [this]() -> std::optional<QVariantMap> {
+            return m_hasVideoInfo ? std::optional<QVariantMap>(m_videoInfoDict) : std::nullopt;
+        },
+        {.sendsAnalytics = true});
     root->installEventFilter(this);
 }
 
@@ -215,15 +220,6 @@ void MyVideoPlayController::buildHeaderButtons()
     }
 }
 
-void MyVideoPlayController::buildReplyBar(double width, double height)
-{
-    const CommentBar bar = CommentBar::make(view(), width, height);
-    m_replyCommentView = bar.view;
-    m_replyCommentInputBGImageView = bar.inputBackground;
-    m_replyCommentInputTextField = bar.input;
-    m_replyCommentSendButton = bar.sendButton;
-}
-
 bool MyVideoPlayController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view() && event->type() == QEvent::Resize)
@@ -231,7 +227,7 @@ bool MyVideoPlayController::eventFilter(QObject *watched, QEvent *event)
     return UserNavViewController::eventFilter(watched, event);
 }
 
-// The table and the bar follow the screen's height.
+// The table follows the screen's height (the bar places itself).
 void MyVideoPlayController::layoutScreen()
 {
     if (!m_rootTableView)
@@ -240,11 +236,7 @@ void MyVideoPlayController::layoutScreen()
     const double top = playerFrame().height();
     m_topView->setFrame(QRectF(0, 0, bounds.width(), top));
     m_rootTableView->setFrame(QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top - kReplyBarHeight)));
-    m_replyCommentView->setFrame(QRectF(0, bounds.height() - kReplyBarHeight, bounds.width(), kReplyBarHeight));
-    if (m_noCommentTitle) {
-        const QPointF centre = m_rootTableView->bounds().center();
-        m_noCommentTitle->setFrame(QRectF(centre.x() - 75, centre.y() - 10.5 + 100, 150, 21));
-    }
+    m_comments->layoutNote();
 }
 
 void MyVideoPlayController::viewDidLoad()
@@ -262,23 +254,11 @@ void MyVideoPlayController::viewDidLoad()
     m_rootTableView->setSeparatorStyle(kit::TableView::SeparatorStyle::None);
     m_rootTableView->setDataSource(this);
     m_rootTableView->setDelegate(this);
-    m_commentArray.clear();
     m_moreRelatedArray.clear();
-    m_rootTableViewArray = &m_commentArray;
     m_selectBtn = qobject_cast<kit::Button *>(m_headerView->viewWithTag(commentsTabTag));
-    m_currnetInputReplyRow = -1;
+    m_comments->setHUD(m_HUD);
+    m_comments->setVideoID(m_videoID);
 
-    m_noCommentTitle = new kit::Label;
-    m_noCommentTitle->setText(u"没有相关评论"_s);
-    m_noCommentTitle->setTextColor(QColor(166, 168, 168));
-    m_noCommentTitle->setFont(kit::font(u"Helvetica-Bold"_s, 23));
-    m_noCommentTitle->setTextAlignment(Qt::AlignHCenter);
-    m_noCommentTitle->setHidden(true);
-    m_rootTableView->addSubview(m_noCommentTitle);
-
-    m_replyCommentInputBGImageView->setBorder(0.7, QColor(0xD3, 0xD3, 0xD3));
-    m_replyCommentInputTextField->setShouldReturn([this](kit::TextField *field) { return textFieldShouldReturn(field); });
-    m_replyCommentSendButton->addTarget(this, &MyVideoPlayController::replyCommentSendButtonAction);
     m_videoPauseView->addTarget(this, &MyVideoPlayController::videoPauseViewTapAction);
     m_userBtn->addTarget(this, &MyVideoPlayController::showUserList);
     m_sendFlowerButton->addTarget(this, &MyVideoPlayController::sendFlowerButtonAction);
@@ -291,7 +271,7 @@ void MyVideoPlayController::viewDidLoad()
     connect(loadMore, &kit::LoadMoreControl::triggered, this, [this] { loadDataSourceWithRefreshFlag(false); });
     layoutScreen();
 
-    m_pageComment = 1;
+    m_comments->setPageComment(1);
     loadRequest();
 
     kit::NotificationCenter::defaultCenter().addObserver(this, kit::Reachability::changedNotification,
@@ -305,7 +285,7 @@ void MyVideoPlayController::viewWillAppear(bool animated)
     if (!m_videoTitleString.isEmpty())
         setnavLeftTitleLabel(m_videoTitleString);
     m_isQUIT = false;
-    observeKeyboard();
+    m_commentBar->observeKeyboard();
     if (m_isPlayingBeforeDisapear) {
         if (m_isPlayingFullScreenBack)
             m_isPlayingFullScreenBack = false; // back from full screen: it plays on
@@ -482,11 +462,11 @@ void MyVideoPlayController::loadSubtitlesAndLists()
     getVideoSubtitles();
     sendVideoPlaybackInfo();
     // A fill shows the comments tab, also when the related one was picked while the detail loaded.
-    if (!m_isCommentTableViewShow)
+    if (!m_comments->isShown())
         selectCommentsTab();
     m_relatedTab->load();
     m_commentsTab->load();
-    m_isCommentTableViewShow = true;
+    m_comments->setShown(true);
 }
 
 // Playback.
@@ -523,12 +503,8 @@ void MyVideoPlayController::playbackVideo(const QString &urlString)
                            [this](const kit::Notification &note) { videoPlayViewShowCotroller(note); });
     }
     m_subTitleView->setHidden(true);
-    if (m_subViewForFullScreen)
-        m_subViewForFullScreen->setHidden(true);
     m_subTitleLabel->setText(QString());
-    if (m_subLabelForFullScreen)
-        m_subLabelForFullScreen->setText(QString());
-    m_subText.clear();
+    m_fullScreenStrip->clear();
     m_subtitles->invalidate();
 
     VideoPlayerKit *kit = m_videoPlayerViewController;
@@ -573,22 +549,6 @@ void MyVideoPlayController::videoPauseViewTapAction(kit::Button *sender)
         kit::Toast::show(view(), kWiFiLeftNote, 3.0, kit::Toast::Position::Center);
 }
 
-void MyVideoPlayController::pausePlaybackForLogin()
-{
-    m_isPlayingBefore = m_videoPlayerViewController && m_videoPlayerViewController->isPlaying();
-    if (m_isPlayingBefore)
-        m_videoPlayerViewController->playPauseHandler();
-}
-
-void MyVideoPlayController::resumePlaybackAfterLogin()
-{
-    if (!m_isPlayingBefore)
-        return;
-    m_isPlayingBefore = false;
-    if (m_videoPlayerViewController && !m_videoPlayerViewController->isPlaying())
-        m_videoPlayerViewController->playPauseHandler();
-}
-
 // Answers to the kit.
 
 void MyVideoPlayController::trackEvent(const QString &event, const QString &videoID, const QString &title)
@@ -601,8 +561,7 @@ void MyVideoPlayController::trackEvent(const QString &event, const QString &vide
     } else if (event == u"Video Complete"_s) {
         m_subtitles->endOfVideo();
         m_subTitleView->setHidden(true);
-        if (m_subViewForFullScreen)
-            m_subViewForFullScreen->setHidden(true);
+        m_fullScreenStrip->hide();
     }
 }
 
@@ -642,31 +601,38 @@ void MyVideoPlayController::setFullScreenToggled(bool toggled)
 
 PlayTableTab *MyVideoPlayController::shownTab() const
 {
-    return m_isCommentTableViewShow ? m_commentsTab.get() : m_relatedTab.get();
+    return m_comments->isShown() ? m_commentsTab.get() : m_relatedTab.get();
+}
+
+double MyVideoPlayController::emptyListRowHeight() const
+{
+    if (!m_rootTableView)
+        return kMinimumEmptyRowHeight;
+    return std::max(m_rootTableView->bounds().height() - m_rootTableView->rectForHeaderInSection(0).bottom(),
+                    kMinimumEmptyRowHeight);
+}
+
+const QVariantList &MyVideoPlayController::rootTableViewArray() const
+{
+    return m_comments->isShown() ? m_comments->commentArray() : m_moreRelatedArray;
 }
 
 void MyVideoPlayController::changeTableView(kit::Button *sender)
 {
-    m_pageComment = 1;
-    m_replyCommentSendButton->setTitle(u"评论"_s);
-    m_replyCommentInputTextField->setPlaceholder(u"评论"_s);
-    kit::endEditing(view());
-    m_currnetInputReplyRow = -1;
-    m_rootTableView->reloadData();
-    m_noCommentTitle->setHidden(true);
+    m_comments->setPageComment(1);
+    m_comments->endReplyMode();
+    m_comments->noCommentTitle()->setHidden(true);
     if (!sender || sender == m_selectBtn)
         return;
     m_selectBtn = sender;
     if (sender->tag() == relatedTabTag) {
-        m_isCommentTableViewShow = false;
-        m_replyCommentView->setHidden(true);
+        m_comments->setShown(false);
+        m_commentBar->replyCommentView()->setHidden(true);
         m_headerViewBg->setImageNamed(u"video_playback_tag_2"_s);
-        m_rootTableViewArray = &m_moreRelatedArray;
     } else if (sender->tag() == commentsTabTag) {
-        m_isCommentTableViewShow = true;
-        m_replyCommentView->setHidden(false);
+        m_comments->setShown(true);
+        m_commentBar->replyCommentView()->setHidden(false);
         m_headerViewBg->setImageNamed(u"video_playback_tag_1"_s);
-        m_rootTableViewArray = &m_commentArray;
     }
     m_rootTableView->reloadData();
 }
@@ -679,7 +645,7 @@ void MyVideoPlayController::loadDataSourceWithRefreshFlag(bool refresh)
 
 int MyVideoPlayController::numberOfRowsInSection(kit::TableView *, int)
 {
-    return int(m_rootTableViewArray->size());
+    return int(rootTableViewArray().size());
 }
 
 kit::TableViewCell *MyVideoPlayController::cellForRowAtIndexPath(kit::TableView *tableView,

@@ -9,14 +9,15 @@
 #include "kit/http/Reachability.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/text/AttributedLabel.h"
 #include "kit/text/Label.h"
-#include "kit/text/TextField.h"
 #include "kit/text/TextView.h"
 #include "shell/Scenes.h"
 #include "shell/UserNavViewController.h"
+#include "video/api/RetryBackoff.h"
 #include "video/comments/CommentBar.h"
+#include "video/comments/CommentList.h"
 #include "video/comments/FullScreenSubtitleStrip.h"
+#include "video/comments/PlaybackLoginGate.h"
 #include "video/play/SubtitleInfoFile.h"
 #include "video/player/VideoPlayerKit.h"
 
@@ -26,10 +27,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace kit {
-class Storyboard;
-}
 
 class PlayTableTab;
 class SendFlowerAlertViewController;
@@ -50,8 +47,8 @@ struct SubtitleMatch;
 // from the start when it comes back. A detail that arrives while another screen covers this one
 // fills it when it comes back. Every delayed step does nothing once the screen is gone.
 //
-// The comments tab pages through the video's comments; the bar below posts a comment, or a reply
-// once a comment's text was tapped, behind the login. The header's buttons send flowers through
+// The comments tab pages through the video's comments and the bar below posts a comment or a reply
+// (CommentList and CommentBar, shared with the live screen). The header's buttons send flowers through
 // the picker and follow the uploader (both behind the login), report the video and open the
 // uploader's card page; a comment's avatar opens its author's. The related tab lists related
 // videos; a tap plays one in this same screen. A failed page or related list is asked for again
@@ -66,10 +63,8 @@ public:
     static constexpr double kHeaderHeight = 140;
     static constexpr double kReplyBarHeight = CommentBar::height;
     static constexpr double kSubTitleViewHeight = 30;
-    // The full-screen strip's height, and how far above the bottom the control bar keeps a strip.
-    static constexpr double kFullScreenStripHeight = FullScreenSubtitleStrip::height;
+    // How far above the player area's bottom the control bar keeps the strip below the video.
     static constexpr double kControlBarClearance = 35;
-    static constexpr double kFullScreenControlBarHeight = FullScreenSubtitleStrip::controlBarHeight;
     static constexpr double kStripAnimationDuration = 0.3;
     static constexpr double kRelayoutDelay = 0.33;
     static constexpr double kCloseDelay = 1.0;
@@ -77,8 +72,8 @@ public:
     static constexpr int relatedTabTag = 1552;
     static constexpr double kMinimumEmptyRowHeight = 48;
     // How often a failed comment page or related list is asked for again, and the first wait.
-    static constexpr int kMaxListRetries = 3;
-    static constexpr double kFirstRetryDelay = 1.0;
+    static constexpr int kMaxListRetries = RetryBackoff::kMaxRetries;
+    static constexpr double kFirstRetryDelay = RetryBackoff::kFirstDelay;
 
     explicit MyVideoPlayController(QObject *parent = nullptr);
     ~MyVideoPlayController() override;
@@ -96,8 +91,6 @@ public:
     // The badge of a "userType": 1, 2, 3; empty for any other.
     static QString badgeImageName(qint64 userType);
     static bool isWebURL(const QUrl &url);
-    // The card page of a user on the mobile host; empty when the id is not digits.
-    static QString userCardURL(const QVariant &bid);
     // The flowers a successful send adds to the video: "data"."useNum", doubled when "isTfans"
     // reads 1, doubled again for the games 52350 and 853.
     static qint64 flowerIncrement(const QVariant &reply, const QVariant &gameid);
@@ -109,32 +102,20 @@ public:
     bool hasVideoInfo() const { return m_hasVideoInfo; }
     QVariant gameID() const { return m_gameID; }
     QString videoTitleString() const { return m_videoTitleString; }
-    QVariantList &commentArray() { return m_commentArray; }
     QVariantList &moreRelatedArray() { return m_moreRelatedArray; }
-    // The list the table shows: commentArray or moreRelatedArray itself.
-    QVariantList &rootTableViewArray() { return *m_rootTableViewArray; }
-    void setRootTableViewArray(QVariantList &list) { m_rootTableViewArray = &list; }
-    int pageComment() const { return m_pageComment; }
-    void setPageComment(int page) { m_pageComment = page; }
-    bool isCommentTableViewShow() const { return m_isCommentTableViewShow; }
+    // The list the table shows: the comments' commentArray or moreRelatedArray itself.
+    const QVariantList &rootTableViewArray() const;
+    // The comments tab is shown (the comments know it; true until the view has loaded).
+    bool isCommentTableViewShow() const { return !m_comments || m_comments->isShown(); }
     kit::Button *selectBtn() const { return m_selectBtn; }
-    int currnetInputReplyRow() const { return m_currnetInputReplyRow; }
-    void setCurrnetInputReplyRow(int row) { m_currnetInputReplyRow = row; }
     bool isQUIT() const { return m_isQUIT; }
     bool isPlayingBeforeDisapear() const { return m_isPlayingBeforeDisapear; }
     bool isPlayingFullScreenBack() const { return m_isPlayingFullScreenBack; }
     bool isPlayViewFullScreen() const { return m_isPlayViewFullScreen; }
     bool isHUDhidden() const { return m_isHUDhidden; }
     bool isWiFiNoGood() const { return m_isWiFiNoGood; }
-    bool isPlayingBefore() const { return m_isPlayingBefore; }
-    int lastInputReplyRow() const { return m_lastInputReplyRow; }
-    QString lastInputString() const { return m_lastInputString; }
-    // A comment or reply is on its way.
-    bool isPostingComment() const { return m_isPostingComment; }
-    // A comment page is on its way or due again.
-    bool isLoadingComments() const;
     // A failed comment page or related list waits to be asked again.
-    bool isWaitingToRetry() const { return m_commentRetry.isActive() || m_relatedRetry.isActive(); }
+    bool isWaitingToRetry() const { return m_comments->isWaitingToRetry() || m_relatedRetry.isWaiting(); }
     SendFlowerAlertViewController *alertViewController() const;
     // The flower and fans counts the header shows.
     qint64 videoLocalFlower() const { return m_videoLocalFlower; }
@@ -144,6 +125,12 @@ public:
     VideoPlayerKit *videoPlayerViewController() const { return m_videoPlayerViewController; }
     PlayTableTab *commentsTab() const { return m_commentsTab.get(); }
     PlayTableTab *relatedTab() const { return m_relatedTab.get(); }
+    // The parts shared with the live screen (null until the view has loaded, but for the gate and
+    // the strip).
+    CommentList *comments() const { return m_comments; }
+    CommentBar *commentBar() const { return m_commentBar; }
+    PlaybackLoginGate *loginGate() const { return m_loginGate; }
+    FullScreenSubtitleStrip *fullScreenStrip() const { return m_fullScreenStrip; }
 
     // Views (null until the view has loaded).
     kit::TableView *rootTableView() const { return m_rootTableView; }
@@ -161,12 +148,6 @@ public:
     kit::Label *fansCountLabel() const { return m_fansCountLabel; }
     kit::Button *videoPauseView() const { return m_videoPauseView; }
     kit::ImageView *videoThumbImageView() const { return m_videoThumbImageView; }
-    kit::View *replyCommentView() const { return m_replyCommentView; }
-    kit::ImageView *replyCommentInputBGImageView() const { return m_replyCommentInputBGImageView; }
-    kit::TextField *replyCommentInputTextField() const { return m_replyCommentInputTextField; }
-    kit::Button *replyCommentSendButton() const { return m_replyCommentSendButton; }
-    kit::Label *noCommentTitle() const { return m_noCommentTitle; }
-    kit::View *maskViewForReplyComment() const { return m_maskViewForReplyComment; }
     kit::Button *sendFlowerButton() const { return m_sendFlowerButton; }
     kit::Button *addFansButton() const { return m_addFansButton; }
     kit::Button *reportButton() const { return m_reportButton; }
@@ -183,11 +164,6 @@ public:
     void showRequestError(const kit::http::Error &error);
     void refreshClickFlowerFansFrame();
     void videoPauseViewTapAction(kit::Button *sender);
-    // Around a login gate that a tab opens: pausePlaybackForLogin notes whether the kit plays and
-    // pauses it; resumePlaybackAfterLogin plays the kit there is then, if any, when it was playing
-    // and does not play now (the gate may have stopped it, or a new kit may be starting).
-    void pausePlaybackForLogin();
-    void resumePlaybackAfterLogin();
 
     // Reachability.
     void changeNetwork(const kit::Notification &notification);
@@ -196,22 +172,6 @@ public:
     // Tabs and the bar.
     void changeTableView(kit::Button *sender);
     void loadDataSourceWithRefreshFlag(bool refresh);
-
-    // Comments and replies.
-    void loadCommentRequest();
-    void replyCommentSendButtonAction(kit::Button *sender);
-    bool textFieldShouldReturn(kit::TextField *textField);
-    void requestForReplyComment(const QString &text);
-    // A tap on a comment's text starts a reply to it, or ends the reply when it is the one being
-    // answered. Never follows the link.
-    bool attributedLabelShouldFollowLink(kit::AttributedLabel *label, const QUrl &url);
-    void showCommentUserList(kit::Button *sender);
-    void inputKeyboardWillShow(const kit::Notification &notification);
-    void inputKeyboardWillChangeFrame(const kit::Notification &notification);
-    void inputKeyboardWillHide(const kit::Notification &notification);
-    void maskViewTapAction();
-    // Back to a plain comment: the bar says "评论", the keyboard goes, the table is drawn again.
-    void endReplyMode();
 
     // Flowers, follow, report, the uploader's card, related videos.
     void sendFlowerButtonAction(kit::Button *sender);
@@ -236,11 +196,8 @@ public:
     void clearSubtitle();
     void videoPlayViewHideCotroller(const kit::Notification &notification);
     void videoPlayViewShowCotroller(const kit::Notification &notification);
-    QString subText() const { return m_subText; }
     // The parsed subtitles as matched now; null before and while they load, and for none.
     const SubtitleList *xmlSubArray() const;
-    QWidget *subViewForFullScreen() const { return m_subViewForFullScreen; }
-    kit::Label *subLabelForFullScreen() const { return m_subLabelForFullScreen; }
     // Tests: returns once every clock report so far has been matched; run the main queue next.
     void waitForSubtitleMatches();
 
@@ -269,61 +226,46 @@ protected:
 
 private:
     void buildHeader();
-    void buildReplyBar(double width, double height);
     void layoutScreen();
     void detailArrived(const QVariant &reply);
     void fillHeader();
     void applyUserType(qint64 userType);
     void applySubtitleMatch(const SubtitleMatch &match);
     void loadSubtitlesAndLists();
-    void moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden);
+    void moveSubTitleView(double y);
     PlayTableTab *shownTab() const;
     void buildHeaderButtons();
     void selectCommentsTab();
-    void requestCommentPage();
-    void commentPageArrived(int page, const QVariant &reply);
-    void commentPosted(const QVariant &reply, bool isReply, const QString &videoID);
-    void openCardPage(const QString &urlString, const QString &title);
-    void moveReplyBar(const kit::Notification &notification);
-    void observeKeyboard();
-    void presentLoginAround(const kit::Storyboard &storyboard, std::function<void()> action);
     void requestRelated();
     void flowersArrived(const QVariant &reply, int count, const QString &flowerBefore);
     void showCount(kit::Label *label, const QString &name, qint64 count);
-    bool scheduleRetry(int &attempts, kit::TimerHandle &timer, std::function<void()> again);
 
     QString m_videoID;
     QVariantMap m_videoInfoDict;
     bool m_hasVideoInfo = false;
     QVariant m_gameID;
     QString m_videoTitleString;
-    QVariantList m_commentArray;
     QVariantList m_moreRelatedArray;
-    QVariantList *m_rootTableViewArray = &m_commentArray;
-    int m_pageComment = 1;
-    bool m_isCommentTableViewShow = true;
     QPointer<kit::Button> m_selectBtn;
-    int m_currnetInputReplyRow = -1;
     bool m_isQUIT = false;
     // A detail arrived while the screen was away; it fills the screen when the screen comes back.
     bool m_fillOnReturn = false;
     bool m_isPlayingBeforeDisapear = false;
     bool m_isPlayingFullScreenBack = false;
     bool m_isPlayViewFullScreen = false;
-    bool m_isPlayingBefore = false;
-    int m_lastInputReplyRow = -1;
-    QString m_lastInputString;
-    bool m_isPostingComment = false;
     bool m_isHUDhidden = true;
     bool m_isWiFiNoGood = false;
     qint64 m_videoLocalFlower = 0;
     qint64 m_userLocalFans = 0;
-    QString m_subText;
 
     std::unique_ptr<PlayTableTab> m_commentsTab;
     std::unique_ptr<PlayTableTab> m_relatedTab;
     QPointer<VideoPlayerKit> m_videoPlayerViewController;
     SubtitleMatchQueue *m_subtitles = nullptr;
+    PlaybackLoginGate *m_loginGate = nullptr;
+    FullScreenSubtitleStrip *m_fullScreenStrip = nullptr;
+    QPointer<CommentList> m_comments;
+    QPointer<CommentBar> m_commentBar;
 
     QPointer<kit::TableView> m_rootTableView;
     QPointer<kit::View> m_topView;
@@ -340,29 +282,16 @@ private:
     QPointer<kit::Label> m_fansCountLabel;
     QPointer<kit::Button> m_videoPauseView;
     QPointer<kit::ImageView> m_videoThumbImageView;
-    QPointer<kit::View> m_replyCommentView;
-    QPointer<kit::ImageView> m_replyCommentInputBGImageView;
-    QPointer<kit::TextField> m_replyCommentInputTextField;
-    QPointer<kit::Button> m_replyCommentSendButton;
-    QPointer<kit::Label> m_noCommentTitle;
-    QPointer<kit::View> m_maskViewForReplyComment;
     QPointer<kit::Button> m_sendFlowerButton;
     QPointer<kit::Button> m_addFansButton;
     QPointer<kit::Button> m_reportButton;
     QPointer<SendFlowerAlertViewController> m_alertViewController;
     QPointer<kit::ProgressHUD> m_HUD;
-    QPointer<kit::View> m_subViewForFullScreen;
-    QPointer<kit::Label> m_subLabelForFullScreen;
 
     kit::http::RequestHandle m_detailRequest;
     kit::http::RequestHandle m_subtitleRequest;
-    kit::http::RequestHandle m_commentRequest;
     kit::http::RequestHandle m_relatedRequest;
-    kit::http::RequestHandle m_postRequest;
-    kit::TimerHandle m_commentRetry;
-    kit::TimerHandle m_relatedRetry;
-    int m_commentRetries = 0;
-    int m_relatedRetries = 0;
+    RetryBackoff m_relatedRetry;
     kit::TimerHandle m_close;
     kit::TimerHandle m_relayout;
 };

@@ -4,7 +4,6 @@
 #include "common/KXCommon.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Value.h"
-#include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/Toast.h"
 #include "kit/screens/NavigationController.h"
@@ -18,6 +17,7 @@
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/NavigationBarHiddenSetting.h"
 #include "video/play/PlayLog.h"
+#include "video/comments/UserCard.h"
 #include "video/play/SendFlowerAlertViewController.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ void MyVideoPlayController::sendFlowerButtonAction(kit::Button *sender)
         return;
     }
     NavigationBarHiddenSetting::sharedHiddenSetting().setBarHidden(true);
-    presentLoginAround(kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone)),
+    m_loginGate->present(kit::Storyboard::named(QString::fromLatin1(kit::Storyboard::kPhone)),
                        [this] { showSendFlowerAlertView(); });
 }
 
@@ -154,7 +154,7 @@ void MyVideoPlayController::GOaddFans(kit::Button *sender)
         requestForFansTA();
         return;
     }
-    presentLoginAround(kit::Storyboard::main(), [this] { requestForFansTA(); });
+    m_loginGate->present(kit::Storyboard::main(), [this] { requestForFansTA(); });
 }
 
 void MyVideoPlayController::requestForFansTA()
@@ -211,14 +211,14 @@ void MyVideoPlayController::showUserList(kit::Button *sender)
     Q_UNUSED(sender)
     if (!m_hasVideoInfo)
         return;
-    openCardPage(userCardURL(m_videoInfoDict.value(u"bid"_s)), kit::stringValue(m_videoInfoDict.value(u"nickname"_s)));
+    UserCard::open(this, m_videoInfoDict.value(u"bid"_s), kit::stringValue(m_videoInfoDict.value(u"nickname"_s)));
 }
 
 // Related videos.
 
 void MyVideoPlayController::loadMoreRelateVideo()
 {
-    m_relatedRetries = 0;
+    m_relatedRetry.reset();
     requestRelated();
 }
 
@@ -229,7 +229,7 @@ void MyVideoPlayController::requestRelated()
     m_relatedRequest = VideoPlayerViewRequestModel::requestMoreRelatedVideoWithVideoId(
         this, m_videoID, m_gameID,
         [this](const QVariant &reply) {
-            m_relatedRetries = 0;
+            m_relatedRetry.reset();
             m_HUD->hide(true);
             const QVariantList videos = kit::listValue(kit::valueAt(reply, u"video"_s));
             if (videos.isEmpty()) {
@@ -238,16 +238,14 @@ void MyVideoPlayController::requestRelated()
             }
             m_moreRelatedArray = videos;
             kit::mainAsync(this, [this] {
-                if (m_isCommentTableViewShow)
-                    return;
-                m_rootTableViewArray = &m_moreRelatedArray;
-                m_rootTableView->reloadData();
+                if (!m_comments->isShown())
+                    m_rootTableView->reloadData();
             });
         },
         [this](const kit::http::Error &) {
             m_HUD->hide(true);
             kit::Toast::show(view(), u"加载失败"_s, 2.0, kit::Toast::Position::Bottom);
-            scheduleRetry(m_relatedRetries, m_relatedRetry, [this] { requestRelated(); });
+            m_relatedRetry.schedule(this, [this] { requestRelated(); });
         });
 }
 
@@ -259,10 +257,11 @@ void MyVideoPlayController::openRelatedVideo(int row)
     if (!VideoPlayerViewRequestModel::isDigitsId(id))
         return;
     stopPlaybackVideo();
-    m_replyCommentView->setHidden(false);
+    m_commentBar->replyCommentView()->setHidden(false);
     m_rootTableView->setContentOffset(QPointF(0, 0), true);
     m_videoID = kit::describe(id);
-    m_pageComment = 1;
+    m_comments->setVideoID(m_videoID);
+    m_comments->setPageComment(1);
     kit::globalAsync([load = kit::guard(this, [this] { loadRequest(); })] { kit::mainAsync(load); });
     selectCommentsTab();
 }
@@ -271,17 +270,10 @@ void MyVideoPlayController::openRelatedVideo(int row)
 // the last video's comments nor the related rows stand under it meanwhile.
 void MyVideoPlayController::selectCommentsTab()
 {
-    m_commentRequest.cancel();
-    m_commentRetry.cancel();
-    if (kit::LoadMoreControl *control = m_rootTableView->loadMoreControl())
-        control->stopAnimating();
     if (auto *comments = qobject_cast<kit::Button *>(m_headerView->viewWithTag(commentsTabTag)))
         m_selectBtn = comments;
     m_headerViewBg->setImageNamed(u"video_playback_tag_1"_s);
-    m_replyCommentView->setHidden(false);
-    m_isCommentTableViewShow = true;
-    m_commentArray.clear();
-    m_rootTableViewArray = &m_commentArray;
-    m_noCommentTitle->setHidden(true);
-    endReplyMode();
+    m_commentBar->replyCommentView()->setHidden(false);
+    m_comments->setShown(true);
+    m_comments->clear();
 }

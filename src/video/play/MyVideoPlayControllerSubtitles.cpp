@@ -1,10 +1,8 @@
 // The play screen's subtitles, their strips and the play statistics.
 #include "video/play/MyVideoPlayController.h"
 
-#include "kit/core/DeviceProfile.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Toast.h"
-#include "kit/screens/Window.h"
 #include "kit/view/Animation.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
 #include "video/play/SubtitleMatcher.h"
@@ -58,62 +56,41 @@ void MyVideoPlayController::applySubtitleMatch(const SubtitleMatch &match)
 
 void MyVideoPlayController::showSubtitle(const QString &text)
 {
-    m_subText = text;
-    if (m_subLabelForFullScreen)
-        m_subLabelForFullScreen->setText(text);
-    if (m_subViewForFullScreen)
-        m_subViewForFullScreen->setHidden(false);
+    m_fullScreenStrip->show(text);
     m_subTitleLabel->setText(text);
     m_subTitleView->setHidden(false);
 }
 
 void MyVideoPlayController::clearSubtitle()
 {
-    m_subText = QString();
-    if (m_subLabelForFullScreen)
-        m_subLabelForFullScreen->setText(QString());
+    m_fullScreenStrip->clear();
     m_subTitleLabel->setText(QString());
-    if (m_subViewForFullScreen)
-        m_subViewForFullScreen->setHidden(true);
     m_subTitleView->setHidden(true);
 }
 
-// Made on the first call; the full-screen screen takes it into its view, and it goes with that
-// screen, so a later kit gets a new one.
 QWidget *MyVideoPlayController::fullScreenSubTitleView()
 {
-    if (m_subViewForFullScreen)
-        return m_subViewForFullScreen;
-    const FullScreenSubtitleStrip strip = FullScreenSubtitleStrip::make(m_subText);
-    strip.view->setHidden(m_subText.isNull());
-    m_subViewForFullScreen = strip.view;
-    m_subLabelForFullScreen = strip.label;
-    return strip.view;
+    return m_fullScreenStrip->view();
 }
 
 void MyVideoPlayController::videoPlayViewHideCotroller(const kit::Notification &)
 {
-    moveStrips(m_topView->bounds().height() - m_subTitleView->frame().height(), kFullScreenStripHeight, true);
+    moveSubTitleView(m_topView->bounds().height() - m_subTitleView->frame().height());
+    m_fullScreenStrip->followControls(false, m_videoPlayerViewController, m_isPlayViewFullScreen);
 }
 
 void MyVideoPlayController::videoPlayViewShowCotroller(const kit::Notification &)
 {
-    moveStrips(m_topView->bounds().height() - kControlBarClearance - m_subTitleView->frame().height(),
-               kFullScreenControlBarHeight + kFullScreenStripHeight, false);
+    moveSubTitleView(m_topView->bounds().height() - kControlBarClearance - m_subTitleView->frame().height());
+    m_fullScreenStrip->followControls(true, m_videoPlayerViewController, m_isPlayViewFullScreen);
 }
 
-void MyVideoPlayController::moveStrips(double subTitleViewY, double fromFullScreenBottom, bool statusBarHidden)
+// The strip below the video follows the control bar as the full-screen one does.
+void MyVideoPlayController::moveSubTitleView(double y)
 {
     const QPointer<kit::View> below = m_subTitleView;
-    const QPointer<kit::View> over = m_subViewForFullScreen;
-    const double overY = FullScreenSubtitleStrip::topIn(m_videoPlayerViewController, fromFullScreenBottom);
-    kit::Animation::animate(this, kStripAnimationDuration, [below, over, subTitleViewY, overY] {
+    kit::Animation::animate(this, kStripAnimationDuration, [below, y] {
         if (below)
-            below->setFrame(QRectF(QPointF(below->frame().x(), subTitleViewY), below->frame().size()));
-        if (over)
-            over->setFrame(QRectF(QPointF(over->frame().x(), overY), over->frame().size()));
+            below->setFrame(QRectF(QPointF(below->frame().x(), y), below->frame().size()));
     });
-    if (m_isPlayViewFullScreen && kit::DeviceProfile::current().systemVersion >= 7)
-        if (kit::Window *window = kit::Window::keyWindow())
-            window->setStatusBarHidden(statusBarHidden);
 }

@@ -1,13 +1,10 @@
-#include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/lists/TableView.h"
 #include "kit/overlays/Toast.h"
-#include "video/comments/CommentTableViewCell.h"
 #include "video/play/MyVideoPlayController.h"
 #include "video/play/PlayCommentsTab.h"
 #include "video/play/PlayRelatedTab.h"
 #include "video/play/RecommendUserCell.h"
-
 
 using namespace Qt::StringLiterals;
 
@@ -15,41 +12,30 @@ using namespace Qt::StringLiterals;
 
 void PlayCommentsTab::load()
 {
-    screen()->loadCommentRequest();
+    screen()->comments()->loadCommentRequest();
 }
 
 void PlayCommentsTab::loadMore()
 {
-    // The page on its way stops the spinner when it lands.
-    if (!screen()->isLoadingComments())
-        screen()->loadCommentRequest();
+    screen()->comments()->loadMore();
 }
 
 double PlayCommentsTab::heightForRow(kit::TableView *, int row)
 {
-    const QVariantList &comments = screen()->commentArray();
-    if (row < 0 || row >= comments.size())
+    CommentList *comments = screen()->comments();
+    if (row < 0 || row >= comments->numberOfRows())
         return screen()->emptyListRowHeight();
-    return CommentTableViewCell::heightForComment(kit::mapValue(comments.at(row)));
+    return comments->heightForRow(row);
 }
 
 kit::TableViewCell *PlayCommentsTab::cellForRow(kit::TableView *tableView, int row)
 {
-    auto *cell = tableView->dequeueReusableCell<CommentTableViewCell>(CommentTableViewCell::reuseIdentifier);
-    if (!cell)
-        cell = new CommentTableViewCell(kit::TableViewCell::Style::Default, CommentTableViewCell::reuseIdentifier);
-    MyVideoPlayController *host = screen();
-    cell->fillWithComment(kit::mapValue(host->commentArray().value(row)), row, host->currnetInputReplyRow());
-    cell->userBtn()->addTarget(host, &MyVideoPlayController::showCommentUserList);
-    cell->userRemark()->setShouldFollowLink(kit::guard(host, [host](kit::AttributedLabel *label, const QUrl &url) {
-        return host->attributedLabelShouldFollowLink(label, url);
-    }));
-    return cell;
+    return screen()->comments()->cellForRow(tableView, row);
 }
 
-void PlayCommentsTab::didSelectRow(kit::TableView *, int)
+void PlayCommentsTab::didSelectRow(kit::TableView *, int row)
 {
-    screen()->endReplyMode();
+    screen()->comments()->didSelectRow(row);
 }
 
 // Related videos.

@@ -25,7 +25,7 @@ void loadMore(World &world, LiveVideoViewController *live, int page)
 
 void tapText(LiveVideoViewController *live, int row)
 {
-    live->attributedLabelShouldFollowLink(rowAt(live, row)->userRemark(), QUrl(u"textClicked://"_s));
+    live->comments()->attributedLabelShouldFollowLink(rowAt(live, row)->userRemark(), QUrl(u"textClicked://"_s));
 }
 
 const QString kInsert = u"/bus/comment/insert.php"_s;
@@ -34,10 +34,10 @@ const QString kInsert = u"/bus/comment/insert.php"_s;
 void send(World &world, LiveVideoViewController *live, const QString &text)
 {
     const int before = world.site.requestCount(kInsert);
-    live->replyCommentInputTextField()->setText(text);
-    live->replyCommentSendButton()->fireTouchUpInside();
+    live->commentBar()->replyCommentInputTextField()->setText(text);
+    live->commentBar()->replyCommentSendButton()->fireTouchUpInside();
     QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(kInsert) > before; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return live->replyCommentSendButton()->isEnabled(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return live->commentBar()->replyCommentSendButton()->isEnabled(); }, 5000));
     world.drain();
 }
 
@@ -52,12 +52,12 @@ private Q_SLOTS:
         World world;
         LiveVideoViewController *live = world.open(u"60001"_s);
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 3);
-        QCOMPARE(live->pageComment(), 2);
+        QCOMPARE(live->comments()->pageComment(), 2);
         CommentTableViewCell *row = rowAt(live, 0);
         QCOMPARE(row->userName()->text(), u"暴走萌新"_s);
         QCOMPARE(row->userRemark()->text(), u"小鱼这把冰龙稳了"_s);
         QCOMPARE(live->heightForRowAtIndexPath(live->rootTableView(), kit::IndexPath(0, 0)), 75.0);
-        QVERIFY(live->noCommentTitle()->isHidden());
+        QVERIFY(live->comments()->noCommentTitle()->isHidden());
         QVERIFY(live->HUD() && !live->HUD()->isShown());
     }
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         loadMore(world, live, 2);
         loadMore(world, live, 2);
         QCOMPARE(world.site.requestCount(World::commentPath(u"60001"_s, 2)), 2);
-        QCOMPARE(live->pageComment(), 2);
+        QCOMPARE(live->comments()->pageComment(), 2);
         QCOMPARE(toastTexts(live->view()), (QStringList{u"到底啦！"_s, u"到底啦！"_s}));
         kit::Toast *lastShown = lastToast(live->view());
         QVERIFY2(lastShown, "no toast shows");
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!live->rootTableView()->loadMoreControl()->isAnimating());
         world.drain(5);
         QCOMPARE(world.site.requestCount(World::commentPath(u"60001"_s, 2)), 1);
-        QCOMPARE(live->pageComment(), 2);
+        QCOMPARE(live->comments()->pageComment(), 2);
     }
 
     // With no comments the note shows; the first post hides it and tops the list.
@@ -102,15 +102,15 @@ private Q_SLOTS:
         World world;
         world.signIn();
         LiveVideoViewController *live = world.open(u"60003"_s);
-        QVERIFY(!live->noCommentTitle()->isHidden());
+        QVERIFY(!live->comments()->noCommentTitle()->isHidden());
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 0);
 
         send(world, live, u"第一！"_s);
         QCOMPARE(toastTexts(live->view()).last(), u"评论成功"_s);
-        QVERIFY(live->noCommentTitle()->isHidden());
+        QVERIFY(live->comments()->noCommentTitle()->isHidden());
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 1);
         QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"第一！"_s);
-        QCOMPARE(live->replyCommentInputTextField()->text(), QString());
+        QCOMPARE(live->commentBar()->replyCommentInputTextField()->text(), QString());
         const test::SiteRequest post = world.site.requests(kInsert).last();
         QVERIFY(post.formValue(u"metadata"_s).contains(u"\"cid\":\"60003\""_s));
         QVERIFY(!post.formValue(u"metadata"_s).contains(u"replyID"_s));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         Q_EMIT live->rootTableView()->loadMoreControl()->triggered();
         QVERIFY(QTest::qWaitFor([&] { return world.site.requestCount(World::commentPath(u"60003"_s, 1)) == 2; }, 5000));
         world.drain();
-        QVERIFY(!live->noCommentTitle()->isHidden());
+        QVERIFY(!live->comments()->noCommentTitle()->isHidden());
         QCOMPARE(live->rootTableView()->numberOfRowsInSection(0), 1);
         QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"第一！"_s);
     }
@@ -132,22 +132,22 @@ private Q_SLOTS:
         world.signIn();
         LiveVideoViewController *live = world.open(u"60001"_s);
         tapText(live, 1);
-        QCOMPARE(live->currnetInputReplyRow(), 1);
-        QCOMPARE(live->replyCommentInputTextField()->placeholder(), u"回复阿狸不是狐狸："_s);
-        QCOMPARE(live->replyCommentSendButton()->title(), u"回复"_s);
+        QCOMPARE(live->comments()->currnetInputReplyRow(), 1);
+        QCOMPARE(live->commentBar()->replyCommentInputTextField()->placeholder(), u"回复阿狸不是狐狸："_s);
+        QCOMPARE(live->commentBar()->replyCommentSendButton()->title(), u"回复"_s);
         tapText(live, 1);
-        QCOMPARE(live->currnetInputReplyRow(), -1);
-        QCOMPARE(live->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        QCOMPARE(live->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(live->commentBar()->replyCommentInputTextField()->placeholder(), u"评论"_s);
         tapText(live, 2);
         live->didSelectRowAtIndexPath(live->rootTableView(), kit::IndexPath(0, 0));
-        QCOMPARE(live->currnetInputReplyRow(), -1);
-        QCOMPARE(live->replyCommentSendButton()->title(), u"评论"_s);
+        QCOMPARE(live->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(live->commentBar()->replyCommentSendButton()->title(), u"评论"_s);
 
         tapText(live, 2);
         send(world, live, u"同问"_s);
         QVERIFY(world.site.requests(kInsert).last().formValue(u"metadata"_s).contains(u"\"replyID\":\"760011\""_s));
         QCOMPARE(toastTexts(live->view()).last(), u"回复成功"_s);
-        QCOMPARE(live->currnetInputReplyRow(), -1);
+        QCOMPARE(live->comments()->currnetInputReplyRow(), -1);
         // The site keeps a reply under the name it answers.
         QCOMPARE(rowAt(live, 0)->userRemark()->text(), u"回复小明+战队：同问"_s);
     }
@@ -192,8 +192,8 @@ private Q_SLOTS:
         LiveVideoViewController *live = world.open(u"60001"_s);
         if (replyTo >= 0)
             tapText(live, replyTo);
-        live->replyCommentInputTextField()->setText(text);
-        live->replyCommentSendButton()->fireTouchUpInside();
+        live->commentBar()->replyCommentInputTextField()->setText(text);
+        live->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         world.drain();
         kit::Toast *lastShown = lastToast(live->view());
         QVERIFY2(lastShown, "no toast shows");
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(lastShown->position(), kit::Toast::Position::Center);
         QCOMPARE(world.site.requestCount(kInsert), 0);
         QVERIFY(!FakeLogin::last);
-        QVERIFY(live->replyCommentSendButton()->isEnabled());
+        QVERIFY(live->commentBar()->replyCommentSendButton()->isEnabled());
     }
 
     void postReplies_data()
@@ -239,8 +239,8 @@ private Q_SLOTS:
         World world;
         LiveVideoViewController *live = world.open(u"60001"_s);
         world.streamPlays();
-        live->replyCommentInputTextField()->setText(u"来了"_s);
-        live->replyCommentSendButton()->fireTouchUpInside();
+        live->commentBar()->replyCommentInputTextField()->setText(u"来了"_s);
+        live->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         world.drain();
         QVERIFY(FakeLogin::last);
         QVERIFY(!live->videoPlayerViewController());
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(live->videoPlayerViewController()->isPlaying());
         QCOMPARE(world.site.requestCount(kInsert), 0);
 
-        live->replyCommentSendButton()->fireTouchUpInside();
+        live->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         world.drain();
         world.signIn();
         FakeLogin::last->succeed();
@@ -270,15 +270,15 @@ private Q_SLOTS:
         World world;
         LiveVideoViewController *live = world.open(u"60001"_s);
         const double bottom = live->view()->height();
-        live->replyCommentInputTextField()->becomeFirstResponder();
+        live->commentBar()->replyCommentInputTextField()->becomeFirstResponder();
         world.time.advance(1);
-        QCOMPARE(live->replyCommentView()->frame().bottom(), bottom - kit::keyboard::kHeight);
-        QVERIFY(live->maskViewForReplyComment() && live->maskViewForReplyComment()->parentWidget() == live->view());
+        QCOMPARE(live->commentBar()->replyCommentView()->frame().bottom(), bottom - kit::keyboard::kHeight);
+        QVERIFY(live->commentBar()->maskViewForReplyComment() && live->commentBar()->maskViewForReplyComment()->parentWidget() == live->view());
 
-        uitest::click(live->maskViewForReplyComment(), QPointF(160, 300));
+        uitest::click(live->commentBar()->maskViewForReplyComment(), QPointF(160, 300));
         world.time.advance(1);
-        QCOMPARE(live->replyCommentView()->frame().bottom(), bottom);
-        QVERIFY(!live->maskViewForReplyComment()->parentWidget());
+        QCOMPARE(live->commentBar()->replyCommentView()->frame().bottom(), bottom);
+        QVERIFY(!live->commentBar()->maskViewForReplyComment()->parentWidget());
     }
 };
 

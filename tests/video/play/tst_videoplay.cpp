@@ -375,7 +375,7 @@ private Q_SLOTS:
         screen->updateCurrentPlayingTime(time);
         stage.drain();
         QCOMPARE(strip(screen), shown);
-        QCOMPARE(screen->subText(), shown == u"hidden"_s ? QString() : shown);
+        QCOMPARE(screen->fullScreenStrip()->text(), shown == u"hidden"_s ? QString() : shown);
     }
 
     // Playing on the clock: a line a second, the strips above the control bar while it shows and
@@ -414,12 +414,12 @@ private Q_SLOTS:
         QCOMPARE(screen->videoPlayerViewController(), kit);
 
         // The strip over the full-screen video: the current line, at the bottom while the controls hide.
-        QWidget *over = screen->subViewForFullScreen();
+        QWidget *over = screen->fullScreenStrip()->stripView();
         QVERIFY(over);
         QCOMPARE(over->parentWidget(), kit->fullscreenViewController()->view());
         QCOMPARE(kit::frameOf(over), QRectF(0, 282, 568, 38));
         QVERIFY(!over->isHidden());
-        QCOMPARE(screen->subLabelForFullScreen()->text(), kFirstLine);
+        QCOMPARE(screen->fullScreenStrip()->label()->text(), kFirstLine);
         kit->showControls();
         stage.advance(0.3);
         QCOMPARE(kit::frameOf(over), QRectF(0, 242, 568, 38));
@@ -456,7 +456,7 @@ private Q_SLOTS:
             toggleFullScreen(stage, screen);
             QVERIFY2(screen->isPlayViewFullScreen(), entry);
             QCOMPARE(stage.window.size(), QSize(568, 320));
-            QWidget *over = screen->subViewForFullScreen();
+            QWidget *over = screen->fullScreenStrip()->stripView();
             QVERIFY2(over && !over->isHidden(), entry);
             QCOMPARE(kit::frameOf(over), QRectF(0, 282, 568, 38));
             toggleFullScreen(stage, screen);
@@ -525,7 +525,7 @@ private Q_SLOTS:
         QCOMPARE(screen->flowerCountLabel()->text(), u"鲜花:5623"_s);
         QCOMPARE(screen->leftTitleLabel()->text(), kTitle50001);
         QVERIFY(stage.subtitlesLoaded());
-        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screen->comments()->commentArray().size() == 10; }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return !screen->moreRelatedArray().isEmpty(); }, 5000));
         QCOMPARE(stage.site.requestCount(Stage::statisticsPath()), 1);
         QCOMPARE(stage.itemCount(), 1);
@@ -686,41 +686,45 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         kit::TableView *table = screen->rootTableView();
         QCOMPARE(table->headerViewForSection(0), screen->headerView());
-        QCOMPARE(table->numberOfRowsInSection(0), int(screen->commentArray().size()));
+        QCOMPARE(table->numberOfRowsInSection(0), int(screen->comments()->commentArray().size()));
         QVERIFY(screen->isCommentTableViewShow());
-        QCOMPARE(&screen->rootTableViewArray(), &screen->commentArray());
+        QCOMPARE(&screen->rootTableViewArray(), &screen->comments()->commentArray());
         auto *comments = qobject_cast<kit::Button *>(screen->headerView()->viewWithTag(1551));
         auto *related = qobject_cast<kit::Button *>(screen->headerView()->viewWithTag(1552));
         QCOMPARE(screen->selectBtn(), comments);
         QVERIFY(sameImage(screen->headerViewBg()->image(), u"video_playback_tag_1"_s));
 
-        screen->replyCommentInputTextField()->setPlaceholder(u"回复小鱼："_s);
-        screen->replyCommentSendButton()->setTitle(u"回复"_s);
-        screen->setCurrnetInputReplyRow(2);
-        screen->setPageComment(3);
+        // Answering the third comment.
+        QVERIFY(QTest::qWaitFor([&] { return screen->comments()->commentArray().size() > 2; }, 5000));
+        kit::AttributedLabel thirdText;
+        thirdText.setTag(2);
+        screen->comments()->attributedLabelShouldFollowLink(&thirdText, QUrl());
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), 2);
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"回复"_s);
+        screen->comments()->setPageComment(3);
         related->fireTouchUpInside();
         QVERIFY(!screen->isCommentTableViewShow());
         QCOMPARE(screen->selectBtn(), related);
-        QVERIFY(screen->replyCommentView()->isHidden());
+        QVERIFY(screen->commentBar()->replyCommentView()->isHidden());
         QVERIFY(sameImage(screen->headerViewBg()->image(), u"video_playback_tag_2"_s));
         QCOMPARE(&screen->rootTableViewArray(), &screen->moreRelatedArray());
-        QCOMPARE(screen->currnetInputReplyRow(), -1);
-        QCOMPARE(screen->pageComment(), 1);
-        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"评论"_s);
-        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->comments()->pageComment(), 1);
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"评论"_s);
 
         // The selected tab again: the bar resets, nothing switches.
-        screen->setPageComment(2);
+        screen->comments()->setPageComment(2);
         related->fireTouchUpInside();
-        QCOMPARE(screen->pageComment(), 1);
+        QCOMPARE(screen->comments()->pageComment(), 1);
         QVERIFY(!screen->isCommentTableViewShow());
 
         comments->fireTouchUpInside();
         QVERIFY(screen->isCommentTableViewShow());
-        QVERIFY(!screen->replyCommentView()->isHidden());
+        QVERIFY(!screen->commentBar()->replyCommentView()->isHidden());
         QVERIFY(sameImage(screen->headerViewBg()->image(), u"video_playback_tag_1"_s));
-        QCOMPARE(&screen->rootTableViewArray(), &screen->commentArray());
-        QVERIFY(screen->noCommentTitle()->isHidden());
+        QCOMPARE(&screen->rootTableViewArray(), &screen->comments()->commentArray());
+        QVERIFY(screen->comments()->noCommentTitle()->isHidden());
 
         // The rows are the shown list's, whichever tab asks.
         screen->moreRelatedArray() = {QVariantMap{{u"id"_s, u"1"_s}}, QVariantMap{{u"id"_s, u"2"_s}}};
@@ -832,28 +836,28 @@ private Q_SLOTS:
         Stage stage;
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         stage.videoPlays();
-        screen->pausePlaybackForLogin();
-        QVERIFY(screen->isPlayingBefore());
+        screen->loginGate()->pausePlaybackForLogin();
+        QVERIFY(screen->loginGate()->isPlayingBefore());
         QVERIFY(!screen->videoPlayerViewController()->isPlaying());
         QPointer<MyVideoPlayController> guarded(screen);
         LoginGate::presentLogin(
             screen, {},
             [guarded] {
                 if (guarded)
-                    guarded->resumePlaybackAfterLogin();
+                    guarded->loginGate()->resumePlaybackAfterLogin();
             });
         stage.advance(1);
         QVERIFY(!screen->videoPlayerViewController()); // the gate stopped playback
         FakeLogin::last->leave();
         stage.advance(1);
-        QVERIFY(!screen->isPlayingBefore());
+        QVERIFY(!screen->loginGate()->isPlayingBefore());
         stage.drain();
         stage.videoPlays();
         QVERIFY(screen->videoPlayerViewController()->isPlaying());
 
         // Without a gate in between, the same kit plays on.
-        screen->pausePlaybackForLogin();
-        screen->resumePlaybackAfterLogin();
+        screen->loginGate()->pausePlaybackForLogin();
+        screen->loginGate()->resumePlaybackAfterLogin();
         QVERIFY(screen->videoPlayerViewController()->isPlaying());
     }
 

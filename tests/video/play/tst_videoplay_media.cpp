@@ -55,9 +55,9 @@ private Q_SLOTS:
         kit->launchFullScreen();
         QTRY_VERIFY_WITH_TIMEOUT(screen->isPlayViewFullScreen(), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(!kit::Animation::isAnimating(kit->view()), 3000);
-        QVERIFY(screen->subViewForFullScreen());
-        QVERIFY(!screen->subViewForFullScreen()->isHidden());
-        QCOMPARE(screen->subLabelForFullScreen()->text(), screen->subTitleLabel()->text());
+        QVERIFY(screen->fullScreenStrip()->stripView());
+        QVERIFY(!screen->fullScreenStrip()->stripView()->isHidden());
+        QCOMPARE(screen->fullScreenStrip()->label()->text(), screen->subTitleLabel()->text());
         QTest::qWait(500);
         QCOMPARE(stage.window.size(), QSize(568, 320));
         save(stage.window, u"play-screen-fullscreen.png"_s);

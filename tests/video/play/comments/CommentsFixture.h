@@ -101,7 +101,7 @@ struct CommentsStage : Stage {
     // The comments of the first page arrived.
     bool commentsArrived(int count)
     {
-        return QTest::qWaitFor([&] { return screen && screen->commentArray().size() >= count; }, 5000);
+        return QTest::qWaitFor([&] { return screen && screen->comments()->commentArray().size() >= count; }, 5000);
     }
 
     bool relatedArrived(int count)
@@ -124,7 +124,7 @@ struct CommentsStage : Stage {
     kit::Button *tab(int tag) const { return qobject_cast<kit::Button *>(screen->headerView()->viewWithTag(tag)); }
 
     // Types a text into the comment bar.
-    void type(const QString &text) { screen->replyCommentInputTextField()->setText(text); }
+    void type(const QString &text) { screen->commentBar()->replyCommentInputTextField()->setText(text); }
 
     // Saves what the window shows into the build folder, for a person to look at.
     void snapshot(const QString &name)

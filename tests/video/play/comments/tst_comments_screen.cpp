@@ -4,6 +4,7 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/TextMetrics.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
+#include "video/comments/UserCard.h"
 #include "video/play/PlayTableTab.h"
 
 using namespace playtest;
@@ -14,7 +15,7 @@ const QString kFirstComment = u"小鱼的声音好好听"_s;
 
 QString commentOf(MyVideoPlayController *screen, int row)
 {
-    return kit::stringValue(kit::valueAt(screen->commentArray().value(row), u"comment"_s));
+    return kit::stringValue(kit::valueAt(screen->comments()->commentArray().value(row), u"comment"_s));
 }
 
 QVariantMap metadataOf(const test::SiteRequest &request)
@@ -36,8 +37,8 @@ private Q_SLOTS:
         QVERIFY(stage.commentsArrived(10));
         QCOMPARE(stage.rows(), 10);
         QCOMPARE(commentOf(screen, 0), kFirstComment);
-        QCOMPARE(screen->pageComment(), 2);
-        QVERIFY(screen->noCommentTitle()->isHidden());
+        QCOMPARE(screen->comments()->pageComment(), 2);
+        QVERIFY(screen->comments()->noCommentTitle()->isHidden());
         QCOMPARE(screen->rootTableView()->rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(), 195.0);
         QCOMPARE(screen->rootTableView()->rectForRowAtIndexPath(kit::IndexPath{0, 3}).height(), 75.0);
         QCOMPARE(stage.commentCell(4)->userName()->text(), u"阿狸不是狐狸"_s);
@@ -47,7 +48,7 @@ private Q_SLOTS:
         screen->loadDataSourceWithRefreshFlag(false);
         QVERIFY(stage.commentsArrived(23));
         QCOMPARE(stage.rows(), 23);
-        QCOMPARE(screen->pageComment(), 4);
+        QCOMPARE(screen->comments()->pageComment(), 4);
 
         screen->loadDataSourceWithRefreshFlag(false);
         QVERIFY(stage.toasted(u"到底啦！"_s));
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(lastShown->duration(), 1.0);
         QCOMPARE(lastShown->position(), kit::Toast::Position::Bottom);
         QCOMPARE(stage.rows(), 23);
-        QCOMPARE(screen->pageComment(), 4);
+        QCOMPARE(screen->comments()->pageComment(), 4);
         QVERIFY(!screen->rootTableView()->loadMoreControl()->isAnimating());
         for (int page = 1; page <= 4; ++page)
             QCOMPARE(stage.site.requestCount(commentPath(u"50001"_s, page)), 1);
@@ -110,7 +111,7 @@ private Q_SLOTS:
         stage.tab(MyVideoPlayController::commentsTabTag)->fireTouchUpInside();
         QCOMPARE(stage.rows(), 20);
         screen->loadDataSourceWithRefreshFlag(false);
-        QVERIFY(QTest::qWaitFor([&] { return screen->pageComment() == 2 && stage.rows() == 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screen->comments()->pageComment() == 2 && stage.rows() == 10; }, 5000));
         QCOMPARE(table->rectForRowAtIndexPath(kit::IndexPath{0, 9}).bottom(), table->contentSize().height());
         QCOMPARE(stage.commentCell(4)->userName()->text(), u"阿狸不是狐狸"_s);
     }
@@ -135,8 +136,8 @@ private Q_SLOTS:
         CommentsStage stage;
         MyVideoPlayController *screen = stage.open(u"50003"_s);
         QVERIFY(stage.asked(commentPath(u"50003"_s, 1)));
-        QVERIFY(QTest::qWaitFor([&] { return !screen->noCommentTitle()->isHidden(); }, 5000));
-        QCOMPARE(screen->noCommentTitle()->text(), u"没有相关评论"_s);
+        QVERIFY(QTest::qWaitFor([&] { return !screen->comments()->noCommentTitle()->isHidden(); }, 5000));
+        QCOMPARE(screen->comments()->noCommentTitle()->text(), u"没有相关评论"_s);
         QCOMPARE(stage.rows(), 0);
     }
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
             if (i < 2)
                 QVERIFY(QTest::qWaitFor([&] { return screen->isWaitingToRetry(); }, 5000));
         }
-        QVERIFY(QTest::qWaitFor([&] { return !screen->isLoadingComments(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->comments()->isLoading(); }, 5000));
         stage.advance(60);
         QTest::qWait(50);
         QCOMPARE(stage.site.requestCount(path), 4);
@@ -202,7 +203,7 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         stage.type(u"讲得真好 & <谢谢>"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论成功"_s));
         kit::Toast *lastShown = lastToast(screen->view());
         QVERIFY2(lastShown, "no toast shows");
@@ -212,10 +213,10 @@ private Q_SLOTS:
         QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
         QCOMPARE(commentOf(screen, 1), kFirstComment);
         QCOMPARE(stage.commentCell(0)->userName()->text(), u"小明+战队"_s);
-        QCOMPARE(screen->replyCommentInputTextField()->text(), u""_s);
-        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"评论"_s);
-        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
-        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->text(), u""_s);
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"评论"_s);
+        QVERIFY(screen->commentBar()->replyCommentSendButton()->isEnabled());
 
         const test::SiteRequest posted = stage.site.requests(kInsertPath).first();
         QCOMPARE(posted.formValue(u"atoken"_s), VideoPlayerViewRequestModel::atoken());
@@ -225,10 +226,10 @@ private Q_SLOTS:
         QCOMPARE(events.size(), 1);
         QCOMPARE(events.first().args.value(u"attributes"_s).toMap(), (QVariantMap{{u"bid"_s, u"10086"_s}}));
 
-        screen->setPageComment(1);
-        screen->loadCommentRequest();
+        screen->comments()->setPageComment(1);
+        screen->comments()->loadCommentRequest();
         QVERIFY(stage.asked(commentPath(u"50001"_s, 1), 2));
-        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 10; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screen->comments()->commentArray().size() == 10; }, 5000));
         QCOMPARE(commentOf(screen, 0), u"讲得真好 & <谢谢>"_s);
     }
 
@@ -243,7 +244,7 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         stage.type(u"新人报到"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论成功"_s));
         stage.advance(0);
         CommentTableViewCell *cell = stage.commentCell(0);
@@ -267,15 +268,15 @@ private Q_SLOTS:
         QVERIFY(stage.relatedArrived(5));
         stage.site.hold(kInsertPath);
         stage.type(u"冰龙那段讲得好"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.asked(kInsertPath));
         screen->openRelatedVideo(0); // 50002, two comments
         QVERIFY(stage.asked(commentPath(u"50002"_s, 1)));
-        QVERIFY(QTest::qWaitFor([&] { return screen->commentArray().size() == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screen->comments()->commentArray().size() == 2; }, 5000));
         stage.site.releaseHeld();
         QVERIFY(stage.toasted(u"评论成功"_s));
         stage.advance(0);
-        QCOMPARE(screen->commentArray().size(), 2);
+        QCOMPARE(screen->comments()->commentArray().size(), 2);
         QCOMPARE(stage.rows(), 2);
         QCOMPARE(commentOf(screen, 0), u"打野教学终于来了"_s);
         QCOMPARE(commentOf(screen, 1), u"回复路过的剑魂：同感！"_s);
@@ -288,37 +289,37 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         kit::AttributedLabel *text = stage.commentCell(2)->userRemark();
-        QVERIFY(!screen->attributedLabelShouldFollowLink(text, QUrl(u"textClicked://"_s)));
-        QCOMPARE(screen->currnetInputReplyRow(), 2);
-        QCOMPARE(screen->replyCommentSendButton()->title(), u"回复"_s);
-        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"回复暴走萌新："_s);
-        QVERIFY(screen->replyCommentInputTextField()->isFirstResponder());
+        QVERIFY(!screen->comments()->attributedLabelShouldFollowLink(text, QUrl(u"textClicked://"_s)));
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), 2);
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"回复"_s);
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->placeholder(), u"回复暴走萌新："_s);
+        QVERIFY(screen->commentBar()->replyCommentInputTextField()->isFirstResponder());
         QCOMPARE(*stage.commentCell(2)->userRemark()->attributedText().colorAt(0), QColor(255, 153, 0));
         QCOMPARE(*stage.commentCell(1)->userRemark()->attributedText().colorAt(2), QColor(123, 123, 123));
 
         // The same text again leaves the reply.
-        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
-        QCOMPARE(screen->currnetInputReplyRow(), -1);
-        QCOMPARE(screen->replyCommentInputTextField()->placeholder(), u"评论"_s);
+        screen->comments()->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->placeholder(), u"评论"_s);
         QCOMPARE(*stage.commentCell(2)->userRemark()->attributedText().colorAt(0), QColor(Qt::black));
 
         // A tap on a row leaves it as well.
-        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        screen->comments()->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
         screen->didSelectRowAtIndexPath(screen->rootTableView(), kit::IndexPath{0, 5});
-        QCOMPARE(screen->currnetInputReplyRow(), -1);
-        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"评论"_s);
 
-        screen->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
+        screen->comments()->attributedLabelShouldFollowLink(stage.commentCell(2)->userRemark(), QUrl());
         stage.type(u"同感"_s);
-        QVERIFY(screen->textFieldShouldReturn(screen->replyCommentInputTextField()));
+        QVERIFY(screen->commentBar()->textFieldShouldReturn(screen->commentBar()->replyCommentInputTextField()));
         QVERIFY(stage.toasted(u"回复成功"_s));
         QCOMPARE(metadataOf(stage.site.requests(kInsertPath).first()).value(u"replyID"_s).toString(), u"700120"_s);
         stage.advance(0);
         QCOMPARE(commentOf(screen, 0), u"回复暴走萌新：同感"_s);
-        QCOMPARE(screen->currnetInputReplyRow(), -1);
-        QCOMPARE(screen->lastInputReplyRow(), -1);
-        QCOMPARE(screen->lastInputString(), QString());
-        QCOMPARE(screen->replyCommentSendButton()->title(), u"评论"_s);
+        QCOMPARE(screen->comments()->currnetInputReplyRow(), -1);
+        QCOMPARE(screen->commentBar()->lastInputReplyRow(), -1);
+        QCOMPARE(screen->commentBar()->lastInputString(), QString());
+        QCOMPARE(screen->commentBar()->replyCommentSendButton()->title(), u"评论"_s);
         // The name of the one answered is grey.
         QCOMPARE(*stage.commentCell(0)->userRemark()->attributedText().colorAt(3), QColor(123, 123, 123));
     }
@@ -333,10 +334,10 @@ private Q_SLOTS:
         stage.videoPlays();
         QVERIFY(stage.commentsArrived(10));
         stage.type(u"登录以后再发"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         stage.advance(1);
         QVERIFY(FakeLogin::last);
-        QVERIFY(screen->isPlayingBefore());
+        QVERIFY(screen->loginGate()->isPlayingBefore());
         QCOMPARE(stage.site.requestCount(kInsertPath), 0);
         FakeLogin::last->succeed();
         QVERIFY(stage.toasted(u"评论成功"_s));
@@ -348,13 +349,13 @@ private Q_SLOTS:
         // Leaving the login sends nothing.
         UserInfo::sharedInfo().setDidLogin(false);
         stage.type(u"又一条"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         stage.advance(1);
         FakeLogin::last->leave();
         stage.advance(1);
         QTest::qWait(50);
         QCOMPARE(stage.site.requestCount(kInsertPath), 1);
-        QVERIFY(!screen->isPlayingBefore());
+        QVERIFY(!screen->loginGate()->isPlayingBefore());
     }
 
     void emptyAndBlankTexts()
@@ -362,7 +363,7 @@ private Q_SLOTS:
         CommentsStage stage;
         stage.signIn();
         MyVideoPlayController *screen = stage.open(u"50001"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论或回复的内容不能为空"_s));
         kit::Toast *lastShown = lastToast(screen->view());
         QVERIFY2(lastShown, "no toast shows");
@@ -371,7 +372,7 @@ private Q_SLOTS:
 
         // Blanks go; the site refuses them without a comment to show.
         stage.type(u"   "_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.toasted(u"评论失败，你被系统鄙视了！"_s));
         QCOMPARE(stage.site.requestCount(kInsertPath), 1);
     }
@@ -383,16 +384,16 @@ private Q_SLOTS:
         stage.site.hold(kInsertPath);
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         stage.type(u"一次就好"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.asked(kInsertPath));
-        QVERIFY(!screen->replyCommentSendButton()->isEnabled());
-        QVERIFY(screen->isPostingComment());
-        screen->textFieldShouldReturn(screen->replyCommentInputTextField());
-        screen->replyCommentSendButtonAction(screen->replyCommentSendButton());
+        QVERIFY(!screen->commentBar()->replyCommentSendButton()->isEnabled());
+        QVERIFY(screen->commentBar()->isPostingComment());
+        screen->commentBar()->textFieldShouldReturn(screen->commentBar()->replyCommentInputTextField());
+        screen->commentBar()->replyCommentSendButtonAction(screen->commentBar()->replyCommentSendButton());
         stage.site.releaseHeld();
         QVERIFY(stage.toasted(u"评论成功"_s));
         QCOMPARE(stage.site.requestCount(kInsertPath), 1);
-        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+        QVERIFY(screen->commentBar()->replyCommentSendButton()->isEnabled());
     }
 
     void aPostThatFailsSaysSo_data()
@@ -425,16 +426,16 @@ private Q_SLOTS:
         MyVideoPlayController *screen = stage.open(u"50001"_s);
         QVERIFY(stage.commentsArrived(10));
         stage.type(u"试试"_s);
-        screen->replyCommentSendButton()->fireTouchUpInside();
+        screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.asked(kInsertPath));
-        QVERIFY(QTest::qWaitFor([&] { return !screen->isPostingComment(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->commentBar()->isPostingComment(); }, 5000));
         QVERIFY(stage.toasted(toast));
         kit::Toast *lastShown = lastToast(screen->view());
         QVERIFY2(lastShown, "no toast shows");
         QCOMPARE(lastShown->duration(), duration);
-        QVERIFY(screen->replyCommentSendButton()->isEnabled());
+        QVERIFY(screen->commentBar()->replyCommentSendButton()->isEnabled());
         QCOMPARE(commentOf(screen, 0), kFirstComment);
-        QCOMPARE(screen->replyCommentInputTextField()->text(), u"试试"_s);
+        QCOMPARE(screen->commentBar()->replyCommentInputTextField()->text(), u"试试"_s);
     }
 
     void theAuthorsCard()
@@ -468,7 +469,7 @@ private Q_SLOTS:
         QFETCH(QVariant, bid);
         QFETCH(QString, url);
         CommentsStage stage;
-        QCOMPARE(MyVideoPlayController::userCardURL(bid), url.isEmpty() ? QString() : stage.site.url(url));
+        QCOMPARE(UserCard::url(bid), url.isEmpty() ? QString() : stage.site.url(url));
     }
 
     // A comment whose author cannot be named, or a tag beyond the list, opens nothing.
@@ -482,7 +483,7 @@ private Q_SLOTS:
         stage.commentCell(0)->userBtn()->fireTouchUpInside();
         kit::Button stray;
         stray.setTag(7);
-        screen->showCommentUserList(&stray);
+        screen->comments()->showCommentUserList(&stray);
         stage.advance(1);
         QCOMPARE(screen->navigationController()->topViewController(), screen);
     }
@@ -492,23 +493,23 @@ private Q_SLOTS:
     {
         CommentsStage stage;
         MyVideoPlayController *screen = stage.open(u"50001"_s);
-        const QRectF resting = screen->replyCommentView()->frame();
+        const QRectF resting = screen->commentBar()->replyCommentView()->frame();
         QCOMPARE(resting.bottom(), screen->view()->height());
-        screen->replyCommentInputTextField()->becomeFirstResponder();
+        screen->commentBar()->replyCommentInputTextField()->becomeFirstResponder();
         stage.advance(kit::keyboard::kAnimationDuration);
         const double keyboardTop = screen->view()->mapFrom(&stage.window, QPoint(0, 568 - 216)).y();
-        QCOMPARE(screen->replyCommentView()->frame().bottom(), keyboardTop);
-        kit::View *mask = screen->maskViewForReplyComment();
+        QCOMPARE(screen->commentBar()->replyCommentView()->frame().bottom(), keyboardTop);
+        kit::View *mask = screen->commentBar()->maskViewForReplyComment();
         QVERIFY(mask);
         QCOMPARE(mask->parentWidget(), screen->view());
         QCOMPARE(mask->frame(), QRectF(screen->view()->bounds()));
         const QObjectList siblings = screen->view()->children();
-        QCOMPARE(siblings.indexOf(mask) + 1, siblings.indexOf(screen->replyCommentView()));
+        QCOMPARE(siblings.indexOf(mask) + 1, siblings.indexOf(screen->commentBar()->replyCommentView()));
 
-        screen->maskViewTapAction();
+        screen->commentBar()->maskViewTapAction();
         stage.advance(kit::keyboard::kAnimationDuration);
-        QVERIFY(!screen->replyCommentInputTextField()->isFirstResponder());
-        QCOMPARE(screen->replyCommentView()->frame(), resting);
+        QVERIFY(!screen->commentBar()->replyCommentInputTextField()->isFirstResponder());
+        QCOMPARE(screen->commentBar()->replyCommentView()->frame(), resting);
         QVERIFY(!mask->parentWidget());
     }
 

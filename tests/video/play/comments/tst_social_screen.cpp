@@ -190,7 +190,7 @@ private Q_SLOTS:
         stage.advance(1);
         QVERIFY(FakeLogin::last);
         QVERIFY(NavigationBarHiddenSetting::sharedHiddenSetting().isBarHidden());
-        QVERIFY(screen->isPlayingBefore());
+        QVERIFY(screen->loginGate()->isPlayingBefore());
         QVERIFY(!screen->alertViewController());
         FakeLogin::last->succeed();
         stage.advance(1);
@@ -379,7 +379,7 @@ private Q_SLOTS:
         screen->didSelectRowAtIndexPath(screen->rootTableView(), kit::IndexPath{0, 0});
         QVERIFY(screen->isCommentTableViewShow());
         QCOMPARE(screen->selectBtn(), stage.tab(MyVideoPlayController::commentsTabTag));
-        QVERIFY(!screen->replyCommentView()->isHidden());
+        QVERIFY(!screen->commentBar()->replyCommentView()->isHidden());
         QCOMPARE(screen->videoID(), u"50002"_s);
         QCOMPARE(stage.rows(), 0); // the last video's comments are gone
         QVERIFY(QTest::qWaitFor([&] { return screen->videoInfoDict().value(u"id"_s).toString() == u"50002"_s; }, 5000));
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(stage.asked(commentPath(u"50003"_s, 1)));
         QVERIFY(stage.asked(relatedPath(u"50003"_s, u"1"_s)));
         QVERIFY(stage.toasted(u"到底啦！"_s));
-        QVERIFY(QTest::qWaitFor([&] { return !screen->noCommentTitle()->isHidden(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !screen->comments()->noCommentTitle()->isHidden(); }, 5000));
         QCOMPARE(screen->moreRelatedArray().size(), 5);
         stage.tab(MyVideoPlayController::relatedTabTag)->fireTouchUpInside();
         QCOMPARE(stage.rows(), 5);
@@ -466,9 +466,9 @@ private Q_SLOTS:
         stage.cellAt(4);
         stage.snapshot(u"play-comments-long"_s);
         stage.cellAt(0);
-        screen->attributedLabelShouldFollowLink(stage.commentCell(1)->userRemark(), QUrl());
+        screen->comments()->attributedLabelShouldFollowLink(stage.commentCell(1)->userRemark(), QUrl());
         stage.snapshot(u"play-comments-reply"_s);
-        screen->endReplyMode();
+        screen->comments()->endReplyMode();
         screen->rootTableView()->setContentOffset(QPointF(0, 0), false);
         stage.tab(MyVideoPlayController::relatedTabTag)->fireTouchUpInside();
         QTest::qWait(300);
