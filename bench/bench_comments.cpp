@@ -3,10 +3,10 @@
 
 #include "support/TestSite.h"
 
-#include "kit/controls/WebImageBinding.h"
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/ListEngine.h"
 #include "kit/lists/TableView.h"
+#include "kit/webimage/WebImageBinding.h"
 #include "video/comments/CommentTableViewCell.h"
 
 #include <QAbstractListModel>

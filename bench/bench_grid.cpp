@@ -4,11 +4,11 @@
 
 #include "support/TestSite.h"
 
-#include "kit/controls/WebImageBinding.h"
 #include "kit/core/Bundle.h"
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/lists/ListEngine.h"
+#include "kit/webimage/WebImageBinding.h"
 #include "video/browse/VideoCollectionCell.h"
 #include "video/browse/VideoListViewController.h"
 

@@ -8,6 +8,7 @@
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Banner.h"
+#include "kit/webimage/WebImage.h"
 #include "net/PointsAPI.h"
 #include "net/SiteClient.h"
 
@@ -114,7 +115,7 @@ kit::CollectionViewCell *MallGrid::cellForItemAtIndexPath(kit::CollectionView *c
     if (row < 0 || row >= m_itemsArray.size())
         return cell;
     const QUrl picture(kit::stringValue(kit::valueAt(m_itemsArray.at(row), u"pic"_s)));
-    cell->itemImageView()->setImageWithURL(picture, kit::Bundle::mainBundle().image(u"videoBackImage"_s));
+    kit::setImageWithURL(cell->itemImageView(), picture, kit::Bundle::mainBundle().image(u"videoBackImage"_s));
     return cell;
 }
 

@@ -3,6 +3,7 @@
 #include "kit/core/Guard.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/services/DomobSDK.h"
+#include "kit/webimage/WebImage.h"
 #include "net/PointsAPI.h"
 #include "points/ChuKongCell.h"
 
@@ -84,7 +85,7 @@ kit::TableViewCell *ChuKong_ViewController::cellForRowAtIndexPath(kit::TableView
     const kit::CocounionOffer &offer = m_marrItem.at(indexPath.row);
     cell->title()->setText(offer.title);
     cell->coinsLabel()->setText(u"%1豆豆"_s.arg(offer.coins));
-    cell->logoImage()->setImageWithURL(QUrl(offer.iconURL), kit::DomobManager::closeButtonImage());
+    kit::setImageWithURL(cell->logoImage(), QUrl(offer.iconURL), kit::DomobManager::closeButtonImage());
     cell->content()->setText(offer.content);
     return cell;
 }

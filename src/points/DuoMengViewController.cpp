@@ -3,6 +3,7 @@
 #include "config/Edition.h"
 #include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
+#include "kit/webimage/WebImage.h"
 #include "net/KXADSupport.h"
 #include "net/PointsAPI.h"
 #include "points/AdListTableViewCell.h"
@@ -108,7 +109,7 @@ kit::TableViewCell *DuoMengViewController::cellForRowAtIndexPath(kit::TableView 
     cell->detailLabel()->setText(ad.textLines.value(0));
     cell->ruleLabel()->setText(ad.textLines.value(1));
     if (!ad.logoURL.isEmpty())
-        cell->iconImageView()->setImageWithURL(QUrl(ad.logoURL));
+        kit::setImageWithURL(cell->iconImageView(), QUrl(ad.logoURL));
     else
         cell->iconImageView()->setImage(QPixmap());
     return cell;

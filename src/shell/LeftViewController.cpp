@@ -13,6 +13,7 @@
 #include "kit/screens/DrawerController.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/view/Fonts.h"
+#include "kit/webimage/WebImage.h"
 #include "net/KXADSupport.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
@@ -254,7 +255,8 @@ void LeftViewController::viewDidAppear(bool animated)
 void LeftViewController::loadUserInfo()
 {
     const UserInfo &user = UserInfo::sharedInfo();
-    m_avatarImageView->setImageWithURL(QUrl(kit::stringValue(user.userData().value(u"normal"_s))), avatarPlaceholder());
+    kit::setImageWithURL(m_avatarImageView, QUrl(kit::stringValue(user.userData().value(u"normal"_s))),
+                         avatarPlaceholder());
     m_avatarButton->setEnabled(false);
     m_loginButton->setEnabled(false);
     m_loginButton->setHidden(true);
@@ -367,7 +369,7 @@ kit::TableViewCell *LeftViewController::cellForRowAtIndexPath(kit::TableView *ta
         cell = new LeftTableViewCell(kit::TableViewCell::Style::Default, LeftTableViewCell::reuseIdentifier);
     const DrawerEntry entry = DrawerEntry::from(m_dataArray.value(indexPath.row));
     cell->titleLabel()->setText(entry.name);
-    cell->iconImageView()->setImageWithURL(QUrl(entry.pic), kit::Bundle::mainBundle().image(entry.name));
+    kit::setImageWithURL(cell->iconImageView(), QUrl(entry.pic), kit::Bundle::mainBundle().image(entry.name));
     m_UserUrlDic.insert(QString::number(indexPath.row), entry.url);
     auto *selected = new kit::View(QRectF(QPointF(0, 0), cell->frame().size()));
     selected->setBackgroundColor(LeftTableViewCell::selectedColor);

@@ -2,7 +2,6 @@
 
 #include "kit/core/Bundle.h"
 #include "kit/view/Fonts.h"
-#include "kit/controls/WebImageBinding.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -108,13 +107,8 @@ QColor Button::titleColor(ControlStates state) const
 
 void Button::setImage(const QPixmap &image, ControlStates state)
 {
-    cancelWebImage(Slot::Image, state);
-    if (image.isNull())
-        m_images.remove(state.toInt());
-    else
-        m_images.insert(state.toInt(), image);
-    updateSizeHint();
-    update();
+    cancelImageLoad(ImageSlot::Image, state);
+    showLoadedImage(ImageSlot::Image, image, state);
 }
 
 QPixmap Button::image(ControlStates state) const
@@ -124,12 +118,8 @@ QPixmap Button::image(ControlStates state) const
 
 void Button::setBackgroundImage(const QPixmap &image, ControlStates state)
 {
-    cancelWebImage(Slot::Background, state);
-    if (image.isNull())
-        m_backgrounds.remove(state.toInt());
-    else
-        m_backgrounds.insert(state.toInt(), image);
-    update();
+    cancelImageLoad(ImageSlot::Background, state);
+    showLoadedImage(ImageSlot::Background, image, state);
 }
 
 QPixmap Button::backgroundImage(ControlStates state) const
@@ -147,44 +137,43 @@ void Button::setBackgroundImageNamed(const QString &name, ControlStates state)
     setBackgroundImage(name.isEmpty() ? QPixmap() : Bundle::mainBundle().image(name), state);
 }
 
-void Button::setImageWithURL(const QUrl &url, const QPixmap &placeholder, ControlStates state)
+int Button::loadKey(ImageSlot slot, ControlStates state)
 {
-    setWebImage(Slot::Image, url, placeholder, state);
+    return state.toInt() | (slot == ImageSlot::Background ? kBackgroundSlot : 0);
 }
 
-void Button::setBackgroundImageWithURL(const QUrl &url, const QPixmap &placeholder, ControlStates state)
+ImageLoad *Button::imageLoad(ImageSlot slot, ControlStates state) const
 {
-    setWebImage(Slot::Background, url, placeholder, state);
+    return m_loads.value(loadKey(slot, state)).get();
 }
 
-void Button::setWebImage(Slot slot, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+void Button::setImageLoad(ImageSlot slot, ControlStates state, std::unique_ptr<ImageLoad> load)
 {
-    const int key = state.toInt() | (slot == Slot::Background ? kBackgroundSlot : 0);
-    auto &binding = m_webImages[key];
-    if (!binding)
-        binding = std::make_shared<WebImageBinding>(this);
-    QHash<int, QPixmap> &images = slot == Slot::Background ? m_backgrounds : m_images;
-    binding->load(url, placeholder, [this, &images, state](const QPixmap &pixmap) {
-        if (pixmap.isNull())
-            images.remove(state.toInt());
-        else
-            images.insert(state.toInt(), pixmap);
+    m_loads.insert(loadKey(slot, state), std::shared_ptr<ImageLoad>(std::move(load)));
+}
+
+void Button::showLoadedImage(ImageSlot slot, const QPixmap &image, ControlStates state)
+{
+    QHash<int, QPixmap> &images = slot == ImageSlot::Background ? m_backgrounds : m_images;
+    if (image.isNull())
+        images.remove(state.toInt());
+    else
+        images.insert(state.toInt(), image);
+    if (slot == ImageSlot::Image)
         updateSizeHint();
-        update();
-    });
+    update();
 }
 
-void Button::cancelWebImage(Slot slot, ControlStates state)
+void Button::cancelImageLoad(ImageSlot slot, ControlStates state)
 {
-    const int key = state.toInt() | (slot == Slot::Background ? kBackgroundSlot : 0);
-    if (auto binding = m_webImages.value(key))
-        binding->cancel();
+    if (ImageLoad *load = imageLoad(slot, state))
+        load->cancel();
 }
 
 void Button::cancelImageLoads()
 {
-    for (const auto &binding : std::as_const(m_webImages))
-        binding->cancel();
+    for (const auto &load : std::as_const(m_loads))
+        load->cancel();
 }
 
 void Button::setTitleFont(const QFont &font)

@@ -1,18 +1,16 @@
 #pragma once
 
+#include "kit/controls/ImageLoad.h"
 #include "kit/controls/ImageView.h"
 #include "kit/view/Control.h"
 #include "kit/view/TextMetrics.h"
 
 #include <QHash>
 #include <QPixmap>
-#include <QUrl>
 
 #include <memory>
 
 namespace kit {
-
-class WebImageBinding;
 
 // A push button with a title, an image and a background image per state. A value missing for the
 // current state falls back to the Normal state's (so Selected | Highlighted shows Normal's unless it
@@ -46,12 +44,14 @@ public:
     void setImageNamed(const QString &name, ControlStates state = ControlState::Normal);
     void setBackgroundImageNamed(const QString &name, ControlStates state = ControlState::Normal);
 
-    // A web image for a state: the placeholder shows at once, the loaded image replaces it. A later
-    // image for the same state (from code or the web) cancels a load still on its way.
-    void setImageWithURL(const QUrl &url, const QPixmap &placeholder = {},
-                         ControlStates state = ControlState::Normal);
-    void setBackgroundImageWithURL(const QUrl &url, const QPixmap &placeholder = {},
-                                   ControlStates state = ControlState::Normal);
+    // The picture on its way to the image or the background image of a state (a web image,
+    // kit/webimage's WebImage). A later picture for the same slot, from code or another load,
+    // cancels it.
+    enum class ImageSlot { Image, Background };
+    ImageLoad *imageLoad(ImageSlot slot, ControlStates state = ControlState::Normal) const;
+    void setImageLoad(ImageSlot slot, ControlStates state, std::unique_ptr<ImageLoad> load);
+    // The picture a load brought, or its placeholder, for the slot: shown without cancelling the load.
+    void showLoadedImage(ImageSlot slot, const QPixmap &image, ControlStates state = ControlState::Normal);
     void cancelImageLoads();
 
     // What the current state shows.
@@ -92,20 +92,19 @@ protected:
     bool roundsOwnDrawing() const override { return true; }
 
 private:
-    enum class Slot { Image, Background };
     template <class T>
     static T lookup(const QHash<int, T> &values, ControlStates state);
     QSizeF imageSize() const;
     QSizeF titleSize() const;
     void layoutContent(QRectF *imageRect, QRectF *titleRect) const;
-    void setWebImage(Slot slot, const QUrl &url, const QPixmap &placeholder, ControlStates state);
-    void cancelWebImage(Slot slot, ControlStates state);
+    static int loadKey(ImageSlot slot, ControlStates state);
+    void cancelImageLoad(ImageSlot slot, ControlStates state);
 
     QHash<int, QString> m_titles;
     QHash<int, QColor> m_titleColors;
     QHash<int, QPixmap> m_images;
     QHash<int, QPixmap> m_backgrounds;
-    QHash<int, std::shared_ptr<WebImageBinding>> m_webImages; // key: state | slot bit
+    QHash<int, std::shared_ptr<ImageLoad>> m_loads; // key: loadKey
     QFont m_titleFont;
     LineBreakMode m_titleLineBreakMode = LineBreakMode::TruncatingMiddle;
     QMarginsF m_contentInsets;

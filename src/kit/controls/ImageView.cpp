@@ -2,7 +2,6 @@
 
 #include "kit/core/Bundle.h"
 #include "kit/core/Context.h"
-#include "kit/controls/WebImageBinding.h"
 
 #include <QCache>
 #include <QHash>
@@ -133,10 +132,10 @@ ImageView::~ImageView() = default;
 void ImageView::setImage(const QPixmap &image)
 {
     cancelImageLoad();
-    showImage(image);
+    showLoadedImage(image);
 }
 
-void ImageView::showImage(const QPixmap &image)
+void ImageView::showLoadedImage(const QPixmap &image)
 {
     m_image = image;
     updateSizeHint();
@@ -154,26 +153,21 @@ void ImageView::setContentMode(ContentMode mode)
     setNeedsDisplay();
 }
 
-void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder, bool showSpinner,
-                                ActivityIndicator::Style spinnerStyle)
+void ImageView::setImageLoad(std::unique_ptr<ImageLoad> load)
 {
-    if (!m_web)
-        m_web = std::make_unique<WebImageBinding>(this);
-    m_web->load(
-        url, placeholder, [this](const QPixmap &image) { showImage(image); },
-        [this, showSpinner, spinnerStyle](bool loading) { setSpinning(showSpinner && loading, spinnerStyle); });
+    m_load = std::move(load);
 }
 
 void ImageView::cancelImageLoad()
 {
-    if (m_web)
-        m_web->cancel();
-    setSpinning(false, ActivityIndicator::Style::Gray);
+    if (m_load)
+        m_load->cancel();
+    setSpinning(false);
 }
 
 bool ImageView::isLoadingImage() const
 {
-    return m_web && m_web->isLoading();
+    return m_load && m_load->isLoading();
 }
 
 void ImageView::setSpinning(bool spinning, ActivityIndicator::Style style)

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/ImageLoad.h"
 #include "kit/view/View.h"
 
 #include <QPixmap>
 #include <QPointer>
-#include <QUrl>
 
 #include <memory>
 
 namespace kit {
-
-class WebImageBinding;
 
 // The image scaled smoothly to size points (at the ratio's pixels), from a cache the image views
 // and buttons share, so that a picture shown by many views at one size is scaled once; the image
@@ -46,19 +44,23 @@ public:
     ~ImageView() override;
 
     QPixmap image() const { return m_image; }
-    // Also cancels a web image still loading.
+    // Also cancels a picture still loading.
     void setImage(const QPixmap &image);
     // A bundle image ("navBarLogo", "update_count_2.png"); a missing one leaves the view empty.
     void setImageNamed(const QString &name);
     ContentMode contentMode() const { return m_contentMode; }
     void setContentMode(ContentMode mode);
 
-    // Shows the placeholder at once and the web image once loaded; with showSpinner an activity
-    // indicator of the style turns in the middle meanwhile. A later image, web or not, cancels it.
-    void setImageWithURL(const QUrl &url, const QPixmap &placeholder = {}, bool showSpinner = false,
-                         ActivityIndicator::Style spinnerStyle = ActivityIndicator::Style::Gray);
+    // The picture on its way (a web image, kit/webimage's WebImage): the view keeps it until another
+    // load replaces it, and a later image, from code or another load, cancels it.
+    ImageLoad *imageLoad() const { return m_load.get(); }
+    void setImageLoad(std::unique_ptr<ImageLoad> load);
+    // The picture a load brought, or its placeholder: shown without cancelling the load.
+    void showLoadedImage(const QPixmap &image);
     void cancelImageLoad();
     bool isLoadingImage() const;
+    // An activity indicator of the style turning in the middle, while a picture loads.
+    void setSpinning(bool spinning, ActivityIndicator::Style style = ActivityIndicator::Style::Gray);
     ActivityIndicator *spinner() const { return m_spinner; }
 
     // Where the image is drawn, in the view's coordinates.
@@ -74,12 +76,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showImage(const QPixmap &image);
-    void setSpinning(bool spinning, ActivityIndicator::Style style);
-
     QPixmap m_image;
     ContentMode m_contentMode = ContentMode::ScaleToFill;
-    std::unique_ptr<WebImageBinding> m_web;
+    std::unique_ptr<ImageLoad> m_load;
     QPointer<ActivityIndicator> m_spinner;
 };
 

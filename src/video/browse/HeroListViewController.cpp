@@ -4,6 +4,7 @@
 #include "kit/core/Bundle.h"
 #include "kit/core/Value.h"
 #include "kit/screens/Storyboard.h"
+#include "kit/webimage/WebImage.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/Scenes.h"
 #include "video/browse/HeroListCell.h"
@@ -63,8 +64,8 @@ kit::CollectionViewCell *HeroListViewController::cellForItemAtIndexPath(kit::Col
     if (!cell)
         return nullptr;
     const QVariantMap entry = kit::mapValue(m_dataArray.value(indexPath.item()));
-    cell->HeroBtn()->setImageWithURL(QUrl(kit::stringValue(entry.value(u"pic"_s))),
-                                     kit::Bundle::mainBundle().image(u"ios-touxiang.png"_s));
+    kit::setImageWithURL(cell->HeroBtn(), QUrl(kit::stringValue(entry.value(u"pic"_s))),
+                         kit::Bundle::mainBundle().image(u"ios-touxiang.png"_s));
     cell->HeroBtn()->setTag(indexPath.item());
     // Known by target and action: refilling a reused tile adds no second action.
     cell->HeroBtn()->addTarget(this, &HeroListViewController::GoHero);

@@ -9,6 +9,7 @@
 #include "kit/screens/Storyboard.h"
 #include "kit/services/Analytics.h"
 #include "kit/view/Fonts.h"
+#include "kit/webimage/WebImage.h"
 #include "net/SiteReply.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/LoginGate.h"
@@ -151,8 +152,8 @@ kit::TableViewCell *TableListViewController::liveCell(const QVariantMap &entry)
     if (!cell)
         cell = new LiveCell(kit::TableViewCell::Style::Default, LiveCell::reuseIdentifier);
     cell->liveStatueLabel()->setText(stringFrom1970TimeInterval(entry.value(u"startTime"_s)));
-    cell->liveBackgroundImageView()->setImageWithURL(QUrl(kit::stringValue(entry.value(u"pic"_s))),
-                                                     kit::Bundle::mainBundle().image(u"live.png"_s));
+    kit::setImageWithURL(cell->liveBackgroundImageView(), QUrl(kit::stringValue(entry.value(u"pic"_s))),
+                         kit::Bundle::mainBundle().image(u"live.png"_s));
     return cell;
 }
 
@@ -163,8 +164,8 @@ kit::TableViewCell *TableListViewController::dryCell(const QVariantMap &entry)
         cell = new DryCell(kit::TableViewCell::Style::Default, DryCell::reuseIdentifier);
     cell->dryTitleButton()->setTitle(kit::stringValue(entry.value(u"title"_s)));
     cell->fitTitle();
-    cell->dryBackgroundImageView()->setImageWithURL(QUrl(kit::stringValue(entry.value(u"pic"_s))),
-                                                    kit::Bundle::mainBundle().image(u"special.png"_s));
+    kit::setImageWithURL(cell->dryBackgroundImageView(), QUrl(kit::stringValue(entry.value(u"pic"_s))),
+                         kit::Bundle::mainBundle().image(u"special.png"_s));
     cell->dryDescLabel()->setText(kit::stringValue(entry.value(u"description"_s)));
     return cell;
 }
@@ -174,8 +175,8 @@ kit::TableViewCell *TableListViewController::starCell(const QVariantMap &entry, 
     auto *cell = m_rootTableView->dequeueReusableCell<StarCell>(StarCell::reuseIdentifier);
     if (!cell)
         cell = new StarCell(kit::TableViewCell::Style::Default, StarCell::reuseIdentifier);
-    cell->userIconImageView()->setImageWithURL(QUrl(kit::stringValue(entry.value(u"pic"_s))),
-                                               kit::Bundle::mainBundle().image(u"user_icon.png"_s));
+    kit::setImageWithURL(cell->userIconImageView(), QUrl(kit::stringValue(entry.value(u"pic"_s))),
+                         kit::Bundle::mainBundle().image(u"user_icon.png"_s));
     cell->nickNameLabel()->setText(kit::stringValue(entry.value(u"nickname"_s)));
     cell->userLabel()->setText(kit::stringValue(entry.value(u"tag"_s)));
     cell->userLabel()->setBackgroundColor(Qt::white);

@@ -14,6 +14,7 @@
 #include "kit/view/Colors.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
+#include "kit/webimage/WebImage.h"
 #include "shell/CustomNavViewController.h"
 #include "shell/CustomTabViewController.h"
 #include "shell/Scenes.h"
@@ -183,8 +184,8 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
         m_preloadsQueued = true;
         kit::runPreloadsAfterNextFrame(view()); // the first cards: a tap on one need not ready the player
     }
-    cell->imageView()->setImageWithURL(imageURL(item, u"big"_s), picture(m_coverPlaceholder, coverPlaceholderName), true,
-                                       kit::ActivityIndicator::Style::Gray);
+    kit::setImageWithURL(cell->imageView(), imageURL(item, u"big"_s), picture(m_coverPlaceholder, coverPlaceholderName),
+                         true, kit::ActivityIndicator::Style::Gray);
 
     kit::Button *typeButton = cell->typeButton();
     typeButton->setTitle(kit::stringValue(kit::valueAt(item, u"game"_s)));
@@ -198,7 +199,7 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
     cell->setTitleText(kit::stringValue(kit::valueAt(item, u"title"_s)));
 
     if (kit::Button *icon = cell->userIconButton()) {
-        icon->setImageWithURL(imageURL(item, u"userPic"_s), picture(m_avatarPlaceholder, avatarPlaceholderName));
+        kit::setImageWithURL(icon, imageURL(item, u"userPic"_s), picture(m_avatarPlaceholder, avatarPlaceholderName));
         icon->setTag(row);
         icon->addTarget(this, &VideoListViewController::cellUserIconButtonAction);
     }
@@ -352,7 +353,7 @@ QWidget *VideoListViewController::pageAtIndex(kit::Carousel *, int index)
     const QVariant entry = m_dataArrayFocus.at(index);
     auto *page = new kit::Button(QRectF(QPointF(0, 0), CollectionHeaderView::carouselFrame.size()));
     page->setAdjustsImageWhenHighlighted(false);
-    page->setImageWithURL(imageURL(entry, u"pic"_s), picture(m_pagePlaceholder, kPagePlaceholderName));
+    kit::setImageWithURL(page, imageURL(entry, u"pic"_s), picture(m_pagePlaceholder, kPagePlaceholderName));
 
     auto *cover = new kit::ImageView(QRectF(0, 80, 320, 55), page);
     cover->setImage(picture(m_pageShade, kPageShadeName));

@@ -4,6 +4,7 @@
 #include "kit/core/Value.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
+#include "kit/webimage/WebImage.h"
 #include "video/api/RelativeTime.h"
 #include "video/comments/CommentsLog.h"
 
@@ -120,8 +121,8 @@ kit::AttributedString CommentTableViewCell::remarkText(const QString &comment, i
 void CommentTableViewCell::fillWithComment(const QVariantMap &entry, int row, int replyingRow)
 {
     // The image loader fetches web addresses only; any other keeps the placeholder.
-    m_userBtn->setImageWithURL(QUrl(kit::stringValue(entry.value(u"big"_s))),
-                               kit::Bundle::mainBundle().image(u"ios-touxiang.png"_s));
+    kit::setImageWithURL(m_userBtn, QUrl(kit::stringValue(entry.value(u"big"_s))),
+                         kit::Bundle::mainBundle().image(u"ios-touxiang.png"_s));
     m_userBtn->setTag(row);
     m_userName->setText(kit::stringValue(entry.value(u"nick"_s)));
 

@@ -10,6 +10,7 @@
 #include "kit/screens/Window.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
+#include "kit/webimage/WebImage.h"
 #include "shell/NetworkNotice.h"
 #include "video/api/RelativeTime.h"
 #include "video/api/VideoPlayLogic.h"
@@ -404,13 +405,13 @@ void MyVideoPlayController::fillHeader()
 
     const QUrl avatar(kit::stringValue(detail.value(u"userPic"_s)));
     if (isWebURL(avatar))
-        m_userBtn->setImageWithURL(avatar, avatarPlaceholder());
+        kit::setImageWithURL(m_userBtn, avatar, avatarPlaceholder());
     else
         m_userBtn->setImage(avatarPlaceholder());
     applyUserType(kit::intValue(detail.value(u"userType"_s)));
     const QUrl thumbnail(kit::stringValue(detail.value(u"big"_s)));
     if (isWebURL(thumbnail))
-        m_videoThumbImageView->setImageWithURL(thumbnail);
+        kit::setImageWithURL(m_videoThumbImageView, thumbnail);
     else
         m_videoThumbImageView->setImage(QPixmap());
 

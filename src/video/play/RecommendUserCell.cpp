@@ -4,6 +4,7 @@
 #include "kit/core/Value.h"
 #include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
+#include "kit/webimage/WebImage.h"
 #include "video/play/UserBadge.h"
 
 #include <QUrl>
@@ -61,9 +62,9 @@ double RecommendUserCell::titleHeight(const QString &title)
 void RecommendUserCell::fillWithVideo(const QVariantMap &entry)
 {
     // The image loader fetches web addresses only; any other keeps the placeholder.
-    m_videoImage->setImageWithURL(QUrl(kit::stringValue(entry.value(u"big"_s))),
-                                  kit::Bundle::mainBundle().image(u"videoBackImage.png"_s), true,
-                                  kit::ActivityIndicator::Style::Gray);
+    kit::setImageWithURL(m_videoImage, QUrl(kit::stringValue(entry.value(u"big"_s))),
+                         kit::Bundle::mainBundle().image(u"videoBackImage.png"_s), true,
+                         kit::ActivityIndicator::Style::Gray);
 
     const QString title = kit::stringValue(entry.value(u"title"_s));
     QRectF frame = m_videoTitleLabel->frame();

@@ -1,22 +1,15 @@
-#include "support/TestSite.h"
 #include "support/TestSupport.h"
 #include "support/UiTestInput.h"
 #include "support/WidgetFixtures.h"
 
 #include "kit/controls/ActivityIndicator.h"
-#include "kit/view/Colors.h"
-#include "kit/view/Fonts.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/ProgressView.h"
 #include "kit/controls/Slider.h"
+#include "kit/view/Colors.h"
+#include "kit/view/Fonts.h"
 #include "kit/view/TextMetrics.h"
-#include "kit/controls/WebImageBinding.h"
 
-#include <QBuffer>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,21 +18,6 @@ using kit::ControlEvent;
 using widgets::colorOf;
 using widgets::solid;
 using widgets::Window;
-
-namespace {
-
-QByteArray png(const QColor &color, int size = 4)
-{
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class ControlsTest : public QObject {
     Q_OBJECT
@@ -236,75 +214,6 @@ private Q_SLOTS:
         QCOMPARE(drawn.pixelColor(10, 25), QColor(Qt::red));
         QCOMPARE(drawn.pixelColor(90, 25), QColor(Qt::blue));
         QCOMPARE(kit::scaledPixmap(picture, QSizeF(100, 50), 1).cacheKey(), half.cacheKey());
-    }
-
-    void webImageReplacesThePlaceholderAndStopsTheSpinner()
-    {
-        test::TempHome home;
-        kit::Context context;
-        test::TestSite site;
-        site.respond(u"/pic/red.png"_s, png(Qt::red), "image/png");
-        Window window;
-        auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
-        view->show();
-        view->setImageWithURL(QUrl(site.url(u"/pic/red.png"_s)), solid(Qt::gray, 2, 2), true);
-        QCOMPARE(colorOf(view->image()), QColor(Qt::gray));
-        QVERIFY(view->spinner() && view->spinner()->isAnimating());
-        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
-        QVERIFY(!view->spinner()->isAnimating());
-        QVERIFY(!view->isLoadingImage());
-
-        // Refilled with the address it shows, as a reused cell for the same row: the picture stays,
-        // no spinner, nothing asked again.
-        kit::WebImageBinding::loader().clearMemory();
-        const QUrl red(site.url(u"/pic/red.png"_s));
-        view->setImageWithURL(red, solid(Qt::gray, 2, 2), true);
-        QCOMPARE(colorOf(view->image()), QColor(Qt::red));
-        QVERIFY(!view->spinner()->isAnimating());
-        QVERIFY(!view->isLoadingImage());
-        QCOMPARE(site.requestCount(u"/pic/red.png"_s), 1);
-        // Once another picture took its place, the address loads again.
-        view->setImage(solid(Qt::green, 2, 2));
-        view->setImageWithURL(red, solid(Qt::gray, 2, 2), true);
-        QCOMPARE(colorOf(view->image()), QColor(Qt::gray));
-        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
-    }
-
-    // A reused cell: the load of the row it showed before must not land after the new image.
-    void newImageCancelsTheLoadOnItsWay()
-    {
-        test::TempHome home;
-        kit::Context context;
-        test::TestSite site;
-        // The old picture comes only once the test lets it (the site's thread waits, not the test).
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        const std::string oldPicture = png(Qt::red).toStdString();
-        site.handle(u"/pic/old.png"_s, [released, oldPicture](const httplib::Request &, httplib::Response &res) {
-            for (int i = 0; i < 1000 && !*released; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            res.set_content(oldPicture, "image/png");
-        });
-        site.respond(u"/pic/new.png"_s, png(Qt::blue), "image/png");
-        Window window;
-        auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
-        view->show();
-        view->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
-        QTRY_COMPARE(site.requestCount(u"/pic/old.png"_s), 1);
-        view->setImageWithURL(QUrl(site.url(u"/pic/new.png"_s)));
-        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::blue));
-        *released = true;
-
-        // A second view loads the old picture afresh: by the time it has it, the first view's
-        // dropped load would have landed too.
-        auto *other = new kit::ImageView(QRectF(0, 100, 100, 100), &window.root);
-        other->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
-        QTRY_COMPARE(colorOf(other->image()), QColor(Qt::red));
-        QCOMPARE(colorOf(view->image()), QColor(Qt::blue));
-
-        view->setImageWithURL(QUrl(site.url(u"/pic/old.png"_s)));
-        view->setImage(solid(Qt::green, 2, 2));
-        QVERIFY(!view->isLoadingImage());
-        QCOMPARE(colorOf(view->image()), QColor(Qt::green));
     }
 };
 

@@ -4,11 +4,11 @@
 #include "support/TestSite.h"
 #include "support/UiTestInput.h"
 
-#include "kit/controls/WebImageBinding.h"
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/overlays/Banner.h"
 #include "kit/overlays/Toast.h"
+#include "kit/webimage/WebImageBinding.h"
 #include "video/browse/BrowseScenes.h"
 #include "video/browse/HomeMainViewController.h"
 #include "video/browse/UserListViewController.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/controls/ImageLoad.h"
 #include "kit/http/WebImageLoader.h"
 
 #include <QPixmap>
@@ -14,7 +15,7 @@ namespace kit {
 // placeholder at once, loads through the web-image loader and hands the loaded image to the view.
 // A new load, cancel() or the owner's death drops the load on its way, so a reused cell never gets
 // the image of the row it showed before. A failed load leaves the placeholder.
-class WebImageBinding {
+class WebImageBinding : public ImageLoad {
 public:
     using Apply = std::function<void(const QPixmap &)>;
     // loading(true) when a load starts, loading(false) when it ends or is dropped.
@@ -22,14 +23,14 @@ public:
 
     explicit WebImageBinding(QObject *owner) : m_owner(owner) {}
     // Drops the load without calling back: the owner may be half destroyed.
-    ~WebImageBinding() { m_handle.cancel(); }
+    ~WebImageBinding() override { m_handle.cancel(); }
     WebImageBinding(const WebImageBinding &) = delete;
     WebImageBinding &operator=(const WebImageBinding &) = delete;
 
     // The address whose picture this slot already shows (and nothing replaced since) does nothing.
     void load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
-    void cancel();
-    bool isLoading() const { return m_handle.isActive(); }
+    void cancel() override;
+    bool isLoading() const override { return m_handle.isActive(); }
     QUrl url() const { return m_url; }
 
     // The loader used by every binding of the current context; tests may point it at their own.

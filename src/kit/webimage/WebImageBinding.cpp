@@ -1,4 +1,4 @@
-#include "kit/controls/WebImageBinding.h"
+#include "kit/webimage/WebImageBinding.h"
 
 #include "kit/core/Context.h"
 

@@ -1,0 +1,57 @@
+#include "kit/webimage/WebImage.h"
+
+#include "kit/webimage/WebImageBinding.h"
+
+namespace kit {
+
+namespace {
+
+// The slot's binding, made on its first web picture.
+WebImageBinding *bindingOf(ImageView *view)
+{
+    if (auto *binding = dynamic_cast<WebImageBinding *>(view->imageLoad()))
+        return binding;
+    auto binding = std::make_unique<WebImageBinding>(view);
+    WebImageBinding *made = binding.get();
+    view->setImageLoad(std::move(binding));
+    return made;
+}
+
+WebImageBinding *bindingOf(Button *button, Button::ImageSlot slot, ControlStates state)
+{
+    if (auto *binding = dynamic_cast<WebImageBinding *>(button->imageLoad(slot, state)))
+        return binding;
+    auto binding = std::make_unique<WebImageBinding>(button);
+    WebImageBinding *made = binding.get();
+    button->setImageLoad(slot, state, std::move(binding));
+    return made;
+}
+
+void loadInto(Button *button, Button::ImageSlot slot, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    bindingOf(button, slot, state)->load(url, placeholder, [button, slot, state](const QPixmap &pixmap) {
+        button->showLoadedImage(slot, pixmap, state);
+    });
+}
+
+} // namespace
+
+void setImageWithURL(ImageView *view, const QUrl &url, const QPixmap &placeholder, bool showSpinner,
+                     ActivityIndicator::Style spinnerStyle)
+{
+    bindingOf(view)->load(
+        url, placeholder, [view](const QPixmap &image) { view->showLoadedImage(image); },
+        [view, showSpinner, spinnerStyle](bool loading) { view->setSpinning(showSpinner && loading, spinnerStyle); });
+}
+
+void setImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    loadInto(button, Button::ImageSlot::Image, url, placeholder, state);
+}
+
+void setBackgroundImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+{
+    loadInto(button, Button::ImageSlot::Background, url, placeholder, state);
+}
+
+} // namespace kit
