@@ -1,5 +1,7 @@
 #include "CommentsStage.h"
 
+#include "video/comments/UserCard.h"
+
 using namespace commentstest;
 
 class CommentListTest : public QObject {
@@ -159,6 +161,26 @@ private Q_SLOTS:
         stage.tapText(1);
         QCOMPARE(stage.list()->currnetInputReplyRow(), -1);
         QCOMPARE(stage.bar()->replyCommentInputTextField()->placeholder(), u"评论"_s);
+    }
+
+    // A card page only for an id of digits: it goes into the page's path.
+    void cardsOnlyForDigitIds_data()
+    {
+        QTest::addColumn<QVariant>("bid");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("text") << QVariant(u"40001"_s) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
+        QTest::newRow("number") << QVariant(40001) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
+        QTest::newRow("a path") << QVariant(u"1/../../admin"_s) << QString();
+        QTest::newRow("a query") << QVariant(u"1?x=2"_s) << QString();
+        QTest::newRow("none") << QVariant() << QString();
+    }
+
+    void cardsOnlyForDigitIds()
+    {
+        QFETCH(QVariant, bid);
+        QFETCH(QString, url);
+        Stage stage(kPlay);
+        QCOMPARE(UserCard::url(bid), url.isEmpty() ? QString() : stage.site.url(url));
     }
 };
 

@@ -4,7 +4,6 @@
 #include "kit/text/Keyboard.h"
 #include "kit/view/TextMetrics.h"
 #include "video/api/VideoPlayerViewRequestModel.h"
-#include "video/comments/UserCard.h"
 #include "video/play/PlayTableTab.h"
 
 using namespace playtest;
@@ -451,25 +450,6 @@ private Q_SLOTS:
         QVERIFY(card);
         QCOMPARE(card->urlString, stage.site.url(u"/mobile/home_action-card_bid-40001.html?from=ios"_s));
         QCOMPARE(card->title, u"路过的剑魂"_s);
-    }
-
-    void cardsOnlyForDigitIds_data()
-    {
-        QTest::addColumn<QVariant>("bid");
-        QTest::addColumn<QString>("url");
-        QTest::newRow("text") << QVariant(u"40001"_s) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
-        QTest::newRow("number") << QVariant(40001) << u"/mobile/home_action-card_bid-40001.html?from=ios"_s;
-        QTest::newRow("a path") << QVariant(u"1/../../admin"_s) << QString();
-        QTest::newRow("a query") << QVariant(u"1?x=2"_s) << QString();
-        QTest::newRow("none") << QVariant() << QString();
-    }
-
-    void cardsOnlyForDigitIds()
-    {
-        QFETCH(QVariant, bid);
-        QFETCH(QString, url);
-        CommentsStage stage;
-        QCOMPARE(UserCard::url(bid), url.isEmpty() ? QString() : stage.site.url(url));
     }
 
     // A comment whose author cannot be named, or a tag beyond the list, opens nothing.
