@@ -1,6 +1,5 @@
 #include "video/comments/CommentBar.h"
 
-#include "common/KXCommon.h"
 #include "kit/core/Guard.h"
 #include "kit/core/Value.h"
 #include "kit/overlays/Toast.h"
@@ -166,11 +165,10 @@ void CommentBar::requestForReplyComment(const QString &text)
     m_postRequest = VideoPlayerViewRequestModel::requestReplyComment(
         this, text, *video, isReply ? replyId : QVariant(),
         [this, isReply, videoID](const QVariant &reply) { commentPosted(reply, isReply, videoID); },
-        [this](const kit::http::Error &error) {
+        [this](const kit::http::Error &) {
+            // The text stays in the field, to be sent again; nothing else is shown.
             m_isPostingComment = false;
             m_replyCommentSendButton->setEnabled(true);
-            kit::Toast::show(screenView(), KXCommon::errorBannerTitle(error.code, error.description), 2.0,
-                             kit::Toast::Position::Center);
         });
 }
 

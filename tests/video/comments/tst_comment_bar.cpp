@@ -27,7 +27,7 @@ class CommentBarTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // What each answer to a post shows; only a success lists the comment, and only the play
-    // screen counts it.
+    // screen counts it. A post that fails on its way shows nothing: its text waits in the field.
     void postOutcomes_data()
     {
         QTest::addColumn<Setup>("setup");
@@ -46,10 +46,8 @@ private Q_SLOTS:
                                  << u"稍后再试"_s << 2.0 << first << 0;
         QTest::newRow("no data") << kLive << 200 << QByteArray(R"({"code":0,"msg":"ok","data":[]})")
                                  << u"评论失败，你被系统鄙视了！"_s << 1.5 << first << 0;
-        QTest::newRow("play: server error") << kPlay << 502 << QByteArray() << u"请求失败：服务器返回状态码 502"_s << 2.0
-                                            << first << 0;
-        QTest::newRow("live: server error") << kLive << 502 << QByteArray() << u"请求失败：服务器返回状态码 502"_s << 2.0
-                                            << first << 0;
+        QTest::newRow("play: server error") << kPlay << 502 << QByteArray() << QString() << 0.0 << first << 0;
+        QTest::newRow("live: server error") << kLive << 502 << QByteArray() << QString() << 0.0 << first << 0;
     }
 
     void postOutcomes()
@@ -72,10 +70,14 @@ private Q_SLOTS:
         stage.send(u"讲得好"_s);
         QCOMPARE(stage.site.requestCount(kInsertPath), 1);
         kit::Toast *shown = lastToast(stage.host->view());
-        QVERIFY2(shown, "no toast shows");
-        QCOMPARE(shown->text(), toast);
-        QCOMPARE(shown->duration(), duration);
-        QCOMPARE(shown->position(), kit::Toast::Position::Center);
+        if (toast.isEmpty()) {
+            QVERIFY2(!shown, qPrintable(shown ? shown->text() : QString()));
+        } else {
+            QVERIFY2(shown, "no toast shows");
+            QCOMPARE(shown->text(), toast);
+            QCOMPARE(shown->duration(), duration);
+            QCOMPARE(shown->position(), kit::Toast::Position::Center);
+        }
         QCOMPARE(stage.commentAt(0), firstRow);
         QCOMPARE(commentEvents(), events);
         QVERIFY(stage.bar()->replyCommentSendButton()->isEnabled());

@@ -407,7 +407,8 @@ private Q_SLOTS:
                                  << u"评论失败，你被系统鄙视了！"_s << 1.5;
         QTest::newRow("no code") << 200 << QByteArray(R"({"msg":"稍后再试","data":{"id":"1"}})") << u"稍后再试"_s
                                  << 2.0;
-        QTest::newRow("server error") << 502 << QByteArray() << u"请求失败：服务器返回状态码 502"_s << 2.0;
+        // On its way: the text waits in the field, nothing is said.
+        QTest::newRow("server error") << 502 << QByteArray() << QString() << 0.0;
     }
 
     void aPostThatFailsSaysSo()
@@ -428,10 +429,14 @@ private Q_SLOTS:
         screen->commentBar()->replyCommentSendButton()->fireTouchUpInside();
         QVERIFY(stage.asked(kInsertPath));
         QVERIFY(QTest::qWaitFor([&] { return !screen->commentBar()->isPostingComment(); }, 5000));
-        QVERIFY(stage.toasted(toast));
         kit::Toast *lastShown = lastToast(screen->view());
-        QVERIFY2(lastShown, "no toast shows");
-        QCOMPARE(lastShown->duration(), duration);
+        if (toast.isEmpty()) {
+            QVERIFY2(!lastShown, qPrintable(lastShown ? lastShown->text() : QString()));
+        } else {
+            QVERIFY(stage.toasted(toast));
+            QVERIFY2(lastShown, "no toast shows");
+            QCOMPARE(lastShown->duration(), duration);
+        }
         QVERIFY(screen->commentBar()->replyCommentSendButton()->isEnabled());
         QCOMPARE(commentOf(screen, 0), kFirstComment);
         QCOMPARE(screen->commentBar()->replyCommentInputTextField()->text(), u"试试"_s);
