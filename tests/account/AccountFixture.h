@@ -70,16 +70,11 @@ struct App {
     App()
     {
         setUp();
-        kit::Storyboard::resetScenes();
-        registerAccountScenes();
-        kit::Storyboard::registerScene<FakeWebPage>(scenes::HomePageWebViewController);
         root = new kit::ViewController;
         window.setRootViewController(root);
         window.makeKeyAndVisible();
         time.advance(0);
     }
-
-    ~App() { kit::Storyboard::resetScenes(); }
 
     // What a restart keeps: files on disk and persistent cookies. The window stays on screen.
     void relaunch()
@@ -88,8 +83,11 @@ struct App {
         setUp();
     }
 
+    // What a launch sets up in its context.
     void setUp()
     {
+        registerAccountScenes();
+        kit::Storyboard::registerScene<FakeWebPage>(scenes::HomePageWebViewController);
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         site.pointSettingsHere();
         KXADSupport::shareADSupport().setUdid(u"AB-CD"_s);

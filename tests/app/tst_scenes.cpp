@@ -86,13 +86,11 @@ private Q_SLOTS:
     void init()
     {
         m_fresh.emplace();
-        kit::Storyboard::resetScenes();
         registerAppScenes();
     }
 
     void cleanup()
     {
-        kit::Storyboard::resetScenes();
         m_fresh.reset();
     }
 

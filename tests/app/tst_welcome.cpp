@@ -57,9 +57,11 @@ protected:
 class WelcomeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { registerAppScenes(); }
-
-    void init() { m_fresh.emplace(); }
+    void init()
+    {
+        m_fresh.emplace();
+        registerAppScenes();
+    }
     void cleanup() { m_fresh.reset(); }
 
     void retriesEveryTwoSecondsUntilTheDocumentArrives()

@@ -94,7 +94,6 @@ struct Stage {
     Stage()
     {
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         registerMallScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();

@@ -31,7 +31,6 @@ struct HubShell {
     HubShell()
     {
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         registerPointsScenes();
         registerMallScenes();
         shell.emplace(fiveTabs(), true);

@@ -8,7 +8,6 @@
 #include "shell/GetKavelCoinViewController.h"
 #include "shell/LoginGate.h"
 
-#include <QScopeGuard>
 #include <QTest>
 
 #include <optional>
@@ -143,7 +142,6 @@ private Q_SLOTS:
         QFETCH(bool, logsIn);
         Shell shell(fiveTabs(), true);
         kit::Storyboard::registerScene<StandInLogin>(scenes::LoginViewController);
-        const auto forget = qScopeGuard([] { kit::Storyboard::resetScenes(); });
         shell.time.advance(4);
         QVERIFY(shell.tabs->getKavelCoinController());
         QTest::mouseClick(shell.tabs->getKavelCoinController()->getKavelButton(), Qt::LeftButton);

@@ -16,12 +16,10 @@ private Q_SLOTS:
     void init()
     {
         m_fresh.emplace();
-        kit::Storyboard::resetScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
     }
     void cleanup()
     {
-        kit::Storyboard::resetScenes();
         m_fresh.reset();
     }
 

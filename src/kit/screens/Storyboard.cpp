@@ -1,5 +1,6 @@
 #include "kit/screens/Storyboard.h"
 
+#include "kit/core/Context.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/screens/ViewController.h"
 
@@ -17,24 +18,24 @@ struct Registered {
     std::function<ViewController *(const Storyboard &, const void *)> make;
 };
 
+// The scenes of the current context: the app registers them at launch, a test the ones it needs.
 struct Registry {
     QHash<QString, Registered> shared;
     QHash<QString, QHash<QString, Registered>> perStoryboard;
     QString initial;
+    std::map<QString, std::unique_ptr<Storyboard>> storyboards;
 };
 
 Registry &registry()
 {
-    static Registry r;
-    return r;
+    return Context::current().service<Registry>();
 }
 
 } // namespace
 
 Storyboard &Storyboard::named(const QString &name)
 {
-    static std::map<QString, std::unique_ptr<Storyboard>> storyboards;
-    auto &slot = storyboards[name];
+    auto &slot = registry().storyboards[name];
     if (!slot)
         slot.reset(new Storyboard(name));
     return *slot;
@@ -111,11 +112,6 @@ void Storyboard::add(const QString &storyboard, const char *identifier, std::typ
 void Storyboard::setInitialScene(const Scene<> &scene)
 {
     registry().initial = QString::fromLatin1(scene.identifier);
-}
-
-void Storyboard::resetScenes()
-{
-    registry() = Registry();
 }
 
 } // namespace kit

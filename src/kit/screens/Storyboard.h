@@ -90,8 +90,6 @@ public:
             });
     }
     static void setInitialScene(const Scene<> &scene);
-    // Forgets every registration (for tests).
-    static void resetScenes();
 
 private:
     using Erased = std::function<ViewController *(const Storyboard &storyboard, const void *arguments)>;

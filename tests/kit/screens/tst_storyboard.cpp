@@ -1,12 +1,15 @@
 #include "support/TestSupport.h"
 
 #include "kit/core/DeviceProfile.h"
+#include "kit/core/Context.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
+
+#include <optional>
 
 #include <memory>
 
@@ -45,7 +48,9 @@ using namespace storyboardtest;
 class StoryboardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { kit::Storyboard::resetScenes(); }
+    // Each test registers its own scenes, in a context of its own.
+    void init() { m_context.emplace(); }
+    void cleanup() { m_context.reset(); }
 
     void registeredScreenIsMadeWithItsArguments()
     {
@@ -174,6 +179,9 @@ private:
         }
         QFAIL("the wrong scene was served");
     }
+
+private:
+    std::optional<kit::Context> m_context;
 };
 
 KAVEL_TEST(StoryboardTest)

@@ -79,7 +79,6 @@ struct Grid {
     explicit Grid(const QVariantList &items, const QVariantList &focus = {}, const QVariantList &stick = {},
                   std::function<void(VideoListViewController *)> configure = {}, int grids = 1)
     {
-        kit::Storyboard::resetScenes();
         test::standInForEveryScene();
         host = new Host(grids);
         host->configure = std::move(configure);

@@ -46,15 +46,9 @@ struct SiteScenes {
     {
         site.pointSettingsHere();
         kit::WebImageBinding::setLoader(images.get());
-        kit::Storyboard::resetScenes();
         registerBrowseScenes();
         registerShellScenes();
         test::standInForEveryScene();
-    }
-
-    ~SiteScenes()
-    {
-        kit::Storyboard::resetScenes();
     }
 };
 

@@ -133,7 +133,6 @@ struct Stage {
     explicit Stage(const Setup &setup)
     {
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();
         host = new Host(setup);
@@ -142,7 +141,6 @@ struct Stage {
         time.advance(0);
     }
 
-    ~Stage() { kit::Storyboard::resetScenes(); }
 
     CommentList *list() const { return host->list; }
     CommentBar *bar() const { return host->bar; }

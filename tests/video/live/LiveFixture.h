@@ -60,7 +60,6 @@ struct World {
             scripted = std::make_unique<kit::media::ScriptedMediaBackend>();
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         registerLiveScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();
@@ -69,7 +68,6 @@ struct World {
         time.advance(0);
     }
 
-    ~World() { kit::Storyboard::resetScenes(); }
 
     QUrl streamURL() const { return QUrl(kit::Settings::instance().string(u"liveStreamURL"_s)); }
     static QString detailPath(const QString &id)

@@ -94,7 +94,6 @@ struct Stage {
         }
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         registerPlayScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();
@@ -106,7 +105,6 @@ struct Stage {
     ~Stage()
     {
         QThreadPool::globalInstance()->waitForDone();
-        kit::Storyboard::resetScenes();
     }
 
     void advance(double seconds)

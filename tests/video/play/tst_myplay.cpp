@@ -261,7 +261,6 @@ private Q_SLOTS:
     {
         test::VirtualTime time;
         kit::media::ScriptedMediaBackend media;
-        kit::Storyboard::resetScenes();
         registerPlayScenes();
         std::unique_ptr<kit::ViewController> screen(kit::Storyboard::main().instantiateViewController(
             scenes::MyPlayViewController,
@@ -298,7 +297,6 @@ private Q_SLOTS:
         QCOMPARE(reasons, QList<int>{int(kit::media::MoviePlayerController::FinishReason::UserExited)});
         time.advance(1);
         QVERIFY(!root->presentedViewController());
-        kit::Storyboard::resetScenes();
     }
 
 private:

@@ -58,16 +58,11 @@ struct World {
     {
         kit::Reachability::instance().setStatusForTesting(kit::Reachability::Status::WiFi);
         site.pointSettingsHere();
-        kit::Storyboard::resetScenes();
         registerBrowseScenes();
         kit::Storyboard::registerScene<FakeLogin>(scenes::LoginViewController);
         test::standInForEveryScene();
     }
 
-    ~World()
-    {
-        kit::Storyboard::resetScenes();
-    }
 
     // A tab list's page prefix, as the tab shell hands it over.
     QString listURL(const QString &action) const
