@@ -146,7 +146,9 @@ TimerHandle Clock::schedule(QObject *context, double delay, double interval, std
         }
         auto fn = s->fn; // the callback may cancel its own handle
         if (s->interval == 0) {
+            // Fired once: the callback goes with this call, not with the last handle that watches it.
             s->active = false;
+            s->fn = nullptr;
             s->timer = nullptr;
             timer->deleteLater();
         }
@@ -159,6 +161,10 @@ TimerHandle Clock::schedule(QObject *context, double delay, double interval, std
 
 void Clock::setVirtual(bool on)
 {
+    // What was due on the old time never runs: cancelled, so that its callback (and what it holds,
+    // often the handle itself) goes now rather than with the last handle.
+    for (const auto &entry : d->queue)
+        TimerHandle(entry.second).cancel();
     d->queue.clear();
     d->isVirtual = on;
     d->virtualNow = 0;
@@ -208,6 +214,7 @@ void Clock::advance(double seconds)
             d->queue.emplace(std::make_pair(state->due, state->seq), state);
         } else {
             state->active = false;
+            state->fn = nullptr;
         }
         if (fn)
             fn();

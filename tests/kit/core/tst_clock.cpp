@@ -114,6 +114,39 @@ private Q_SLOTS:
         QTRY_VERIFY(ran);
     }
 
+    // A callback that holds its own handle (an animation keeps its timer, the timer's callback keeps the
+    // animation) is let go once the timer is done with it, not kept alive by the cycle.
+    void aCallbackIsLetGoWhenItsTimerIsDone_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<double>("advanced");
+        QTest::addColumn<bool>("leavesVirtualTime");
+        QTest::newRow("once, fired") << 0.0 << 2.0 << false;
+        QTest::newRow("once, pending when virtual time ends") << 0.0 << 0.5 << true;
+        QTest::newRow("periodic, running when virtual time ends") << 1.0 << 2.5 << true;
+    }
+
+    void aCallbackIsLetGoWhenItsTimerIsDone()
+    {
+        QFETCH(double, interval);
+        QFETCH(double, advanced);
+        QFETCH(bool, leavesVirtualTime);
+        struct Holder {
+            kit::TimerHandle timer;
+        };
+        kit::Clock &clock = kit::Clock::instance();
+        clock.setVirtual(true);
+        auto holder = std::make_shared<Holder>();
+        const std::weak_ptr<Holder> watched = holder;
+        holder->timer = interval > 0 ? clock.every(interval, [holder] {}) : clock.after(1.0, [holder] {});
+        holder.reset();
+        clock.advance(advanced);
+        if (leavesVirtualTime)
+            clock.setVirtual(false);
+        QVERIFY(watched.expired());
+        clock.setVirtual(false);
+    }
+
     // What a context's clock scheduled, on real or virtual time, never runs once the context is gone.
     void timersEndWithTheirContext()
     {
