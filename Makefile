@@ -31,7 +31,8 @@ sanitize: deps
 # The sanitizers' frames are many times larger: a reply nested as deep as the reader allows needs
 # more than the usual 8 MB of stack.
 test-sanitize: sanitize
-	@cd $(SANITIZE_BUILD) && ulimit -s 65536 && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 \
+	@cd $(SANITIZE_BUILD) && ulimit -s 65536 && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:new_delete_type_mismatch=0 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 clean:

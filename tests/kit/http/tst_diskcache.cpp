@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using kit::http::DiskCache;
 
@@ -109,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(device);
         device->write(QByteArray(300, 'y'));
         cache.insert(device);
-        QVERIFY(cache.data(QUrl(u"http://127.0.0.1/one.json"_s)));
+        QVERIFY(std::unique_ptr<QIODevice>(cache.data(QUrl(u"http://127.0.0.1/one.json"_s))));
 
         QTRY_VERIFY_WITH_TIMEOUT(cache.sizeKnown(), 5000);
         QVERIFY(cache.expire() >= 1000);
