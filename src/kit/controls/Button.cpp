@@ -319,9 +319,15 @@ void Button::paintEvent(QPaintEvent *)
     paintBackground(painter);
     const ControlStates current = state();
     const QRectF bounds(rect());
-    QPainterPath rounded;
-    if (roundsInPaint())
-        rounded.addRoundedRect(bounds, cornerRadius(), cornerRadius());
+    // The rounded outline, made only when something is clipped to it: an avatar is drawn from its
+    // rounded picture, without it.
+    const bool rounds = roundsInPaint();
+    QPainterPath outline;
+    auto rounded = [&]() -> const QPainterPath & {
+        if (outline.isEmpty())
+            outline.addRoundedRect(bounds, cornerRadius(), cornerRadius());
+        return outline;
+    };
     const bool darken = m_adjustsWhenHighlighted && current.testFlag(ControlState::Highlighted);
     const bool fade = m_adjustsWhenDisabled && current.testFlag(ControlState::Disabled);
 
@@ -336,16 +342,16 @@ void Button::paintEvent(QPaintEvent *)
         const QPixmap scaled = scaledPixmap(pixmap, target.size(), devicePixelRatioF());
         if (darken && !own) {
             // Only while a finger is on it: not worth a place in the cache.
-            if (!rounded.isEmpty())
-                painter.setClipPath(rounded, Qt::IntersectClip);
+            if (rounds)
+                painter.setClipPath(rounded(), Qt::IntersectClip);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawPixmap(target, darkened(pixmap), QRectF());
-        } else if (!rounded.isEmpty() && target == bounds) {
+        } else if (rounds && target == bounds) {
             // A picture filling a round button (an avatar): its corners cut once, smoothly.
             painter.drawPixmap(bounds.topLeft(), roundedPixmap(scaled, cornerRadius()));
         } else {
-            if (!rounded.isEmpty())
-                painter.setClipPath(rounded, Qt::IntersectClip);
+            if (rounds)
+                painter.setClipPath(rounded(), Qt::IntersectClip);
             painter.drawPixmap(target, scaled, QRectF());
         }
         painter.restore();
@@ -369,12 +375,12 @@ void Button::paintEvent(QPaintEvent *)
             if (elided != line->text())
                 line = shapedLine(elided, m_titleFont);
         }
-        const bool clip = line->width() > titleRect.width() || !rounded.isEmpty();
+        const bool clip = line->width() > titleRect.width() || rounds;
         if (clip) {
             painter.save();
             painter.setClipRect(titleRect, Qt::IntersectClip);
-            if (!rounded.isEmpty())
-                painter.setClipPath(rounded, Qt::IntersectClip);
+            if (rounds)
+                painter.setClipPath(rounded(), Qt::IntersectClip);
         }
         const double top = titleRect.top() + (titleRect.height() - line->ascent() - line->descent()) / 2;
         line->draw(painter, QPointF(titleRect.left(), top + line->ascent()));

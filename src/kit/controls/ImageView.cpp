@@ -52,6 +52,32 @@ QCache<ScaledKey, QPixmap> &scaledCache()
     return Context::current().service<PixmapCaches>().scaled;
 }
 
+// What a painter composing the mask over the picture in the destination-in mode gives (each
+// channel times the mask's alpha, rounded as the raster engine rounds), without making a paint
+// engine for every picture.
+void keepWhereMaskCovers(QImage &image, const QImage &mask)
+{
+    const int width = std::min(image.width(), mask.width());
+    const int height = std::min(image.height(), mask.height());
+    const auto times = [](uint channel, uint alpha) {
+        const uint t = channel * alpha;
+        return (t + (t >> 8) + 0x80) >> 8;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const auto *cover = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const uint alpha = qAlpha(cover[x]);
+            if (alpha == 255)
+                continue;
+            const QRgb p = line[x];
+            line[x] = alpha == 0 ? 0
+                                 : qRgba(int(times(uint(qRed(p)), alpha)), int(times(uint(qGreen(p)), alpha)),
+                                         int(times(uint(qBlue(p)), alpha)), int(times(uint(qAlpha(p)), alpha)));
+        }
+    }
+}
+
 } // namespace
 
 QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio)
@@ -102,10 +128,7 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
         mask = masks.insert(maskKey, shape);
     }
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.drawImage(QPointF(0, 0), *mask);
-    painter.end();
+    keepWhereMaskCovers(image, *mask);
     const QPixmap rounded = QPixmap::fromImage(std::move(image));
     cache.insert(key, new QPixmap(rounded), std::max<qsizetype>(1, qsizetype(rounded.width()) * rounded.height() * 4));
     return rounded;

@@ -297,13 +297,17 @@ private Q_SLOTS:
         QFETCH(QSize, pixels);
         QFETCH(double, ratio);
         QFETCH(double, radius);
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             QImage source(pixels, i == 1 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
             source.fill(QColor::fromHsv(i * 120, 200, 220, i == 2 ? 160 : 255));
             QPainter marks(&source);
             marks.setPen(Qt::white);
             marks.drawEllipse(QRect(QPoint(i * 3, 2), pixels / 3));
             marks.end();
+            // A photograph's worth of detail: every pixel its own, some translucent.
+            for (int y = 0; i == 3 && y < source.height(); ++y)
+                for (int x = 0; x < source.width(); ++x)
+                    source.setPixelColor(x, y, QColor::fromRgb(x * 37 % 256, y * 53 % 256, (x * y) % 256, 128 + (x + y) % 128));
             QPixmap picture = QPixmap::fromImage(source);
             picture.setDevicePixelRatio(ratio);
 
