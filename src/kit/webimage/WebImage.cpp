@@ -27,11 +27,22 @@ WebImageBinding *bindingOf(Button *button, Button::ImageSlot slot, ControlStates
     return made;
 }
 
-void loadInto(Button *button, Button::ImageSlot slot, const QUrl &url, const QPixmap &placeholder, ControlStates state)
+template <class Address>
+void loadInto(Button *button, Button::ImageSlot slot, const Address &address, const QPixmap &placeholder,
+              ControlStates state)
 {
-    bindingOf(button, slot, state)->load(url, placeholder, [button, slot, state](const QPixmap &pixmap) {
+    bindingOf(button, slot, state)->load(address, placeholder, [button, slot, state](const QPixmap &pixmap) {
         button->showLoadedImage(slot, pixmap, state);
     });
+}
+
+template <class Address>
+void loadInto(ImageView *view, const Address &address, const QPixmap &placeholder, bool showSpinner,
+              ActivityIndicator::Style spinnerStyle)
+{
+    bindingOf(view)->load(
+        address, placeholder, [view](const QPixmap &image) { view->showLoadedImage(image); },
+        [view, showSpinner, spinnerStyle](bool loading) { view->setSpinning(showSpinner && loading, spinnerStyle); });
 }
 
 } // namespace
@@ -39,9 +50,13 @@ void loadInto(Button *button, Button::ImageSlot slot, const QUrl &url, const QPi
 void setImageWithURL(ImageView *view, const QUrl &url, const QPixmap &placeholder, bool showSpinner,
                      ActivityIndicator::Style spinnerStyle)
 {
-    bindingOf(view)->load(
-        url, placeholder, [view](const QPixmap &image) { view->showLoadedImage(image); },
-        [view, showSpinner, spinnerStyle](bool loading) { view->setSpinning(showSpinner && loading, spinnerStyle); });
+    loadInto(view, url, placeholder, showSpinner, spinnerStyle);
+}
+
+void setImageWithURL(ImageView *view, const QString &address, const QPixmap &placeholder, bool showSpinner,
+                     ActivityIndicator::Style spinnerStyle)
+{
+    loadInto(view, address, placeholder, showSpinner, spinnerStyle);
 }
 
 void setImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder, ControlStates state)
@@ -52,6 +67,11 @@ void setImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder
 void setBackgroundImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder, ControlStates state)
 {
     loadInto(button, Button::ImageSlot::Background, url, placeholder, state);
+}
+
+void setImageWithURL(Button *button, const QString &address, const QPixmap &placeholder, ControlStates state)
+{
+    loadInto(button, Button::ImageSlot::Image, address, placeholder, state);
 }
 
 } // namespace kit

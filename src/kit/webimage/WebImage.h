@@ -22,5 +22,10 @@ void setImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder
                      ControlStates state = ControlState::Normal);
 void setBackgroundImageWithURL(Button *button, const QUrl &url, const QPixmap &placeholder = {},
                                ControlStates state = ControlState::Normal);
+// The same from an address as a feed gives it, read as QUrl reads it.
+void setImageWithURL(ImageView *view, const QString &address, const QPixmap &placeholder = {},
+                     bool showSpinner = false, ActivityIndicator::Style spinnerStyle = ActivityIndicator::Style::Gray);
+void setImageWithURL(Button *button, const QString &address, const QPixmap &placeholder = {},
+                     ControlStates state = ControlState::Normal);
 
 } // namespace kit

@@ -2,22 +2,14 @@
 
 #include "kit/core/Context.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace kit {
 
 namespace {
-struct Address {
-    QString key;
-    bool web = false;
-};
-
-// The current context's loader of the bindings (when not its shared one), and the addresses it
-// has seen: lists refill their cells with the same few hundred addresses, and writing a URL out
-// costs more than looking it up.
+// The current context's loader of the bindings (when not its shared one).
 struct Bindings {
     QPointer<WebImageLoader> loader;
-    QHash<QUrl, Address> known;
 };
 
 Bindings &bindings()
@@ -31,17 +23,91 @@ bool isWebUrl(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-// An address as the loader knows it.
-Address addressOf(const QUrl &url)
+// A host QUrl writes out as it is: a dotted quad in its plain form, or a lower-case name of
+// labels of letters, digits and inner hyphens that start with a letter (no IDNA prefix).
+bool isPlainHost(QStringView host)
 {
-    QHash<QUrl, Address> &known = bindings().known;
-    if (const auto it = known.constFind(url); it != known.cend())
-        return *it;
-    if (known.size() >= 512)
-        known.clear();
-    return *known.insert(url, {url.toString(QUrl::FullyEncoded), isWebUrl(url)});
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    const QList<QStringView> labels = host.split(u'.');
+    // QUrl reads a host as an IPv4 address in any of its forms (decimal, octal, hex, fewer parts)
+    // when it can: only the plain dotted quad is taken without QUrl.
+    const bool numeric = std::any_of(labels.cbegin(), labels.cend(), [](QStringView label) {
+        return !label.isEmpty() && label.front().isDigit();
+    });
+    if (numeric) {
+        if (labels.size() != 4)
+            return false;
+        for (QStringView label : labels) {
+            bool ok = false;
+            const int value = label.toInt(&ok);
+            if (!ok || label.size() > 3 || value > 255 || (label.size() > 1 && label.front() == u'0'))
+                return false;
+        }
+        return true;
+    }
+    for (QStringView label : labels) {
+        if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-'
+            || label.startsWith(u"xn--"))
+            return false;
+        for (QChar c : label)
+            if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                return false;
+    }
+    return true;
+}
+
+// An http(s) address that QUrl would write out fully encoded exactly as it is: a plain host, a
+// port without leading zeros, and a path and query of characters QUrl leaves alone (no percent
+// sign, space, fragment or anything outside ASCII). A list's cells are filled with a new address
+// in each row: parsing and writing each out again cost more than the rest of the filling.
+bool isWrittenAsQUrlWritesIt(QStringView address)
+{
+    qsizetype at = 0;
+    if (address.startsWith(u"http://"))
+        at = 7;
+    else if (address.startsWith(u"https://"))
+        at = 8;
+    else
+        return false;
+    const qsizetype hostStart = at;
+    while (at < address.size() && address[at] != u':' && address[at] != u'/')
+        ++at;
+    if (!isPlainHost(address.sliced(hostStart, at - hostStart)))
+        return false;
+    if (at < address.size() && address[at] == u':') {
+        const qsizetype portStart = ++at;
+        int port = 0;
+        while (at < address.size() && address[at] >= u'0' && address[at] <= u'9' && at - portStart < 5)
+            port = port * 10 + (address[at++].unicode() - u'0');
+        if (at == portStart || (address[portStart] == u'0' && at - portStart > 1) || port > 65535)
+            return false;
+    }
+    if (at == address.size())
+        return true;
+    if (address[at] != u'/')
+        return false;
+    for (; at < address.size(); ++at) {
+        const QChar c = address[at];
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        if (!plain && !QStringView(u"-._~/?=&+,;:@!$*").contains(c))
+            return false;
+    }
+    return true;
 }
 } // namespace
+
+WebImageBinding::Address WebImageBinding::addressOf(const QUrl &url)
+{
+    return {url.toString(QUrl::FullyEncoded), isWebUrl(url)};
+}
+
+WebImageBinding::Address WebImageBinding::addressOf(const QString &address)
+{
+    if (isWrittenAsQUrlWritesIt(address))
+        return {address, true};
+    return addressOf(QUrl(address));
+}
 
 void WebImageBinding::setLoader(WebImageLoader *loader)
 {
@@ -56,11 +122,22 @@ WebImageLoader &WebImageBinding::loader()
 
 void WebImageBinding::load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged)
 {
-    if (m_shown && url == m_url)
+    load(addressOf(url), placeholder, std::move(apply), std::move(loadingChanged));
+}
+
+void WebImageBinding::load(const QString &address, const QPixmap &placeholder, Apply apply,
+                           LoadingChanged loadingChanged)
+{
+    load(addressOf(address), placeholder, std::move(apply), std::move(loadingChanged));
+}
+
+void WebImageBinding::load(const Address &address, const QPixmap &placeholder, Apply apply,
+                           LoadingChanged loadingChanged)
+{
+    if (m_shown && address.key == m_key)
         return;
     cancel();
-    m_url = url;
-    const Address address = addressOf(url);
+    m_key = address.key;
     const QString &key = address.key;
     // A remembered image shows at once, without the placeholder flashing first.
     if (address.web) {

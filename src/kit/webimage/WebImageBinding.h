@@ -29,9 +29,21 @@ public:
 
     // The address whose picture this slot already shows (and nothing replaced since) does nothing.
     void load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
+    // The same from an address as a feed gives it, read as QUrl reads it (tolerantly).
+    void load(const QString &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
     void cancel() override;
     bool isLoading() const override { return m_handle.isActive(); }
-    QUrl url() const { return m_url; }
+    QUrl url() const { return m_key.isEmpty() ? QUrl() : QUrl(m_key); }
+
+    // What the loader is asked for: the address written out fully encoded, as QUrl writes it, and
+    // whether it is an http(s) address with a host. An address already in that form (as a site's
+    // addresses are) is taken as it is, without parsing it.
+    struct Address {
+        QString key;
+        bool web = false;
+    };
+    static Address addressOf(const QString &address);
+    static Address addressOf(const QUrl &url);
 
     // The loader used by every binding of the current context; tests may point it at their own.
     static void setLoader(WebImageLoader *loader);
@@ -40,9 +52,12 @@ public:
 private:
     QPointer<QObject> m_owner;
     WebImageLoader::Handle m_handle;
+    void load(const Address &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged);
+
     LoadingChanged m_loadingChanged;
-    QUrl m_url;
-    // The picture at m_url is what the slot shows.
+    // The address asked for last, fully encoded.
+    QString m_key;
+    // The picture at m_key is what the slot shows.
     bool m_shown = false;
 };
 

@@ -47,21 +47,10 @@ bool isTablet()
     return kit::DeviceProfile::current().isTablet();
 }
 
-// Cells are refilled with the same few addresses as the grid scrolls: each is parsed once in a
-// context (the latest 512 are kept).
-struct ParsedAddresses {
-    QHash<QString, QUrl> urls;
-};
-
-QUrl imageURL(const QVariant &item, const QString &key)
+// The address as the feed gives it: the image binding reads it as a URL.
+QString imageURL(const QVariant &item, const QString &key)
 {
-    QHash<QString, QUrl> &parsed = kit::Context::current().service<ParsedAddresses>().urls;
-    const QString address = kit::stringValue(kit::valueAt(item, key));
-    if (const auto it = parsed.constFind(address); it != parsed.cend())
-        return *it;
-    if (parsed.size() >= 512)
-        parsed.clear();
-    return *parsed.insert(address, QUrl(address));
+    return kit::stringValue(kit::valueAt(item, key));
 }
 
 bool isWebURL(const QUrl &url)

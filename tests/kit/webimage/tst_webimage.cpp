@@ -133,6 +133,78 @@ private Q_SLOTS:
         QCOMPARE(colorOf(button->image()), QColor(Qt::green));
         QVERIFY(button->backgroundImage().isNull());
     }
+
+    void anAddressIsAskedForAsQUrlWritesIt_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("web");
+        const auto row = [](const char *name, const char *address, const char *key, bool web) {
+            QTest::newRow(name) << QString::fromUtf8(address) << QString::fromUtf8(key) << web;
+        };
+        row("site cover", "http://127.0.0.1:8421/static/cover-12.jpg", "http://127.0.0.1:8421/static/cover-12.jpg", true);
+        row("query", "https://img.example.com/a/b_c-d~e.png?w=144&h=90+x,y;z:1@2!$*",
+            "https://img.example.com/a/b_c-d~e.png?w=144&h=90+x,y;z:1@2!$*", true);
+        row("host alone", "http://example.com", "http://example.com", true);
+        row("short IPv4", "http://127.1/a.jpg", "http://127.0.0.1/a.jpg", true);
+        row("hex IPv4", "http://0x7f.0.0.1/a.jpg", "http://127.0.0.1/a.jpg", true);
+        row("IPv4 with zeros", "http://127.000.0.1/a.jpg", "http://127.0.0.1/a.jpg", true);
+        row("capitals", "HTTP://Example.COM/A.jpg", "http://example.com/A.jpg", true);
+        row("port with a zero", "http://example.com:080/a.jpg", "http://example.com:80/a.jpg", true);
+        row("empty port", "http://example.com:/a.jpg", "http://example.com/a.jpg", true);
+        row("port too high", "http://example.com:99999/a.jpg", "", false);
+        row("empty label", "http://a..b/a.jpg", "", false);
+        row("hyphen first", "http://-a.com/a.jpg", "", false);
+        row("space", "http://example.com/a b.jpg", "http://example.com/a%20b.jpg", true);
+        row("encoded tilde", "http://example.com/%7euser.jpg", "http://example.com/~user.jpg", true);
+        row("Chinese path", "http://example.com/图.jpg", "http://example.com/%E5%9B%BE.jpg", true);
+        row("Chinese host", "http://例子.com/a.jpg", "http://xn--fsqu00a.com/a.jpg", true);
+        row("braces", "http://example.com/a{b}.jpg", "http://example.com/a%7Bb%7D.jpg", true);
+        row("fragment", "http://example.com/a.jpg#top", "http://example.com/a.jpg#top", true);
+        row("ftp", "ftp://example.com/a.jpg", "ftp://example.com/a.jpg", false);
+        row("no host", "http:///a.jpg", "http:///a.jpg", false);
+        row("path alone", "/static/a.jpg", "/static/a.jpg", false);
+        row("empty", "", "", false);
+    }
+
+    // A feed's address is asked for exactly as QUrl writes it out, whether or not it had to be
+    // parsed for that: the request and the cache file do not change by a byte.
+    void anAddressIsAskedForAsQUrlWritesIt()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, key);
+        QFETCH(bool, web);
+        const kit::WebImageBinding::Address asked = kit::WebImageBinding::addressOf(address);
+        QCOMPARE(asked.key, key);
+        QCOMPARE(asked.web, web);
+        QCOMPARE(asked.key, QUrl(address).toString(QUrl::FullyEncoded));
+        QCOMPARE(kit::WebImageBinding::addressOf(QUrl(address)).key, key);
+    }
+
+    // A cell filled from the feed's address strings shows the picture, and refilled with the same
+    // address asks for nothing again.
+    void anAddressStringLoadsLikeItsUrl()
+    {
+        test::TempHome home;
+        kit::Context context;
+        test::TestSite site;
+        site.respond(u"/pic/red.png"_s, png(Qt::red), "image/png");
+        Window window;
+        auto *view = new kit::ImageView(QRectF(0, 0, 100, 100), &window.root);
+        auto *avatar = new kit::Button(QRectF(0, 100, 40, 40), &window.root);
+        view->show();
+        avatar->show();
+        const QString address = site.url(u"/pic/red.png"_s);
+        kit::setImageWithURL(view, address, solid(Qt::gray, 2, 2), true);
+        kit::setImageWithURL(avatar, address, solid(Qt::gray, 2, 2));
+        QCOMPARE(colorOf(view->image()), QColor(Qt::gray));
+        QTRY_COMPARE(colorOf(view->image()), QColor(Qt::red));
+        QTRY_COMPARE(colorOf(avatar->image()), QColor(Qt::red));
+        kit::WebImageBinding::loader().clearMemory();
+        kit::setImageWithURL(view, QUrl(address), solid(Qt::gray, 2, 2), true);
+        QCOMPARE(colorOf(view->image()), QColor(Qt::red));
+        QVERIFY(!view->isLoadingImage());
+    }
 };
 
 KAVEL_TEST(WebImageTest)
