@@ -8,7 +8,7 @@
 #include "kit/http/WebImageLoader.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/lists/ListEngine.h"
-#include "kit/webimage/WebImageBinding.h"
+#include "kit/webimage/WebImage.h"
 #include "video/browse/VideoCollectionCell.h"
 #include "video/browse/VideoListViewController.h"
 
@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -173,24 +175,35 @@ struct GridList {
         s.prepare = [this](int y) { loadPictures(y); };
         return s;
     }
-    // The pictures of the cards around the screenful at y, in the loader's memory as they are once
-    // arrived: a list of a thousand pictures does not fit there whole.
+    // The pictures of the cards around the screenful at y, asked for as the grid's cells ask for
+    // them while the list scrolls (through the image bindings of a card's views, which have what a
+    // card draws of a picture made on the loader's workers), by stand-in cards never shown. The
+    // loader's memory keeps the latest of them: a list of a thousand pictures does not fit whole.
     void loadPictures(int y)
     {
         const double pitch = VideoCollectionCell::size.height() + 10;
         const double margin = kScreen.height() * kit::ListEngine::kLiveMargin + pitch;
-        int pending = 0;
+        qsizetype used = 0;
         for (int row = std::max(0, int((y - margin) / pitch)); row * pitch < y + kScreen.height() + margin; ++row) {
             for (int item = row * 2; item < row * 2 + 2 && item < videos.size(); ++item) {
-                for (const QString &url : {videos.at(item).cover, videos.at(item).avatar}) {
-                    ++pending;
-                    kit::WebImageBinding::loader().load(url, &controller, [&pending](const QPixmap &) { --pending; });
-                }
+                if (used == standIns.size())
+                    standIns.push_back(std::make_unique<VideoCollectionCell>());
+                VideoCollectionCell *card = standIns.at(used++).get();
+                kit::setImageWithURL(card->imageView(), videos.at(item).cover, QPixmap(), true);
+                kit::setImageWithURL(card->userIconButton(), videos.at(item).avatar, QPixmap());
             }
         }
-        while (pending > 0)
+        const auto loading = [&] {
+            return std::any_of(standIns.cbegin(), standIns.cbegin() + used, [](const auto &card) {
+                return card->imageView()->isLoadingImage()
+                       || card->userIconButton()->imageLoad(kit::Button::ImageSlot::Image)->isLoading();
+            });
+        };
+        while (loading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+
+    std::vector<std::unique_ptr<VideoCollectionCell>> standIns;
 };
 
 // Plain Qt: the same cards painted by a QStyledItemDelegate in a QListView, from pictures decoded

@@ -283,6 +283,37 @@ QRectF Button::imageRect() const
     return r;
 }
 
+PictureMaker Button::pictureMaker() const
+{
+    if (!currentTitle().isEmpty())
+        return {};
+    const QRectF bounds(rect());
+    const QRectF area = bounds.marginsRemoved(m_contentInsets).marginsRemoved(m_imageInsets);
+    const double radius = roundsInPaint() && area == bounds ? cornerRadius() : 0;
+    return [area, radius, ratio = devicePixelRatioF()](const QImage &picture) {
+        MadePicture made;
+        // As layoutContent() sizes the image: shrunk to the area when it is larger.
+        QSizeF size = picture.deviceIndependentSize();
+        if (!size.isEmpty() && (size.width() > area.width() || size.height() > area.height()))
+            size = size.scaled(QSizeF(std::max(0.0, area.width()), std::max(0.0, area.height())), Qt::KeepAspectRatio);
+        made.pixels = QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+        made.ratio = ratio;
+        if (made.pixels.isEmpty())
+            return made;
+        QImage drawn = picture;
+        if (made.pixels != picture.size()) {
+            made.scaled = scaledImage(picture, made.pixels);
+            made.scaled.setDevicePixelRatio(ratio);
+            drawn = made.scaled;
+        }
+        if (radius > 0 && size == area.size()) {
+            made.radius = radius;
+            made.rounded = roundedImage(drawn, radius);
+        }
+        return made;
+    };
+}
+
 QRectF Button::titleRect() const
 {
     QRectF r;

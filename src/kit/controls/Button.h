@@ -81,6 +81,10 @@ public:
 
     // Where the current image and title are drawn, in the button's coordinates.
     QRectF imageRect() const;
+    // Makes what the button will draw of a picture as its normal image at its present size: the
+    // picture shrunk to the image area, and its corners cut when it fills a round button (an
+    // avatar). Nothing is made while a title shares the area.
+    PictureMaker pictureMaker() const;
     QRectF titleRect() const;
 
     QSizeF sizeThatFits(const QSizeF &size = {}) const;

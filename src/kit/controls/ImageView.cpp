@@ -78,7 +78,71 @@ void keepWhereMaskCovers(QImage &image, const QImage &mask)
     }
 }
 
+// White where a picture of the size keeps its pixels: its rounded shape, smooth-edged.
+QImage roundedMask(const QSize &pixels, double ratio, double radius)
+{
+    QImage shape(pixels, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(ratio);
+    shape.fill(Qt::transparent);
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), shape.deviceIndependentSize()), radius, radius);
+    painter.end();
+    return shape;
+}
+
+QImage cutWith(const QImage &picture, const QImage &mask)
+{
+    QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    keepWhereMaskCovers(image, mask);
+    return image;
+}
+
+ScaledKey roundedKey(const QPixmap &pixmap, double radius)
+{
+    // The radius in hundredths of a point stands in the size's place of the key.
+    return {pixmap.cacheKey(), QSize(-1, int(std::lround(radius * 100)))};
+}
+
 } // namespace
+
+QImage scaledImage(const QImage &image, const QSize &pixels)
+{
+    return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage roundedImage(const QImage &image, double radius)
+{
+    return cutWith(image, roundedMask(image.size(), image.devicePixelRatio(), radius));
+}
+
+void keepMadePicture(const QPixmap &picture, const MadePicture &made)
+{
+    if (picture.isNull())
+        return;
+    PixmapCaches &caches = Context::current().service<PixmapCaches>();
+    QPixmap scaled = picture;
+    if (!made.scaled.isNull()) {
+        const ScaledKey key{picture.cacheKey(), made.pixels};
+        if (const QPixmap *kept = caches.scaled.object(key)) {
+            scaled = *kept;
+        } else {
+            scaled = QPixmap::fromImage(made.scaled, Qt::NoOpaqueDetection);
+            scaled.setDevicePixelRatio(made.ratio);
+            caches.scaled.insert(key, new QPixmap(scaled), std::max<qsizetype>(1, qsizetype(made.pixels.width()) * made.pixels.height() * 4));
+        }
+    }
+    if (made.rounded.isNull() || made.radius <= 0)
+        return;
+    const ScaledKey key = roundedKey(scaled, made.radius);
+    if (caches.rounded.contains(key))
+        return;
+    QPixmap rounded = QPixmap::fromImage(made.rounded, Qt::NoOpaqueDetection);
+    rounded.setDevicePixelRatio(scaled.devicePixelRatio());
+    caches.rounded.insert(key, new QPixmap(rounded), std::max<qsizetype>(1, qsizetype(rounded.width()) * rounded.height() * 4));
+}
 
 QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio)
 {
@@ -91,7 +155,7 @@ QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixe
     const ScaledKey key{image.cacheKey(), pixels};
     if (const QPixmap *cached = scaledCache().object(key))
         return *cached;
-    QPixmap scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap scaled = QPixmap::fromImage(scaledImage(image.toImage(), pixels));
     scaled.setDevicePixelRatio(devicePixelRatio);
     scaledCache().insert(key, new QPixmap(scaled), std::max<qsizetype>(1, qsizetype(pixels.width()) * pixels.height() * 4));
     return scaled;
@@ -103,8 +167,7 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
         return pixmap;
     PixmapCaches &caches = Context::current().service<PixmapCaches>();
     QCache<ScaledKey, QPixmap> &cache = caches.rounded;
-    // The radius in hundredths of a point stands in the size's place of the key.
-    const ScaledKey key{pixmap.cacheKey(), QSize(-1, int(std::lround(radius * 100)))};
+    const ScaledKey key = roundedKey(pixmap, radius);
     if (const QPixmap *cached = cache.object(key))
         return *cached;
     // The picture keeps what a mask of its size and radius covers: the same pixels as filling the
@@ -116,20 +179,9 @@ QPixmap roundedPixmap(const QPixmap &pixmap, double radius)
     if (mask == masks.cend()) {
         if (masks.size() >= 64)
             masks.clear();
-        QImage shape(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(pixmap.devicePixelRatio());
-        shape.fill(Qt::transparent);
-        QPainter painter(&shape);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), radius, radius);
-        painter.end();
-        mask = masks.insert(maskKey, shape);
+        mask = masks.insert(maskKey, roundedMask(pixmap.size(), pixmap.devicePixelRatio(), radius));
     }
-    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    keepWhereMaskCovers(image, *mask);
-    const QPixmap rounded = QPixmap::fromImage(std::move(image));
+    const QPixmap rounded = QPixmap::fromImage(cutWith(pixmap.toImage(), *mask));
     cache.insert(key, new QPixmap(rounded), std::max<qsizetype>(1, qsizetype(rounded.width()) * rounded.height() * 4));
     return rounded;
 }
@@ -214,10 +266,13 @@ QRectF ImageView::imageRect() const
 {
     if (m_image.isNull())
         return {};
-    const QRectF bounds(rect());
-    const QSizeF natural = m_image.deviceIndependentSize();
+    return imageRectFor(m_image.deviceIndependentSize(), QRectF(rect()), m_contentMode);
+}
+
+QRectF ImageView::imageRectFor(const QSizeF &natural, const QRectF &bounds, ContentMode mode)
+{
     QSizeF size = natural;
-    switch (m_contentMode) {
+    switch (mode) {
     case ContentMode::ScaleToFill: return bounds;
     case ContentMode::ScaleAspectFit: size = natural.scaled(bounds.size(), Qt::KeepAspectRatio); break;
     case ContentMode::ScaleAspectFill: size = natural.scaled(bounds.size(), Qt::KeepAspectRatioByExpanding); break;
@@ -225,7 +280,7 @@ QRectF ImageView::imageRect() const
     }
     double x = bounds.center().x() - size.width() / 2;
     double y = bounds.center().y() - size.height() / 2;
-    switch (m_contentMode) {
+    switch (mode) {
     case ContentMode::Top: y = 0; break;
     case ContentMode::Bottom: y = bounds.height() - size.height(); break;
     case ContentMode::Left: x = 0; break;
@@ -237,6 +292,19 @@ QRectF ImageView::imageRect() const
     default: break;
     }
     return QRectF(QPointF(x, y), size);
+}
+
+PictureMaker ImageView::pictureMaker() const
+{
+    return [bounds = QRectF(rect()), mode = m_contentMode, ratio = devicePixelRatioF()](const QImage &picture) {
+        MadePicture made;
+        const QRectF target = imageRectFor(picture.deviceIndependentSize(), bounds, mode);
+        made.pixels = QSize(int(std::lround(target.width() * ratio)), int(std::lround(target.height() * ratio)));
+        made.ratio = ratio;
+        if (!made.pixels.isEmpty() && made.pixels != picture.size())
+            made.scaled = scaledImage(picture, made.pixels);
+        return made;
+    };
 }
 
 void ImageView::sizeToFit()

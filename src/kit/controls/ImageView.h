@@ -4,8 +4,11 @@
 #include "kit/controls/ImageLoad.h"
 #include "kit/view/View.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
+
+#include <functional>
 
 #include <memory>
 
@@ -17,6 +20,24 @@ namespace kit {
 QPixmap scaledPixmap(const QPixmap &image, const QSizeF &size, double devicePixelRatio);
 // The pixmap with its corners rounded (radius in points), smooth-edged; kept for later draws.
 QPixmap roundedPixmap(const QPixmap &pixmap, double radius);
+
+// What a view will draw of a picture, made from the picture alone on any thread (a loader's
+// worker), so that the UI thread finds it made: the picture scaled to the pixels it is drawn in
+// (null when it is drawn as it is), and that with its corners cut (null when they are not).
+struct MadePicture {
+    QSize pixels;
+    double ratio = 1;
+    QImage scaled;
+    double radius = 0;
+    QImage rounded;
+};
+using PictureMaker = std::function<MadePicture(const QImage &picture)>;
+// The same pixels scaledPixmap() and roundedPixmap() give; any thread.
+QImage scaledImage(const QImage &image, const QSize &pixels);
+QImage roundedImage(const QImage &image, double radius);
+// Keeps what was made for the picture (on the UI thread, once it is a pixmap) where
+// scaledPixmap() and roundedPixmap() look first.
+void keepMadePicture(const QPixmap &picture, const MadePicture &made);
 
 // Shows an image by its content mode. Takes no touches (a tap goes to the view below), unless
 // setUserInteractionEnabled(true).
@@ -65,6 +86,10 @@ public:
 
     // Where the image is drawn, in the view's coordinates.
     QRectF imageRect() const;
+    // Where an image of the natural size is drawn in bounds by the mode.
+    static QRectF imageRectFor(const QSizeF &natural, const QRectF &bounds, ContentMode mode);
+    // Makes what the view will draw of a picture at its present size and mode.
+    PictureMaker pictureMaker() const;
     // The image's size in points.
     void sizeToFit();
     QSize sizeHint() const override;

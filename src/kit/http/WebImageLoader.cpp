@@ -47,7 +47,14 @@ struct WebImageLoader::Handle::State {
     QPointer<QObject> context;
     bool hasContext = false;
     Completion completion;
+    Prepare prepare; // set before the load starts, read by the workers
     http::RequestHandle request;
+
+    // On a worker, once the picture is decoded.
+    Keep prepared(const QImage &image) const
+    {
+        return prepare && !done && !image.isNull() ? prepare(image) : Keep();
+    }
 
     void finish(const QPixmap &pixmap)
     {
@@ -117,12 +124,13 @@ void WebImageLoader::clearMemory()
     m_memory.clear();
 }
 
-WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context, Completion completion)
+WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context, Completion completion, Prepare prepare)
 {
     auto state = std::make_shared<Handle::State>();
     state->context = context;
     state->hasContext = context != nullptr;
     state->completion = std::move(completion);
+    state->prepare = std::move(prepare);
 
     http::Request request = http::Request::get(url, http::ReplyKind::Raw);
     request.timeout = kTimeoutSeconds;
@@ -146,13 +154,14 @@ WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context
             if (image.isNull())
                 file.remove();
         }
+        Keep keep = state->prepared(image);
         // What the worker holds goes back with it: the load ends on the UI thread.
         mainAsync([self, state = std::move(state), url = std::move(url), request = std::move(request),
-                   path = std::move(path), image = std::move(image)]() mutable {
+                   path = std::move(path), image = std::move(image), keep = std::move(keep)]() mutable {
             if (!self)
                 return;
             if (!image.isNull())
-                self->deliver(state, url, std::move(image));
+                self->deliver(state, url, std::move(image), keep);
             else if (!state->done)
                 self->fetch(state, url, request, path);
         });
@@ -161,12 +170,16 @@ WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context
 }
 
 // A picture decoded for a load dropped meanwhile is still remembered: the list may come back to it.
-void WebImageLoader::deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image)
+void WebImageLoader::deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image,
+                             const Keep &keep)
 {
     // The worker found out whether any pixel is translucent: no need to look again.
     const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image), Qt::NoOpaqueDetection);
-    if (!pixmap.isNull())
+    if (!pixmap.isNull()) {
         remember(url, pixmap);
+        if (keep)
+            keep(pixmap);
+    }
     state->finish(pixmap);
 }
 
@@ -187,9 +200,11 @@ void WebImageLoader::fetch(const std::shared_ptr<Handle::State> &state, const QS
             globalAsync([self, state, url, path, data = response.data]() mutable {
                 QImage image = decode(data);
                 const bool decoded = !image.isNull();
-                mainAsync([self, state = std::move(state), url = std::move(url), image = std::move(image)]() mutable {
+                Keep keep = state->prepared(image);
+                mainAsync([self, state = std::move(state), url = std::move(url), image = std::move(image),
+                           keep = std::move(keep)]() mutable {
                     if (self)
-                        self->deliver(state, url, std::move(image));
+                        self->deliver(state, url, std::move(image), keep);
                 });
                 if (decoded)
                     writeFileUnsynced(path, data);

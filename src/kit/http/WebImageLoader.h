@@ -38,7 +38,12 @@ public:
     static WebImageLoader &shared();
     explicit WebImageLoader(http::Client *client = nullptr, QObject *parent = nullptr);
 
-    Handle load(const QString &url, QObject *context, Completion completion);
+    // Work on a picture done by the worker that decoded it (what a view will draw of it); what it
+    // returns runs on the UI thread with the picture, before the completion. A picture found in
+    // memory is handed over as it is.
+    using Prepare = std::function<std::function<void(const QPixmap &)>(const QImage &)>;
+
+    Handle load(const QString &url, QObject *context, Completion completion, Prepare prepare = {});
     // The image if it is in memory now; null otherwise.
     QPixmap cachedImage(const QString &url) const;
     bool isOnDisk(const QString &url) const;
@@ -47,7 +52,8 @@ public:
     QString diskCacheDirectory() const;
 
 private:
-    void deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image);
+    using Keep = std::function<void(const QPixmap &)>;
+    void deliver(const std::shared_ptr<Handle::State> &state, const QString &url, QImage &&image, const Keep &keep);
     void fetch(const std::shared_ptr<Handle::State> &state, const QString &url, const http::Request &request,
                const QString &path);
     QString diskPath(const QString &url) const;

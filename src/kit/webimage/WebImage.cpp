@@ -31,7 +31,11 @@ template <class Address>
 void loadInto(Button *button, Button::ImageSlot slot, const Address &address, const QPixmap &placeholder,
               ControlStates state)
 {
-    bindingOf(button, slot, state)->load(address, placeholder, [button, slot, state](const QPixmap &pixmap) {
+    WebImageBinding *binding = bindingOf(button, slot, state);
+    // The picture drawn at rest is made ahead; a background or another state's picture is not.
+    if (slot == Button::ImageSlot::Image && state == ControlStates(ControlState::Normal))
+        binding->setPictureMaker(button->pictureMaker());
+    binding->load(address, placeholder, [button, slot, state](const QPixmap &pixmap) {
         button->showLoadedImage(slot, pixmap, state);
     });
 }
@@ -40,7 +44,9 @@ template <class Address>
 void loadInto(ImageView *view, const Address &address, const QPixmap &placeholder, bool showSpinner,
               ActivityIndicator::Style spinnerStyle)
 {
-    bindingOf(view)->load(
+    WebImageBinding *binding = bindingOf(view);
+    binding->setPictureMaker(view->pictureMaker());
+    binding->load(
         address, placeholder, [view](const QPixmap &image) { view->showLoadedImage(image); },
         [view, showSpinner, spinnerStyle](bool loading) { view->setSpinning(showSpinner && loading, spinnerStyle); });
 }

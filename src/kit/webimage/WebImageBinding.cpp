@@ -154,6 +154,11 @@ void WebImageBinding::load(const Address &address, const QPixmap &placeholder, A
     m_loadingChanged = std::move(loadingChanged);
     if (m_loadingChanged)
         m_loadingChanged(true);
+    WebImageLoader::Prepare prepare;
+    if (m_maker)
+        prepare = [maker = m_maker](const QImage &picture) {
+            return [made = maker(picture)](const QPixmap &pixmap) { keepMadePicture(pixmap, made); };
+        };
     m_handle = loader().load(key, m_owner, [this, apply = std::move(apply)](const QPixmap &pixmap) {
         // Runs only while this binding's load is current: cancel() drops the completion.
         auto loadingChanged = std::move(m_loadingChanged);
@@ -164,7 +169,7 @@ void WebImageBinding::load(const Address &address, const QPixmap &placeholder, A
         }
         if (loadingChanged)
             loadingChanged(false);
-    });
+    }, std::move(prepare));
 }
 
 void WebImageBinding::cancel()

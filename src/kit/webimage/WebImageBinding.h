@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controls/ImageLoad.h"
+#include "kit/controls/ImageView.h"
 #include "kit/http/WebImageLoader.h"
 
 #include <QPixmap>
@@ -31,6 +32,9 @@ public:
     void load(const QUrl &url, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
     // The same from an address as a feed gives it, read as QUrl reads it (tolerantly).
     void load(const QString &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
+    // What the view will draw of the picture, made by the loader's worker as the picture arrives;
+    // for the loads from then on.
+    void setPictureMaker(PictureMaker maker) { m_maker = std::move(maker); }
     void cancel() override;
     bool isLoading() const override { return m_handle.isActive(); }
     QUrl url() const { return m_key.isEmpty() ? QUrl() : QUrl(m_key); }
@@ -55,6 +59,7 @@ private:
     void load(const Address &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged);
 
     LoadingChanged m_loadingChanged;
+    PictureMaker m_maker;
     // The address asked for last, fully encoded.
     QString m_key;
     // The picture at m_key is what the slot shows.

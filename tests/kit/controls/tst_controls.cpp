@@ -3,6 +3,7 @@
 #include "support/WidgetFixtures.h"
 
 #include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/ProgressView.h"
 #include "kit/controls/Slider.h"
@@ -214,6 +215,74 @@ private Q_SLOTS:
         QCOMPARE(drawn.pixelColor(10, 25), QColor(Qt::red));
         QCOMPARE(drawn.pixelColor(90, 25), QColor(Qt::blue));
         QCOMPARE(kit::scaledPixmap(picture, QSizeF(100, 50), 1).cacheKey(), half.cacheKey());
+    }
+
+    void aViewMakesAheadWhatItDraws_data()
+    {
+        QTest::addColumn<bool>("avatar");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("drawn");
+        QTest::addColumn<bool>("rounded");
+        QTest::newRow("cover at the site's size") << false << QSize(192, 120) << QSize(144, 90) << false;
+        QTest::newRow("cover of another shape") << false << QSize(160, 160) << QSize(144, 144) << false;
+        QTest::newRow("cover at the card's size") << false << QSize(144, 90) << QSize(144, 90) << false;
+        QTest::newRow("avatar at the site's size") << true << QSize(64, 64) << QSize(30, 30) << true;
+        QTest::newRow("avatar at the card's size") << true << QSize(30, 30) << QSize(30, 30) << true;
+        QTest::newRow("narrow avatar") << true << QSize(64, 32) << QSize(30, 15) << false;
+    }
+
+    // What a cover view or a round avatar button makes of a picture ahead (on a loader's worker)
+    // is, pixel for pixel, what it would scale and cut when drawing it; once kept, that is what the
+    // view draws, without scaling or cutting it again.
+    void aViewMakesAheadWhatItDraws()
+    {
+        QFETCH(bool, avatar);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, drawn);
+        QFETCH(bool, rounded);
+        QImage source(picture, avatar ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x)
+                source.setPixelColor(x, y, QColor::fromRgb(x * 37 % 256, y * 53 % 256, (x * y) % 256, avatar ? 128 + (x + y) % 128 : 255));
+        Window window;
+        kit::PictureMaker maker;
+        if (avatar) {
+            auto *button = new kit::Button(QRectF(4, 158, 30, 30), &window.root);
+            button->setCornerRadius(15);
+            button->setClipsToBounds(true);
+            maker = button->pictureMaker();
+        } else {
+            auto *cover = new kit::ImageView(QRectF(0, 0, 144, 90), &window.root);
+            cover->setContentMode(kit::ImageView::ContentMode::ScaleAspectFill);
+            maker = cover->pictureMaker();
+        }
+        const kit::MadePicture made = maker(source);
+        QCOMPARE(made.pixels, drawn);
+        QCOMPARE(made.scaled.isNull(), drawn == picture);
+        QCOMPARE(!made.rounded.isNull(), rounded);
+
+        // As the loader hands pictures over: opaque ones without an alpha channel.
+        const QPixmap pixmap = QPixmap::fromImage(source, Qt::NoOpaqueDetection);
+        const QImage scaledWhenDrawn = kit::scaledPixmap(pixmap, QSizeF(drawn), 1).toImage();
+        if (!made.scaled.isNull())
+            QCOMPARE(made.scaled, scaledWhenDrawn);
+        if (rounded)
+            QCOMPARE(made.rounded, kit::roundedPixmap(QPixmap::fromImage(scaledWhenDrawn), 15).toImage());
+
+        // Kept for a picture no view has drawn yet: what was made is what is drawn.
+        QImage marked(picture, source.format());
+        marked.fill(Qt::green);
+        const QPixmap fresh = QPixmap::fromImage(marked, Qt::NoOpaqueDetection);
+        kit::MadePicture stand = made;
+        if (!stand.scaled.isNull())
+            stand.scaled.fill(Qt::magenta);
+        if (!stand.rounded.isNull())
+            stand.rounded.fill(Qt::cyan);
+        kit::keepMadePicture(fresh, stand);
+        const QPixmap drawnScaled = kit::scaledPixmap(fresh, QSizeF(drawn), 1);
+        QCOMPARE(drawnScaled.toImage().pixelColor(3, 3), QColor(stand.scaled.isNull() ? Qt::green : Qt::magenta));
+        if (rounded)
+            QCOMPARE(kit::roundedPixmap(drawnScaled, 15).toImage().pixelColor(15, 15), QColor(Qt::cyan));
     }
 };
 

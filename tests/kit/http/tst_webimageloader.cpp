@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
+#include <functional>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -132,6 +135,60 @@ private Q_SLOTS:
             WorkersDone::wait();
         }
         QCOMPARE(site.requestCount(u"/p.png"_s), 1);
+    }
+
+    // What a view will draw of a picture is made on the worker that decoded it, from the decoded
+    // picture, and kept on the UI thread with the picture itself before the completion runs; from
+    // the site and from the disk alike. A picture found in memory comes as it is.
+    void aPictureIsPreparedOnItsWorker()
+    {
+        WorkersDone workers;
+        test::TestSite site;
+        site.respond(u"/cover.png"_s, pngBytes(64, 40, Qt::blue), "image/png");
+        kit::http::Client client;
+        const QString url = site.url(u"/cover.png"_s);
+        struct Prepared {
+            std::atomic<bool> onWorker = false;
+            QSize madeFrom;
+            QStringList events;
+            qint64 kept = 0;
+            qint64 delivered = 0;
+        };
+        const auto load = [&](kit::WebImageLoader &loader, Prepared &out) {
+            QThread *const ui = QThread::currentThread();
+            loader.load(
+                url, nullptr,
+                [&out](const QPixmap &pixmap) {
+                    out.events << u"completion"_s;
+                    out.delivered = pixmap.cacheKey();
+                },
+                [&out, ui](const QImage &picture) -> std::function<void(const QPixmap &)> {
+                    out.onWorker = QThread::currentThread() != ui;
+                    out.madeFrom = picture.size();
+                    return [&out](const QPixmap &pixmap) {
+                        out.events << u"kept"_s;
+                        out.kept = pixmap.cacheKey();
+                    };
+                });
+            QTRY_VERIFY_WITH_TIMEOUT(out.events.contains(u"completion"_s), 5000);
+            WorkersDone::wait();
+        };
+
+        kit::WebImageLoader fromSite(&client);
+        kit::WebImageLoader fromDisk(&client);
+        for (kit::WebImageLoader *loader : {&fromSite, &fromDisk}) {
+            Prepared prepared;
+            load(*loader, prepared);
+            QCOMPARE(prepared.events, (QStringList{u"kept"_s, u"completion"_s}));
+            QVERIFY(prepared.onWorker);
+            QCOMPARE(prepared.madeFrom, QSize(64, 40));
+            QCOMPARE(prepared.kept, prepared.delivered);
+        }
+        Prepared inMemory;
+        load(fromDisk, inMemory);
+        QCOMPARE(inMemory.events, QStringList{u"completion"_s});
+        QVERIFY(inMemory.madeFrom.isEmpty());
+        QCOMPARE(site.requestCount(u"/cover.png"_s), 1);
     }
 
     // A cache file that cannot be written, or one that is lost or spoilt, costs only a new fetch:
