@@ -34,7 +34,7 @@ void loadInto(Button *button, Button::ImageSlot slot, const Address &address, co
     WebImageBinding *binding = bindingOf(button, slot, state);
     // The picture drawn at rest is made ahead; a background or another state's picture is not.
     if (slot == Button::ImageSlot::Image && state == ControlStates(ControlState::Normal))
-        binding->setPictureMaker(button->pictureMaker());
+        binding->setPictureMaker([button] { return button->pictureMaker(); });
     binding->load(address, placeholder, [button, slot, state](const QPixmap &pixmap) {
         button->showLoadedImage(slot, pixmap, state);
     });
@@ -45,7 +45,7 @@ void loadInto(ImageView *view, const Address &address, const QPixmap &placeholde
               ActivityIndicator::Style spinnerStyle)
 {
     WebImageBinding *binding = bindingOf(view);
-    binding->setPictureMaker(view->pictureMaker());
+    binding->setPictureMaker([view] { return view->pictureMaker(); });
     binding->load(
         address, placeholder, [view](const QPixmap &image) { view->showLoadedImage(image); },
         [view, showSpinner, spinnerStyle](bool loading) { view->setSpinning(showSpinner && loading, spinnerStyle); });

@@ -2,8 +2,6 @@
 
 #include "kit/core/Context.h"
 
-#include <algorithm>
-
 namespace kit {
 
 namespace {
@@ -29,32 +27,44 @@ bool isPlainHost(QStringView host)
 {
     if (host.isEmpty() || host.size() > 253)
         return false;
-    const QList<QStringView> labels = host.split(u'.');
     // QUrl reads a host as an IPv4 address in any of its forms (decimal, octal, hex, fewer parts)
     // when it can: only the plain dotted quad is taken without QUrl.
-    const bool numeric = std::any_of(labels.cbegin(), labels.cend(), [](QStringView label) {
-        return !label.isEmpty() && label.front().isDigit();
-    });
-    if (numeric) {
-        if (labels.size() != 4)
-            return false;
-        for (QStringView label : labels) {
-            bool ok = false;
-            const int value = label.toInt(&ok);
-            if (!ok || label.size() > 3 || value > 255 || (label.size() > 1 && label.front() == u'0'))
+    bool numeric = false;
+    for (qsizetype at = 0; at < host.size(); at = host.indexOf(u'.', at) + 1) {
+        numeric = numeric || host[at].isDigit();
+        if (host.indexOf(u'.', at) < 0)
+            break;
+    }
+    qsizetype labels = 0;
+    qsizetype start = 0;
+    while (start <= host.size()) {
+        qsizetype end = host.indexOf(u'.', start);
+        if (end < 0)
+            end = host.size();
+        const QStringView label = host.sliced(start, end - start);
+        ++labels;
+        if (numeric) {
+            if (label.isEmpty() || label.size() > 3 || (label.size() > 1 && label.front() == u'0'))
                 return false;
+            int value = 0;
+            for (QChar c : label) {
+                if (c < u'0' || c > u'9')
+                    return false;
+                value = value * 10 + (c.unicode() - u'0');
+            }
+            if (value > 255)
+                return false;
+        } else {
+            if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-'
+                || label.startsWith(u"xn--"))
+                return false;
+            for (QChar c : label)
+                if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
+                    return false;
         }
-        return true;
+        start = end + 1;
     }
-    for (QStringView label : labels) {
-        if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-'
-            || label.startsWith(u"xn--"))
-            return false;
-        for (QChar c : label)
-            if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'))
-                return false;
-    }
-    return true;
+    return !numeric || labels == 4;
 }
 
 // An http(s) address that QUrl would write out fully encoded exactly as it is: a plain host, a
@@ -155,8 +165,8 @@ void WebImageBinding::load(const Address &address, const QPixmap &placeholder, A
     if (m_loadingChanged)
         m_loadingChanged(true);
     WebImageLoader::Prepare prepare;
-    if (m_maker)
-        prepare = [maker = m_maker](const QImage &picture) {
+    if (PictureMaker maker = m_maker ? m_maker() : PictureMaker())
+        prepare = [maker = std::move(maker)](const QImage &picture) {
             return [made = maker(picture)](const QPixmap &pixmap) { keepMadePicture(pixmap, made); };
         };
     m_handle = loader().load(key, m_owner, [this, apply = std::move(apply)](const QPixmap &pixmap) {

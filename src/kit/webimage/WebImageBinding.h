@@ -33,8 +33,8 @@ public:
     // The same from an address as a feed gives it, read as QUrl reads it (tolerantly).
     void load(const QString &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged = {});
     // What the view will draw of the picture, made by the loader's worker as the picture arrives;
-    // for the loads from then on.
-    void setPictureMaker(PictureMaker maker) { m_maker = std::move(maker); }
+    // for the loads from then on. Asked for the maker only when a picture is to be loaded.
+    void setPictureMaker(std::function<PictureMaker()> maker) { m_maker = std::move(maker); }
     void cancel() override;
     bool isLoading() const override { return m_handle.isActive(); }
     QUrl url() const { return m_key.isEmpty() ? QUrl() : QUrl(m_key); }
@@ -59,7 +59,7 @@ private:
     void load(const Address &address, const QPixmap &placeholder, Apply apply, LoadingChanged loadingChanged);
 
     LoadingChanged m_loadingChanged;
-    PictureMaker m_maker;
+    std::function<PictureMaker()> m_maker;
     // The address asked for last, fully encoded.
     QString m_key;
     // The picture at m_key is what the slot shows.

@@ -155,6 +155,9 @@ private Q_SLOTS:
         row("port too high", "http://example.com:99999/a.jpg", "", false);
         row("empty label", "http://a..b/a.jpg", "", false);
         row("hyphen first", "http://-a.com/a.jpg", "", false);
+        row("space in the host", "http://1 .2.3.4/a.jpg", "", false);
+        row("five numbers", "http://1.2.3.4.5/a.jpg", "http://1.2.3.4.5/a.jpg", true);
+        row("name ending in a number", "http://cdn.example.123/a.jpg", "http://cdn.example.123/a.jpg", true);
         row("space", "http://example.com/a b.jpg", "http://example.com/a%20b.jpg", true);
         row("encoded tilde", "http://example.com/%7euser.jpg", "http://example.com/~user.jpg", true);
         row("Chinese path", "http://example.com/图.jpg", "http://example.com/%E5%9B%BE.jpg", true);
