@@ -165,6 +165,9 @@ struct Label::LaidOutText {
         double advance = 0;
     };
     QFont font;
+    // The font's metrics the lines are placed by, measured with the layout.
+    double lineSpacing = 0;
+    double ascent = 0;
     QSizeF size;
     int numberOfLines = 1;
     // Some of the text did not fit the lines.
@@ -198,7 +201,7 @@ std::shared_ptr<const Label::LaidOutText> Label::keptLayout(const QFont &f, doub
         return kept;
     }
     if (old->numberOfLines == 1
-        || old->lines.size() > maxLinesFor(height, QFontMetricsF(f).lineSpacing(), m_numberOfLines))
+        || old->lines.size() > maxLinesFor(height, old->lineSpacing, m_numberOfLines))
         return nullptr;
     return kept;
 }
@@ -212,6 +215,9 @@ std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double 
         return m_laidOut = std::move(kept);
     auto result = std::make_shared<LaidOutText>();
     result->font = f;
+    const QFontMetricsF metrics(f);
+    result->lineSpacing = metrics.lineSpacing();
+    result->ascent = metrics.ascent();
     result->size = size;
     result->numberOfLines = m_numberOfLines;
     m_laidOut = result;
@@ -242,7 +248,7 @@ std::shared_ptr<const Label::LaidOutText> Label::laidOut(const QFont &f, double 
         return result;
     }
 
-    const int maxLines = maxLinesFor(height, QFontMetricsF(f).lineSpacing(), m_numberOfLines);
+    const int maxLines = maxLinesFor(height, result->lineSpacing, m_numberOfLines);
 
     QString laidOutText = boundedText(m_text);
     laidOutText.replace(u'\n', QChar::LineSeparator);
@@ -334,9 +340,8 @@ void Label::drawText(QPainter &painter, const QRectF &rect, const QFont &f) cons
     const LaidOutText &text = *laid;
     if (text.lines.isEmpty())
         return;
-    painter.setFont(f);
-    const QFontMetricsF metrics(f);
-    const double lineSpacing = metrics.lineSpacing();
+    // The lines draw in the fonts they were shaped in: the painter's font is not asked for.
+    const double lineSpacing = text.lineSpacing;
     const double blockHeight = text.lines.size() * lineSpacing;
     double y = rect.top() + (rect.height() - blockHeight) / 2;
     QColor color = m_textColor;
@@ -349,7 +354,7 @@ void Label::drawText(QPainter &painter, const QRectF &rect, const QFont &f) cons
             x += (rect.width() - line.width) / 2;
         else if (m_alignment & Qt::AlignRight)
             x += rect.width() - line.width;
-        const QPointF baseline(x, y + metrics.ascent());
+        const QPointF baseline(x, y + text.ascent);
         auto draw = [&](const QPointF &at) {
             if (line.shaped) {
                 line.shaped->draw(painter, at);
