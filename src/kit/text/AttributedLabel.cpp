@@ -3,12 +3,11 @@
 #include "kit/core/Context.h"
 #include "kit/view/Fonts.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTextBlock>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <cmath>
@@ -95,59 +94,116 @@ void AttributedLabel::invalidate()
     update();
 }
 
-const QTextDocument &AttributedLabel::document() const
+namespace {
+
+// Where a rich-text document would break the text into blocks.
+bool endsParagraph(QChar c)
 {
-    if (m_dirty) {
-        AttributedString text = m_text;
-        if (m_plain) {
-            ParagraphStyle style = text.paragraphStyle();
-            style.alignment = m_alignment;
-            text.setParagraphStyle(style);
-        }
-        // Built without a width, so that none of the build's edits lays the text out; it is laid
-        // out once below, and its blocks keep their glyphs for drawing.
-        m_document.setPageSize(QSizeF(0, 0));
-        text.buildDocument(m_document, font(), m_textColor, m_linkColor, m_underlineLinks);
-        for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next())
-            block.layout()->setCacheEnabled(true);
-        m_dirty = false;
-    }
-    // Setting a width lays the whole text out again, even the same width.
-    const double width = std::max(1, this->width());
-    if (m_document.textWidth() != width)
-        m_document.setTextWidth(width);
-    return m_document;
+    return c == u'\n' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
 }
 
-QPointF AttributedLabel::documentOrigin() const
+} // namespace
+
+void AttributedLabel::buildParagraphs() const
+{
+    AttributedString text = m_text;
+    if (m_plain) {
+        ParagraphStyle style = text.paragraphStyle();
+        style.alignment = m_alignment;
+        text.setParagraphStyle(style);
+    }
+    const QString laidOut = text.laidOutText();
+    const QList<QTextLayout::FormatRange> ranges = text.formatRanges(m_textColor, m_linkColor, m_underlineLinks);
+    const ParagraphStyle style = text.paragraphStyle();
+    m_paragraphs.clear();
+    int start = 0;
+    for (int i = 0; i <= laidOut.size(); ++i) {
+        if (i < laidOut.size() && !endsParagraph(laidOut.at(i)))
+            continue;
+        Paragraph paragraph;
+        paragraph.start = start;
+        paragraph.layout = std::make_unique<QTextLayout>(laidOut.mid(start, i - start), font());
+        // Laid out as a document lays out its blocks: the direction from the paragraph's own
+        // text, the alignment mirrored for a right-to-left one.
+        const Qt::LayoutDirection direction = paragraph.layout->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        QTextOption option;
+        option.setWrapMode(style.lineBreakMode == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
+                                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(80);
+        option.setTextDirection(direction);
+        option.setAlignment(QStyle::visualAlignment(direction, style.alignment));
+        paragraph.layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> own;
+        for (const QTextLayout::FormatRange &range : ranges) {
+            const int from = std::max(range.start, start);
+            const int to = std::min(range.start + range.length, i);
+            if (from >= to)
+                continue;
+            own.append({from - start, to - from, range.format});
+        }
+        paragraph.layout->setFormats(own);
+        // Kept after the layout, so that drawing uses the glyphs the layout shaped.
+        paragraph.layout->setCacheEnabled(true);
+        m_paragraphs.push_back(std::move(paragraph));
+        start = i + 1;
+    }
+    m_laidOutWidth = -1;
+    m_dirty = false;
+}
+
+void AttributedLabel::layOut(double width) const
+{
+    if (m_dirty)
+        buildParagraphs();
+    width = std::max(1.0, width);
+    if (m_laidOutWidth == width)
+        return;
+    const ParagraphStyle style = m_text.paragraphStyle();
+    const double lineSpacing = m_plain ? 0 : style.lineSpacing;
+    const double paragraphSpacing = m_plain ? 0 : style.paragraphSpacing;
+    double y = 0;
+    m_idealWidth = 0;
+    for (std::size_t p = 0; p < m_paragraphs.size(); ++p) {
+        QTextLayout &layout = *m_paragraphs[p].layout;
+        if (p > 0)
+            y += paragraphSpacing;
+        layout.setPosition(QPointF(0, y));
+        double lineY = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, lineY));
+            lineY += line.height() + std::max(0.0, lineSpacing);
+            m_idealWidth = std::max(m_idealWidth, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        y += lineY;
+    }
+    m_laidOutHeight = y;
+    m_laidOutWidth = width;
+}
+
+QPointF AttributedLabel::textOrigin() const
 {
     // Centred vertically, as the platform's label.
-    const double textHeight = document().size().height();
-    return {0, std::max(0.0, (height() - textHeight) / 2)};
+    layOut(width());
+    return {0, std::max(0.0, (height() - m_laidOutHeight) / 2)};
 }
 
 double AttributedLabel::heightForWidth(double width) const
 {
     if (m_text.text().isEmpty())
         return 0;
-    document();
-    if (m_document.textWidth() == std::max(1.0, width))
-        return std::ceil(m_document.size().height());
-    m_document.setTextWidth(std::max(1.0, width));
-    const double height = std::ceil(m_document.size().height());
-    m_document.setTextWidth(std::max(1, this->width()));
-    return height;
+    layOut(width);
+    return std::ceil(m_laidOutHeight);
 }
 
 QSizeF AttributedLabel::sizeThatFits(const QSizeF &size) const
 {
     if (m_text.text().isEmpty())
         return {0, 0};
-    document();
-    m_document.setTextWidth(size.width() > 0 ? size.width() : 1e7);
-    const QSizeF fitted(std::ceil(m_document.idealWidth()), std::ceil(m_document.size().height()));
-    m_document.setTextWidth(std::max(1, width()));
-    return fitted;
+    layOut(size.width() > 0 ? size.width() : 1e7);
+    return {std::ceil(m_idealWidth), std::ceil(m_laidOutHeight)};
 }
 
 void AttributedLabel::sizeToFitHeight()
@@ -167,26 +223,23 @@ QList<QRectF> AttributedLabel::linkRects(int index) const
     if (index < 0 || index >= m_text.links().size())
         return rects;
     const AttributedString::Link &link = m_text.links()[index];
-    const QTextDocument &doc = document();
-    const QPointF origin = documentOrigin();
+    const QPointF origin = textOrigin();
     const int start = link.location;
     const int end = link.location + link.length;
-    for (QTextBlock block = doc.findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
-        const QTextLayout *layout = block.layout();
-        if (!layout)
-            continue;
-        const QPointF blockOrigin = doc.documentLayout()->blockBoundingRect(block).topLeft() + origin;
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            const int lineStart = block.position() + line.textStart();
+    for (const Paragraph &paragraph : m_paragraphs) {
+        const QTextLayout &layout = *paragraph.layout;
+        const QPointF paragraphOrigin = layout.position() + origin;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int lineStart = paragraph.start + line.textStart();
             const int lineEnd = lineStart + line.textLength();
             const int from = std::max(start, lineStart);
             const int to = std::min(end, lineEnd);
             if (from >= to)
                 continue;
-            const double x1 = line.cursorToX(from - block.position());
-            const double x2 = line.cursorToX(to - block.position());
-            rects << QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(blockOrigin);
+            const double x1 = line.cursorToX(from - paragraph.start);
+            const double x2 = line.cursorToX(to - paragraph.start);
+            rects << QRectF(std::min(x1, x2), line.y(), std::abs(x2 - x1), line.height()).translated(paragraphOrigin);
         }
     }
     return rects;
@@ -247,28 +300,28 @@ void AttributedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paintBackground(painter);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(rect());
-    const QTextDocument &doc = document();
-    const QPointF origin = documentOrigin();
+    const QPointF origin = textOrigin();
     painter.translate(origin);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, m_textColor);
     double clipHeight = height() - origin.y();
     if (m_numberOfLines > 0) {
         // Stop after the last allowed line.
         int lines = 0;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            const QTextLayout *layout = block.layout();
-            const QRectF blockRect = doc.documentLayout()->blockBoundingRect(block);
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+        for (const Paragraph &paragraph : m_paragraphs) {
+            const QTextLayout &layout = *paragraph.layout;
+            for (int i = 0; i < layout.lineCount(); ++i) {
                 if (++lines == m_numberOfLines)
-                    clipHeight = std::min(clipHeight, blockRect.top() + layout->lineAt(i).rect().bottom());
+                    clipHeight = std::min(clipHeight, layout.position().y() + layout.lineAt(i).rect().bottom());
             }
         }
     }
-    context.clip = QRectF(0, 0, width(), clipHeight);
-    painter.setClipRect(context.clip);
-    doc.documentLayout()->draw(&painter, context);
+    const QRectF clip(0, 0, width(), clipHeight);
+    painter.setClipRect(clip);
+    painter.setPen(m_textColor);
+    for (const Paragraph &paragraph : m_paragraphs) {
+        if (paragraph.layout->position().y() >= clip.bottom())
+            break;
+        paragraph.layout->draw(&painter, QPointF(), {}, clip);
+    }
 }
 
 void AttributedLabel::changeEvent(QEvent *event)

@@ -3,9 +3,11 @@
 #include "kit/text/AttributedString.h"
 #include "kit/view/View.h"
 
-#include <QTextDocument>
+#include <QTextLayout>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kit {
 
@@ -69,8 +71,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    const QTextDocument &document() const;
-    QPointF documentOrigin() const;
+    // One paragraph of the text ("\n" ends one), laid out on its own as a rich-text block is.
+    struct Paragraph {
+        int start = 0; // where it begins in the laid-out text
+        std::unique_ptr<QTextLayout> layout;
+    };
+    // The paragraphs laid out in the width (each shaped when first laid out, and again only for
+    // another width or text), and the height and widest line they take.
+    void layOut(double width) const;
+    void buildParagraphs() const;
+    QPointF textOrigin() const;
     void invalidate();
     void activate(int index);
 
@@ -83,8 +93,11 @@ private:
     bool m_underlineLinks = false;
     ShouldFollowLink m_shouldFollow;
     DidSelectLink m_didSelect;
-    mutable QTextDocument m_document;
+    mutable std::vector<Paragraph> m_paragraphs;
     mutable bool m_dirty = true;
+    mutable double m_laidOutWidth = -1;
+    mutable double m_laidOutHeight = 0;
+    mutable double m_idealWidth = 0;
     int m_pressedLink = -1;
 };
 

@@ -90,22 +90,37 @@ void AttributedString::buildDocument(QTextDocument &document, const QFont &baseF
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(base);
     // "\n" becomes a block separator: one position in the document, as one unit in the text.
-    QString text = boundedText(m_text);
-    text.replace(u'\r', u' ');
-    cursor.insertText(text, base);
+    cursor.insertText(laidOutText(), base);
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(block);
 
+    const QList<QTextLayout::FormatRange> ranges = formatRanges(baseColor, linkColor, underlineLinks);
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        QTextCursor range(&document);
+        range.setPosition(ranges[i].start);
+        range.setPosition(ranges[i].start + ranges[i].length, QTextCursor::KeepAnchor);
+        range.mergeCharFormat(ranges[i].format);
+    }
+}
+
+QString AttributedString::laidOutText() const
+{
+    QString text = boundedText(m_text);
+    text.replace(u'\r', u' ');
+    return text;
+}
+
+QList<QTextLayout::FormatRange> AttributedString::formatRanges(const QColor &baseColor, const QColor &linkColor,
+                                                               bool underlineLinks) const
+{
+    // The ranges as given, in the order they apply.
+    QList<QTextLayout::FormatRange> given;
     // Ranges end where a bounded text was cut.
     const int laidOut = int(std::min(m_text.size(), kMaxLaidOutTextLength));
-    auto apply = [&](int location, int length, const QTextCharFormat &format) {
-        if (location >= laidOut)
-            return;
+    auto add = [&](int location, int length, const QTextCharFormat &format) {
         length = std::min(length, laidOut - location);
-        QTextCursor range(&document);
-        range.setPosition(location);
-        range.setPosition(location + length, QTextCursor::KeepAnchor);
-        range.mergeCharFormat(format);
+        if (length > 0 && format.propertyCount() > 0)
+            given.append({location, length, format});
     };
     for (const Attribute &attribute : m_attributes) {
         QTextCharFormat format;
@@ -114,7 +129,7 @@ void AttributedString::buildDocument(QTextDocument &document, const QFont &baseF
         case Kind::Font: format.setFont(attribute.value.value<QFont>()); break;
         case Kind::Underline: format.setFontUnderline(attribute.value.toBool()); break;
         }
-        apply(attribute.location, attribute.length, format);
+        add(attribute.location, attribute.length, format);
     }
     for (const Link &link : m_links) {
         QTextCharFormat format;
@@ -122,9 +137,30 @@ void AttributedString::buildDocument(QTextDocument &document, const QFont &baseF
             format.setForeground(linkColor);
         if (underlineLinks)
             format.setFontUnderline(true);
-        if (format.propertyCount() > 0)
-            apply(link.location, link.length, format);
+        add(link.location, link.length, format);
     }
+
+    // Cut where any range starts or ends, each piece with the formats over it merged, and pieces
+    // alike joined again: a text is split (and shaped apart) only where its look changes, as a
+    // document's characters are.
+    QList<int> cuts{0, int(boundedText(m_text).size())};
+    for (const QTextLayout::FormatRange &range : std::as_const(given))
+        cuts << range.start << range.start + range.length;
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    QList<QTextLayout::FormatRange> pieces;
+    for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+        QTextCharFormat format;
+        format.setForeground(baseColor);
+        for (const QTextLayout::FormatRange &range : std::as_const(given))
+            if (range.start <= cuts[i] && range.start + range.length >= cuts[i + 1])
+                format.merge(range.format);
+        if (!pieces.isEmpty() && pieces.last().format == format)
+            pieces.last().length += cuts[i + 1] - cuts[i];
+        else
+            pieces.append({cuts[i], cuts[i + 1] - cuts[i], format});
+    }
+    return pieces;
 }
 
 } // namespace kit

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QTextLayout>
 #include <QUrl>
 #include <QVariant>
 
@@ -63,6 +64,14 @@ public:
     // underlineLinks style the link ranges over their own attributes.
     void buildDocument(QTextDocument &document, const QFont &baseFont, const QColor &baseColor,
                        const QColor &linkColor = {}, bool underlineLinks = false) const;
+
+    // The text as it is laid out (bounded; "\r" drawn as a space), and the look of its characters
+    // as ranges that cover it end to end without overlapping, each the base colour with every
+    // attribute over it (links last), neighbours always unlike: what buildDocument gives the
+    // document's characters.
+    QString laidOutText() const;
+    QList<QTextLayout::FormatRange> formatRanges(const QColor &baseColor, const QColor &linkColor = {},
+                                                 bool underlineLinks = false) const;
 
 private:
     enum class Kind { Color, Font, Underline };

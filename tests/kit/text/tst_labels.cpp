@@ -9,6 +9,7 @@
 #include "kit/text/MarkupLabel.h"
 #include "kit/text/MarqueeLabel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -545,7 +546,7 @@ private Q_SLOTS:
     void aLabelLaysItsTextOutForItsWidthAndText_data()
     {
         QTest::addColumn<QString>("what");
-        for (const char *what : {"narrower", "wider again", "another text", "a plain text"})
+        for (const char *what : {"narrower", "wider again", "another text", "a plain text", "measured at another width"})
             QTest::newRow(what) << QString::fromLatin1(what);
     }
 
@@ -590,9 +591,105 @@ private Q_SLOTS:
             kept->sizeToFitHeight();
             fresh = make(215, [](kit::AttributedLabel &l) { l.setText(u"打卡，每期必看"_s); });
         }
+        if (what == u"measured at another width"_s) {
+            QCOMPARE(kept->sizeThatFits(QSizeF(100, 0)).width(), 98.0);
+            QCOMPARE(kept->heightForWidth(100), 136.0);
+            fresh = make(215, [&](kit::AttributedLabel &l) { l.setAttributedText(reply()); });
+        }
         QCOMPARE(kept->frame(), fresh->frame());
         QCOMPARE(shot(*kept), shot(*fresh));
-        QCOMPARE(kept->frame().height() == before, what == u"wider again"_s);
+        QCOMPARE(kept->frame().height() == before, what == u"wider again"_s || what == u"measured at another width"_s);
+    }
+
+    void aLabelDrawsItsTextAsARichTextDocumentDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("styled");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("extraHeight");
+        QTest::addColumn<int>("lines");
+        const QString reply = u"回复冰龙快倒下12：这个走位我学不来。冰龙二阶段的吐息范围太大了，我每次都贴着左边的柱子走"_s;
+        QTest::newRow("a reply, wrapped, its name grey") << reply << true << int(Qt::AlignLeft) << 0 << 0;
+        QTest::newRow("one short line") << u"前排支持 #3"_s << true << int(Qt::AlignLeft) << 0 << 0;
+        QTest::newRow("paragraphs, an empty one among them") << u"第一段\n\n第三段 with words\n"_s << true << int(Qt::AlignLeft) << 0 << 0;
+        QTest::newRow("centred in a taller label") << reply << true << int(Qt::AlignHCenter) << 23 << 0;
+        QTest::newRow("right aligned, two lines shown") << reply << true << int(Qt::AlignRight) << 0 << 2;
+        QTest::newRow("plain, tabs and a carriage return") << u"列\t表\r换 a\tb"_s << false << int(Qt::AlignRight) << 0 << 0;
+        QTest::newRow("right to left") << u"مرحبا بالعالم، هذا نص طويل يلتف على عدة أسطر في التسمية"_s << true << int(Qt::AlignLeft) << 0 << 0;
+        QTest::newRow("cut where too long") << QString(u"长"_s).repeated(5100) << false << int(Qt::AlignLeft) << 0 << 3;
+    }
+
+    // Laid out and drawn by the label itself, the text looks as Qt's rich text shows it: the same
+    // lines, spacing, colours, fonts and underlines at the same pixels, and the same height.
+    void aLabelDrawsItsTextAsARichTextDocumentDoes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, styled);
+        QFETCH(int, alignment);
+        QFETCH(int, extraHeight);
+        QFETCH(int, lines);
+        kit::AttributedString attributed(text);
+        if (styled) {
+            kit::ParagraphStyle paragraph;
+            paragraph.alignment = Qt::Alignment(alignment);
+            paragraph.lineSpacing = 3;
+            paragraph.paragraphSpacing = 8;
+            attributed.setParagraphStyle(paragraph);
+            attributed.addColor(2, 7, QColor(123, 123, 123));
+            attributed.addFont(4, 3, kit::boldSystemFont(18));
+            attributed.addUnderline(8, 4);
+            attributed.addLink(0, attributed.length(), QUrl(u"textClicked://"_s), 1);
+            attributed.addLink(10, 3, QUrl(u"http://127.0.0.1/"_s), 2);
+        }
+        kit::AttributedLabel label(QRectF(0, 0, 215, 10));
+        label.setFont(kit::systemFont(14));
+        label.setTextColor(QColor(20, 40, 60));
+        label.setLinkColor(Qt::blue);
+        label.setLinksUnderlined(true);
+        label.setNumberOfLines(lines);
+        if (styled) {
+            label.setAttributedText(attributed);
+        } else {
+            label.setTextAlignment(Qt::Alignment(alignment));
+            label.setText(text);
+        }
+        label.sizeToFitHeight();
+
+        QTextDocument document;
+        kit::AttributedString built = attributed;
+        if (!styled) {
+            kit::ParagraphStyle plain;
+            plain.alignment = Qt::Alignment(alignment);
+            built.setParagraphStyle(plain);
+        }
+        built.buildDocument(document, kit::systemFont(14), QColor(20, 40, 60), styled ? QColor(Qt::blue) : QColor(), styled);
+        document.setTextWidth(215);
+        QCOMPARE(label.frame().height(), std::ceil(document.size().height()));
+
+        label.setFrame(QRectF(0, 0, 215, label.frame().height() + extraHeight));
+        QImage expected(label.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.translate(0, std::max(0.0, (label.height() - document.size().height()) / 2));
+            double clipHeight = label.height();
+            int seen = 0;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
+                for (int i = 0; i < block.layout()->lineCount(); ++i)
+                    if (++seen == lines)
+                        clipHeight = blockRect.top() + block.layout()->lineAt(i).rect().bottom();
+            }
+            QAbstractTextDocumentLayout::PaintContext context;
+            context.clip = QRectF(0, 0, label.width(), clipHeight);
+            painter.setClipRect(context.clip);
+            document.documentLayout()->draw(&painter, context);
+        }
+        QImage drawn(label.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        label.render(&drawn, {}, {}, QWidget::DrawChildren);
+        QCOMPARE(drawn, expected);
     }
 
     // A colour range computed from the text can come out negative (the colon before the reply word).
