@@ -238,11 +238,19 @@ QString relativeTime(qint64 time)
 class CommentDelegate : public QStyledItemDelegate {
 public:
     explicit CommentDelegate(const CommentModel &model) : m_model(model) {}
+    // Measured once a row and kept, as the app's table keeps its row heights: the list asks for
+    // the size of every row it paints.
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const QString &text = m_model.at(index.row()).comment;
-        const int lines = int(std::ceil(QFontMetricsF(m_text).horizontalAdvance(text) / 215));
-        return QSize(320, (lines - 1) * 20 + 75);
+        if (m_heights.size() != m_model.rowCount({}))
+            m_heights.fill(0, m_model.rowCount({}));
+        int &height = m_heights[index.row()];
+        if (height == 0) {
+            const QString &text = m_model.at(index.row()).comment;
+            const int lines = int(std::ceil(QFontMetricsF(m_text).horizontalAdvance(text) / 215));
+            height = (lines - 1) * 20 + 75;
+        }
+        return QSize(320, height);
     }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -284,6 +292,7 @@ public:
 
 private:
     const CommentModel &m_model;
+    mutable QList<int> m_heights;
     QFont m_name = pixelFont(13), m_time = pixelFont(11), m_text = pixelFont(14);
 };
 
