@@ -8,15 +8,35 @@ namespace kit {
 
 namespace {
 
+// Local offsets lie within 14 hours of UTC, so two local times more than this far apart on the
+// wall clock are that far apart in time too, the same way round, whatever the clocks did
+// between them.
+constexpr qint64 kSureApart = 3 * 86400;
+
+// The same date and wall-clock time, with no time zone to consult: arithmetic on it asks the
+// system nothing (each local conversion does: on Linux a look at the zone file).
+QDateTime wallClock(const QDateTime &local)
+{
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
 // The whole number of steps from `from` that stay at or before `to`, for an `add` that moves a
-// date by n steps.
+// date by n steps. A step is looked up in local time only when it lands near `to`.
 template <class Add>
 int wholeSteps(const QDateTime &from, const QDateTime &to, int guess, Add add)
 {
+    const QDateTime fromWall = wallClock(from);
+    const QDateTime toWall = wallClock(to);
+    const auto fits = [&](int n) {
+        const qint64 apart = add(fromWall, n).secsTo(toWall);
+        if (apart > kSureApart || apart < -kSureApart)
+            return apart > 0;
+        return add(from, n) <= to;
+    };
     int n = std::max(0, guess);
-    while (n > 0 && add(from, n) > to)
+    while (n > 0 && !fits(n))
         --n;
-    while (add(from, n + 1) <= to)
+    while (fits(n + 1))
         ++n;
     return n;
 }
@@ -34,12 +54,13 @@ CalendarSpan CalendarSpan::between(const QDateTime &moment, const QDateTime &now
     }
     span.years = wholeSteps(start, end, end.date().year() - start.date().year(),
                             [](const QDateTime &d, int n) { return d.addYears(n); });
-    QDateTime cursor = start.addYears(span.years);
+    QDateTime cursor = span.years ? start.addYears(span.years) : start;
     span.months = wholeSteps(cursor, end,
                              (end.date().year() - cursor.date().year()) * 12 + end.date().month()
                                  - cursor.date().month(),
                              [](const QDateTime &d, int n) { return d.addMonths(n); });
-    cursor = cursor.addMonths(span.months);
+    if (span.months)
+        cursor = cursor.addMonths(span.months);
     const int days = wholeSteps(cursor, end, int(cursor.daysTo(end)),
                                 [](const QDateTime &d, int n) { return d.addDays(n); });
     span.weeks = days / 7;

@@ -2,7 +2,10 @@
 
 #include "kit/core/CalendarSpan.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,45 @@ private Q_SLOTS:
         QCOMPARE((QList<int>{span.years, span.months, span.weeks, span.days, span.hours, span.minutes, span.seconds}),
                  units);
         QCOMPARE(span.future, future);
+    }
+
+    void spansOverAClockChange_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QList<int>>("units");
+        const auto at = [](int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); };
+        // Berlin's clocks went from 2:00 to 3:00 on 30 March 2014: that day had 23 hours.
+        QTest::newRow("a day across the change") << at(2014, 3, 29, 12) << at(2014, 3, 31, 11, 30)
+                                                 << QList<int>{0, 0, 0, 1, 23, 30, 0};
+        QTest::newRow("under a day of wall clock, fewer hours") << at(2014, 3, 30, 1, 30) << at(2014, 3, 31, 1)
+                                                                << QList<int>{0, 0, 0, 0, 22, 30, 0};
+        QTest::newRow("months onto the missing hour") << at(2014, 1, 30, 2, 30) << at(2014, 4, 5, 12)
+                                                      << QList<int>{0, 2, 0, 6, 8, 30, 0};
+        QTest::newRow("a year back over both changes") << at(2013, 4, 2, 12) << at(2014, 4, 1, 12)
+                                                       << QList<int>{0, 11, 4, 2, 0, 0, 0};
+    }
+
+    // Calendar units follow the local clock, hours the time that passed.
+    void spansOverAClockChange()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QDateTime, now);
+        QFETCH(QList<int>, units);
+        const QByteArray zone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (hadZone)
+                qputenv("TZ", zone);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        const kit::CalendarSpan span = kit::CalendarSpan::between(moment, now);
+        QCOMPARE((QList<int>{span.years, span.months, span.weeks, span.days, span.hours, span.minutes, span.seconds}),
+                 units);
     }
 };
 
