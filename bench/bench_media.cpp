@@ -155,6 +155,8 @@ int tapChild(int argc, char *argv[])
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The run's services, as the app's main makes them.
+    kit::Context context;
     QLoggingCategory::setFilterRules(u"*.debug=false"_s);
     kit::Settings::instance().pointHostsAt(QString::fromLocal8Bit(argv[2]));
     // On Wi-Fi, as a phone at home: without a network the play screen's toast would take the next tap.
