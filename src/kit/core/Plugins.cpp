@@ -51,7 +51,8 @@ void runPreloads()
 // before the paint, and the preloads are queued behind it.
 class AfterNextFrame : public QObject {
 public:
-    explicit AfterNextFrame(QWidget *window) : QObject(window)
+    AfterNextFrame(QWidget *window, std::function<bool()> shownWhole)
+        : QObject(window), m_shownWhole(std::move(shownWhole))
     {
         window->installEventFilter(this);
         QTimer::singleShot(1000, this, [this] { fire(); });
@@ -60,12 +61,18 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
+        if ((event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint) && !m_queued
+            && (!m_shownWhole || m_shownWhole())) {
+            m_queued = true;
             QMetaObject::invokeMethod(this, [this] { fire(); }, Qt::QueuedConnection);
+        }
         return false;
     }
 
 private:
+    std::function<bool()> m_shownWhole;
+    bool m_queued = false;
+
     void fire()
     {
         runPreloads();
@@ -80,13 +87,13 @@ void registerPreload(void (*preload)())
     preloads().push_back(preload);
 }
 
-void runPreloadsAfterNextFrame(QWidget *shown)
+void runPreloadsAfterNextFrame(QWidget *shown, std::function<bool()> shownWhole)
 {
     static bool asked = false;
     if (asked || !shown)
         return;
     asked = true;
-    new AfterNextFrame(shown->window());
+    new AfterNextFrame(shown->window(), std::move(shownWhole));
 }
 
 QFunctionPointer loadPluginEntry(const QString &name, const char *entry)

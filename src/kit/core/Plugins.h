@@ -3,6 +3,8 @@
 #include <QFunctionPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace kit {
@@ -20,7 +22,10 @@ QFunctionPointer loadPluginEntry(const QString &name, const char *entry);
 // screen that shows the app's first content calls runPreloadsAfterNextFrame() once that content is
 // laid out. The preloads run once, after the next frame of that screen's window has been painted
 // (or a second later, if nothing paints), so that neither the start nor that frame waits for them.
+// With shownWhole, after the first frame painted when it holds (the content's pictures have arrived,
+// say), or a second later: loading a plugin's libraries holds the loader's lock, which decoding a
+// picture of the content needs too.
 void registerPreload(void (*preload)());
-void runPreloadsAfterNextFrame(QWidget *shown);
+void runPreloadsAfterNextFrame(QWidget *shown, std::function<bool()> shownWhole = {});
 
 } // namespace kit

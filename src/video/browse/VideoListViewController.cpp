@@ -142,6 +142,20 @@ void VideoListViewController::decodePictures()
     }
 }
 
+namespace {
+// No card in sight is still waiting for its cover.
+bool coversShown(kit::CollectionView *grid)
+{
+    const QRectF shown(grid->contentOffset(), grid->size());
+    for (kit::CollectionViewCell *cell : grid->visibleCells()) {
+        auto *card = qobject_cast<VideoCollectionCell *>(cell);
+        if (card && card->imageView() && card->imageView()->isLoadingImage() && card->frame().intersects(shown))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 const QPixmap &VideoListViewController::picture(QPixmap &slot, const QString &name)
 {
     if (slot.isNull())
@@ -171,7 +185,8 @@ kit::CollectionViewCell *VideoListViewController::cellForItemAtIndexPath(kit::Co
     const QVariant item = m_dataArray.value(row);
     if (!m_preloadsQueued) {
         m_preloadsQueued = true;
-        kit::runPreloadsAfterNextFrame(view()); // the first cards: a tap on one need not ready the player
+        // Once the first cards show their covers: a tap on one need not ready the player.
+        kit::runPreloadsAfterNextFrame(view(), [grid = m_collectionView] { return !grid || coversShown(grid); });
     }
     kit::setImageWithURL(cell->imageView(), imageURL(item, u"big"_s), picture(m_coverPlaceholder, coverPlaceholderName),
                          true, kit::ActivityIndicator::Style::Gray);
