@@ -2,6 +2,7 @@
 
 #include "kit/core/Context.h"
 #include "kit/core/Paths.h"
+#include "kit/core/Plugins.h"
 #include "kit/store/StoreFile.h"
 #include "kit/store/StoreLog.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -27,6 +29,9 @@ bool holdsAlready(const QString &path, const QByteArray &data)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.size() == data.size() && file.readAll() == data;
 }
+
+// How long syncs wait for the app's first content at most.
+constexpr auto kSyncHold = std::chrono::seconds(3);
 
 void syncToDisk(const QString &path)
 {
@@ -61,6 +66,9 @@ struct StoreWriter::Private {
     // disk never holds up the next write (nor a flush waiting for it).
     std::condition_variable syncWake;
     QStringList unsynced;
+    bool syncsReleased = false;
+    const std::chrono::steady_clock::time_point syncsHeldUntil = std::chrono::steady_clock::now() + kSyncHold;
+    Sync syncFile = syncToDisk;
     std::thread syncer;
 
     QMetaObject::Connection quitting;
@@ -97,12 +105,16 @@ struct StoreWriter::Private {
         std::unique_lock lock(mutex);
         for (;;) {
             syncWake.wait(lock, [this] { return stopping || !unsynced.isEmpty(); });
+            if (!syncsReleased)
+                syncsReleased = !syncWake.wait_until(lock, syncsHeldUntil, [this] { return stopping || syncsReleased; })
+                    || syncsReleased;
             // At the end the system writes what is left; waiting for the disk would only delay it.
             if (stopping)
                 return;
             const QString path = unsynced.takeFirst();
+            const Sync syncNow = syncFile;
             lock.unlock();
-            syncToDisk(path);
+            syncNow(path);
             lock.lock();
         }
     }
@@ -112,6 +124,19 @@ StoreWriter &StoreWriter::shared()
 {
     return Context::current().service<StoreWriter>();
 }
+
+namespace {
+// The app's first content is on the screen: the run's stores sync what they wrote meanwhile.
+void releaseTheRunsSyncs()
+{
+    if (!Context::exists())
+        return;
+    if (StoreWriter *writer = Context::current().existing<StoreWriter>())
+        writer->releaseSyncs();
+}
+
+[[maybe_unused]] const bool registered = (registerPreload(&releaseTheRunsSyncs), true);
+} // namespace
 
 StoreWriter::StoreWriter() : d(new Private)
 {
@@ -153,6 +178,27 @@ void StoreWriter::write(const QString &path, Produce produce, Done done)
         ++d->queued;
     }
     d->wake.notify_one();
+}
+
+void StoreWriter::releaseSyncs()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->syncsReleased = true;
+    }
+    d->syncWake.notify_all();
+}
+
+void StoreWriter::setSyncForTesting(Sync sync)
+{
+    std::lock_guard lock(d->mutex);
+    d->syncFile = std::move(sync);
+}
+
+QStringList StoreWriter::unsyncedForTesting() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->unsynced;
 }
 
 void StoreWriter::flush()

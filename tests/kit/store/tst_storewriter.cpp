@@ -126,6 +126,40 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), "other"_ba);
     }
 
+    // A first launch writes every store: the files are written at once, as always, but synced to
+    // the disk only once the app's first content is shown (then as they come).
+    void syncsWaitForTheFirstContent()
+    {
+        test::TempHome home;
+        kit::Context context;
+        StoreWriter &writer = StoreWriter::shared();
+        std::mutex mutex;
+        QStringList synced; // on the syncing thread
+        writer.setSyncForTesting([&](const QString &path) {
+            std::lock_guard lock(mutex);
+            synced << path;
+        });
+        const auto syncedNow = [&] {
+            std::lock_guard lock(mutex);
+            return synced;
+        };
+        const QString defaults = home.path() + u"/defaults"_s;
+        writer.write(defaults, [] { return QByteArray("first launch"); });
+        writer.flush();
+        QCOMPARE(readAll(defaults), "first launch"_ba);
+        QCOMPARE(writer.unsyncedForTesting(), QStringList{defaults});
+        QCOMPARE(syncedNow(), QStringList());
+
+        writer.releaseSyncs();
+        QTRY_COMPARE(syncedNow(), QStringList{defaults});
+        QCOMPARE(writer.unsyncedForTesting(), QStringList());
+
+        const QString notifications = home.path() + u"/notifications"_s;
+        writer.write(notifications, [] { return QByteArray("later"); });
+        writer.flush();
+        QTRY_COMPARE(syncedNow(), (QStringList{defaults, notifications}));
+    }
+
     void aChangeReachesTheDiskByItself()
     {
         test::TempHome home;
