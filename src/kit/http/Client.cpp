@@ -223,13 +223,15 @@ Client::Client(QNetworkCookieJar *cookieJar, QObject *parent) : QObject(parent),
     m_cache->setMaximumCacheSize(kDiskCacheBytes);
     m_manager->setCache(m_cache);
     // Qt makes the cache's folders as the process's mask says ("prepared" only when first used);
-    // folders found open are closed by the data directory's own walk.
+    // folders found open are closed by the data directory's own walk. New ones are closed on a
+    // worker, off the first launch: the data directory is the owner's alone, so nobody reaches
+    // them meanwhile.
     const QString cacheDirectory = QDir(dataDirectory()).filePath(u"Caches/http"_s);
     const bool fresh = !QFileInfo::exists(cacheDirectory);
     makePrivatePath(cacheDirectory + u"/prepared"_s);
     m_cache->open(cacheDirectory);
     if (fresh)
-        makeTreeOwnerOnly(cacheDirectory);
+        globalAsync([cacheDirectory] { makeTreeOwnerOnly(cacheDirectory); });
 }
 
 Client::~Client()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -726,6 +727,7 @@ private Q_SLOTS:
         sendTo(client, Request::get(site.url(u"/switch.json"_s)), out);
         QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
         QVERIFY(out.ok);
+        QThreadPool::globalInstance()->waitForDone(); // new folders are closed on a worker
         QStringList open;
         QDirIterator it(m_fresh->home.path() + u"/Caches"_s, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
