@@ -2,6 +2,7 @@
 
 #include "app/AppScenes.h"
 #include "kit/controls/ImageView.h"
+#include "kit/http/WebImageLoader.h"
 #include "kit/lists/CollectionView.h"
 #include "kit/screens/Storyboard.h"
 #include "kit/screens/ViewController.h"
@@ -95,6 +96,8 @@ private:
 
 LaunchedApp::LaunchedApp(const QVariantMap &launchOptions) : m_lifecycle(&m_window)
 {
+    // The home grid's covers are the first pictures a launch decodes.
+    kit::WebImageLoader::readyDecoders();
     registerAppScenes();
     kit::AttributedLabel::setLinkOpener([](const QUrl &url) { kit::SystemBrowser::openURL(url); });
 

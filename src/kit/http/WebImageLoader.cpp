@@ -8,7 +8,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QBuffer>
 
 #include <atomic>
 
@@ -20,12 +23,26 @@ namespace {
 constexpr qsizetype kMemoryBytes = 32 * 1024 * 1024;
 constexpr double kTimeoutSeconds = 30.0;
 
+// The format by the picture's first bytes, for the common ones: Qt's reader then goes straight to
+// it, rather than asking every format plugin in turn (and loading each one the first time).
+const char *formatOf(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    return nullptr;
+}
+
 // Decodes on a worker into the form a pixmap holds, so that making the pixmap on the UI thread
 // takes the pixels as they are: opaque pictures as RGB32, others premultiplied.
 QImage decode(const QByteArray &bytes)
 {
     QImage image;
-    if (!image.loadFromData(bytes))
+    // With a start that misleads, the reader still finds the format by itself.
+    if (!image.loadFromData(bytes, formatOf(bytes)))
         return {};
     if (!image.hasAlphaChannel())
         return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -89,6 +106,17 @@ WebImageLoader &WebImageLoader::shared()
 WebImageLoader::WebImageLoader(http::Client *client, QObject *parent)
     : QObject(parent), m_client(client ? client : &http::Client::shared()), m_memory(kMemoryBytes)
 {
+    m_diskMayHold = QFileInfo::exists(diskCacheDirectory());
+}
+
+void WebImageLoader::readyDecoders()
+{
+    globalAsync([] {
+        // Asking a reader whether it can read loads its plugin; an empty buffer is enough.
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        QImageReader(&empty, "jpeg").canRead();
+    });
 }
 
 QString WebImageLoader::diskCacheDirectory() const
@@ -140,6 +168,11 @@ WebImageLoader::Handle WebImageLoader::load(const QString &url, QObject *context
     }
     if (const QPixmap *pixmap = m_memory.object(url)) {
         mainAsync(this, [state, pixmap = *pixmap] { state->finish(pixmap); });
+        return Handle(state);
+    }
+    // Another loader over the same folder may have made it since: looked at again until it is there.
+    if (!m_diskMayHold && !(m_diskMayHold = QFileInfo::exists(diskCacheDirectory()))) {
+        fetch(state, url, request, diskPath(url));
         return Handle(state);
     }
     // The file is read and decoded on a worker; the network is asked only when it is not there.
@@ -195,6 +228,8 @@ void WebImageLoader::fetch(const std::shared_ptr<Handle::State> &state, const QS
     state->request = m_client->send(
         request, state->hasContext ? state->context.data() : this,
         [self, state, url, path](const http::Response &response) {
+            if (self)
+                self->m_diskMayHold = true;
             // Decoded on a worker, and written behind the picture: a cache file is written whole
             // but not synced, as a lost one is only fetched again.
             globalAsync([self, state, url, path, data = response.data]() mutable {

@@ -36,6 +36,9 @@ public:
     };
 
     static WebImageLoader &shared();
+    // Loads the readers of the formats pictures come in (Qt's plugins, and their libraries) on a
+    // worker, so that the first picture's decoding does not: a start calls it early.
+    static void readyDecoders();
     explicit WebImageLoader(http::Client *client = nullptr, QObject *parent = nullptr);
 
     // Work on a picture done by the worker that decoded it (what a view will draw of it); what it
@@ -61,6 +64,9 @@ private:
 
     http::Client *m_client = nullptr;
     QCache<QString, QPixmap> m_memory;
+    // False while the disk cache's folder has not been there (a first launch) and nothing has been
+    // fetched since: a load then goes to the network at once, without a look on a worker first.
+    bool m_diskMayHold = true;
 };
 
 } // namespace kit

@@ -191,6 +191,50 @@ private Q_SLOTS:
         QCOMPARE(site.requestCount(u"/cover.png"_s), 1);
     }
 
+    // Each format reaches its view, read by its first bytes (JPEG, PNG, GIF) or found by the reader
+    // itself (the others), from the site and then from the disk.
+    void picturesOfEachFormatArrive_data()
+    {
+        const auto encoded = [](const char *format, QSize size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(QColor(40, 160, 90));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return bytes;
+        };
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("jpeg") << encoded("JPEG", QSize(16, 8)) << QSize(16, 8);
+        QTest::newRow("png") << pngBytes(12, 6) << QSize(12, 6);
+        QTest::newRow("gif") << QByteArray::fromHex("47494638396101000100800000ff0000ffffff21f90401000000002c000000000100010000"
+                                                    "0202440100"
+                                                    "3b")
+                             << QSize(1, 1);
+        QTest::newRow("bmp") << encoded("BMP", QSize(5, 3)) << QSize(5, 3);
+    }
+
+    void picturesOfEachFormatArrive()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        WorkersDone workers;
+        test::TestSite site;
+        site.respond(u"/picture"_s, bytes, "application/octet-stream");
+        kit::http::Client client;
+        const QString url = site.url(u"/picture"_s);
+        for (const char *from : {"site", "disk"}) {
+            kit::WebImageLoader loader(&client);
+            Loaded out;
+            loadInto(loader, url, out);
+            QTRY_COMPARE_WITH_TIMEOUT(out.calls, 1, 5000);
+            QVERIFY2(out.pixmap.size() == size, from);
+            WorkersDone::wait();
+        }
+        QCOMPARE(site.requestCount(u"/picture"_s), 1);
+    }
+
     // A cache file that cannot be written, or one that is lost or spoilt, costs only a new fetch:
     // the picture still reaches its view.
     void aCacheFileThatFailsIsFetchedAgain_data()
