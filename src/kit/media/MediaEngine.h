@@ -69,7 +69,8 @@ public:
     virtual std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) = 0;
     virtual bool hasAudioDevice() const = 0;
     // Readies the calling thread for sessions: what the framework sets up on a thread at its first
-    // use there (its frame converter), so that a session made there later does not wait for it.
+    // use there (its player's demuxing and decoding, its frame converter), so that a session made
+    // there later does not wait for it.
     virtual void prepareThread() {}
 };
 

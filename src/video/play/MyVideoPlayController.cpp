@@ -2,8 +2,10 @@
 
 #include "common/KXCommon.h"
 #include "kit/core/Bundle.h"
+#include "kit/core/Clock.h"
 #include "kit/core/DeviceProfile.h"
 #include "kit/core/Guard.h"
+#include "kit/core/Plugins.h"
 #include "kit/core/Value.h"
 #include "kit/lists/LoadMoreControl.h"
 #include "kit/overlays/Toast.h"
@@ -46,7 +48,25 @@ bool statusBarFollowsPlayer()
     return kit::DeviceProfile::current().systemVersion >= 7;
 }
 
+// A moment after the app's first content, when the UI thread is the user's reading time.
+constexpr double kReadyDelay = 1.0;
+
+void readyThePlayScreen()
+{
+    kit::after(kReadyDelay, [] { MyVideoPlayController::readyFirstShowing(); });
+}
+
+[[maybe_unused]] const bool registered = (kit::registerPreload(&readyThePlayScreen), true);
+
 } // namespace
+
+void MyVideoPlayController::readyFirstShowing()
+{
+    MyVideoPlayController screen;
+    screen.loadView(); // not viewDidLoad: nothing is asked of the site
+    screen.fillHeader();
+    screen.view()->grab();
+}
 
 // Pure rules.
 

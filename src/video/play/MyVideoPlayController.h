@@ -60,6 +60,11 @@ class MyVideoPlayController : public UserNavViewController,
     Q_OBJECT
 public:
     static constexpr QRectF playerFrame() { return QRectF(0, 0, 320, 185); }
+    // The first play screen makes its views, reads its pictures and lays out and draws its texts in
+    // its fonts for the first time: done once with a screen of its own that asks the site for
+    // nothing, while the user reads the first cards (the app's preloads), not between a tap and the
+    // video.
+    static void readyFirstShowing();
     static constexpr double kHeaderHeight = 140;
     static constexpr double kReplyBarHeight = CommentBar::height;
     static constexpr double kSubTitleViewHeight = 30;

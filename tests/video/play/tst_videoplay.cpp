@@ -9,6 +9,7 @@
 #include "video/player/FullScreenViewController.h"
 #include "video/player/VideoPlayerView.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 using namespace playtest;
@@ -129,6 +130,25 @@ private Q_SLOTS:
     }
 
     // The screen with the sample site.
+
+    // Readied ahead, while the user reads the first cards: the site is asked for nothing, nothing is
+    // watched or left on the screen, and the first card opened afterwards fills as ever.
+    void readyingTheFirstShowingAsksNothing()
+    {
+        Stage stage;
+        const int asked = stage.site.requestCount();
+        const int windows = int(QApplication::topLevelWidgets().size());
+        MyVideoPlayController::readyFirstShowing();
+        stage.advance(2);
+        QCOMPARE(stage.site.requestCount(), asked);
+        QCOMPARE(historyIds(), QStringList());
+        QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
+
+        MyVideoPlayController *screen = stage.open(u"50001"_s);
+        QCOMPARE(screen->userNameLabel()->text(), u"星火解说·小鱼"_s);
+        QCOMPARE(screen->clickCountLabel()->text(), u"人气:12.8万"_s);
+        QCOMPARE(historyIds(), QStringList{u"50001"_s});
+    }
 
     void aCardOpensTheVideoAndPlaysIt()
     {

@@ -4,8 +4,6 @@
 // a thread of its own.
 #include "kit/media/MediaEngine.h"
 
-#include <algorithm>
-
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
@@ -189,17 +187,11 @@ public:
         warmUp();
     }
 
-    // A frame converted once: the thread's converter (on a GPU where there is one) is set up.
-    void prepareThread() override
-    {
-        QVideoFrame frame(QVideoFrameFormat(QSize(16, 16), QVideoFrameFormat::Format_YUV420P));
-        if (frame.map(QVideoFrame::WriteOnly)) {
-            for (int plane = 0; plane < frame.planeCount(); ++plane)
-                std::fill_n(frame.bits(plane), frame.mappedBytes(plane), plane ? 128 : 16);
-            frame.unmap();
-        }
-        frame.toImage();
-    }
+    // The clip played once more, on the session's own thread: what a first video sets up per thread
+    // (the player's demuxing and decoding, the frame conversion and its converter, on a GPU where
+    // there is one) is then ready there, and that first video opens and shows its first frame as fast
+    // as the next.
+    void prepareThread() override { warmUp(); }
 
     std::unique_ptr<MediaSession> createSession(MediaSession::Hooks hooks) override
     {
