@@ -20,15 +20,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray pngBytes(int width, int height, const QColor &color = Qt::red)
+QByteArray encoded(const char *format, QSize size, const QColor &color, QImage::Format pixels = QImage::Format_RGB32)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
+    QImage image(size, pixels);
     image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray pngBytes(int width, int height, const QColor &color = Qt::red)
+{
+    return encoded("PNG", QSize(width, height), color, QImage::Format_ARGB32);
 }
 
 // Pictures are decoded and written on workers: what they still do ends before the data folder goes.
@@ -195,24 +200,16 @@ private Q_SLOTS:
     // itself (the others), from the site and then from the disk.
     void picturesOfEachFormatArrive_data()
     {
-        const auto encoded = [](const char *format, QSize size) {
-            QImage image(size, QImage::Format_RGB32);
-            image.fill(QColor(40, 160, 90));
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, format);
-            return bytes;
-        };
+        const QColor green(40, 160, 90);
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("jpeg") << encoded("JPEG", QSize(16, 8)) << QSize(16, 8);
+        QTest::newRow("jpeg") << encoded("JPEG", QSize(16, 8), green) << QSize(16, 8);
         QTest::newRow("png") << pngBytes(12, 6) << QSize(12, 6);
         QTest::newRow("gif") << QByteArray::fromHex("47494638396101000100800000ff0000ffffff21f90401000000002c000000000100010000"
                                                     "0202440100"
                                                     "3b")
                              << QSize(1, 1);
-        QTest::newRow("bmp") << encoded("BMP", QSize(5, 3)) << QSize(5, 3);
+        QTest::newRow("bmp") << encoded("BMP", QSize(5, 3), green) << QSize(5, 3);
     }
 
     void picturesOfEachFormatArrive()
