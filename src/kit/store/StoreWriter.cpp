@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -74,45 +73,31 @@ struct StoreWriter::Private {
 
     QMetaObject::Connection quitting;
 
-    QStringList writing; // files a write has started on (by the worker, or by flush() on its caller)
-
     void run()
     {
         std::unique_lock lock(mutex);
         for (;;) {
-            // Newer contents of a file that flush() is writing wait for it.
-            wake.wait(lock, [this] {
-                return (stopping && queue.empty()) || (!queue.empty() && !writing.contains(queue.front().path));
-            });
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
             if (queue.empty())
                 return;
             Job job = std::move(queue.front());
             queue.pop_front();
-            perform(job, lock);
+            lock.unlock();
+            const QByteArray data = job.produce();
+            const bool unchanged = holdsAlready(job.path, data);
+            const bool written = unchanged || writeFileUnsynced(job.path, data);
+            if (!written)
+                qCWarning(lcStore) << "cannot write" << job.path << "; kept in memory";
+            if (job.done)
+                job.done(written);
+            lock.lock();
+            if (written && !unchanged && !unsynced.contains(job.path)) {
+                unsynced << job.path;
+                syncWake.notify_one();
+            }
+            ++ended;
+            finished.notify_all();
         }
-    }
-
-    // Called and returns with the lock held; writes without it.
-    void perform(Job &job, std::unique_lock<std::mutex> &lock)
-    {
-        writing << job.path;
-        lock.unlock();
-        const QByteArray data = job.produce();
-        const bool unchanged = holdsAlready(job.path, data);
-        const bool written = unchanged || writeFileUnsynced(job.path, data);
-        if (!written)
-            qCWarning(lcStore) << "cannot write" << job.path << "; kept in memory";
-        if (job.done)
-            job.done(written);
-        lock.lock();
-        writing.removeOne(job.path);
-        if (written && !unchanged && !unsynced.contains(job.path)) {
-            unsynced << job.path;
-            syncWake.notify_one();
-        }
-        ++ended;
-        finished.notify_all();
-        wake.notify_one();
     }
 
     void sync()
@@ -214,19 +199,6 @@ QStringList StoreWriter::unsyncedForTesting() const
 {
     std::lock_guard lock(d->mutex);
     return d->unsynced;
-}
-
-void StoreWriter::flush(const QString &path)
-{
-    std::unique_lock lock(d->mutex);
-    d->finished.wait(lock, [&] { return !d->writing.contains(path); });
-    const auto queued = std::find_if(d->queue.begin(), d->queue.end(), [&](const Private::Job &job) { return job.path == path; });
-    if (queued == d->queue.end())
-        return;
-    // Written here and now: no waking the worker and waiting to be woken in turn.
-    Private::Job job = std::move(*queued);
-    d->queue.erase(queued);
-    d->perform(job, lock);
 }
 
 void StoreWriter::flush()

@@ -34,9 +34,6 @@ public:
     void write(const QString &path, Produce produce, Done done = {});
     // Blocks until every write queued before the call has ended.
     void flush();
-    // Blocks until the file's queued contents are written: on the calling thread, unless the worker
-    // has started on them.
-    void flush(const QString &path);
     // From now on written files are synced as they come.
     void releaseSyncs();
 

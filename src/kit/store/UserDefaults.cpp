@@ -122,7 +122,7 @@ void UserDefaults::removeObjectForKey(const QString &key)
 
 bool UserDefaults::synchronize()
 {
-    m_writer.flush(m_path);
+    m_writer.flush();
     QMutexLocker lock(&m_mutex);
     return !m_dirty || writeLocked();
 }

@@ -8,10 +8,8 @@
 #include <QFile>
 #include <QTest>
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -126,46 +124,6 @@ private Q_SLOTS:
         writer.flush();
         QVERIFY(fileId(path) != first);
         QCOMPARE(readAll(path), "other"_ba);
-    }
-
-    // synchronize() writes the defaults on its own thread: it neither wakes the worker and waits to
-    // be woken in turn, nor waits behind another store's write.
-    void synchronizeWritesTheDefaultsItself()
-    {
-        test::TempHome home;
-        kit::Context context;
-        StoreWriter &writer = StoreWriter::shared();
-        auto &defaults = kit::UserDefaults::standard();
-        Gate gate;
-        writer.write(home.path() + u"/held"_s, [&] {
-            gate.wait();
-            return QByteArray("held");
-        });
-        gate.waitUntilEntered();
-        // Should synchronize wait for the held write after all, the gate opens by itself.
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool synchronized = false;
-        bool openedFirst = false;
-        std::thread opener([&] {
-            std::unique_lock lock(mutex);
-            openedFirst = !changed.wait_for(lock, std::chrono::seconds(2), [&] { return synchronized; });
-            gate.open();
-        });
-
-        defaults.setObject(u"someone@example.com"_s, u"account"_s);
-        const bool ok = defaults.synchronize();
-        {
-            std::lock_guard lock(mutex);
-            synchronized = true;
-        }
-        changed.notify_all();
-        opener.join();
-        QVERIFY(ok);
-        QVERIFY(!openedFirst);
-        QCOMPARE(onDisk(defaults.filePath()).value(u"account"_s).toString(), u"someone@example.com"_s);
-        writer.flush();
-        QCOMPARE(readAll(home.path() + u"/held"_s), "held"_ba);
     }
 
     // A first launch writes every store: the files are written at once, as always, but synced to
