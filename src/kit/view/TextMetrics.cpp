@@ -9,9 +9,10 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
-#include <list>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -25,25 +26,27 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// The latest shaped lines, newest first, and line heights by font.
+// The lines asked for lately, and line heights by font. Few are kept: labels hold their own
+// lines, and what the cache must hold is what a fill measures until it is drawn and the titles
+// of the buttons on screen; a small set stays in the processor's caches while a list scrolls
+// new lines through it. Each line is stamped when it is asked for, and the stale ones go in a
+// batch once a quarter more than the capacity is kept: no order is kept up at each hit.
 class ShapedLineCache {
 public:
-    static constexpr qsizetype capacity = 256;
+    static constexpr qsizetype capacity = 64;
+    static constexpr qsizetype slack = capacity / 4;
 
     std::shared_ptr<const ShapedLine> get(const QString &text, const QFont &font)
     {
         const Key key{text, font};
-        if (const auto found = m_index.constFind(key); found != m_index.cend()) {
-            m_order.splice(m_order.begin(), m_order, found.value());
-            return found.value()->second;
+        if (const auto found = m_lines.find(key); found != m_lines.end()) {
+            found->used = ++m_clock;
+            return found->line;
         }
         auto line = std::make_shared<const ShapedLine>(text, font);
-        m_order.emplace_front(key, line);
-        m_index.insert(key, m_order.begin());
-        if (m_order.size() > capacity) {
-            m_index.remove(m_order.back().first);
-            m_order.pop_back();
-        }
+        m_lines.insert(key, Slot{line, ++m_clock});
+        if (m_lines.size() >= capacity + slack)
+            trim();
         return line;
     }
 
@@ -61,8 +64,7 @@ public:
 
     void clear()
     {
-        m_index.clear();
-        m_order.clear();
+        m_lines.clear();
         m_lineHeights.clear();
     }
 
@@ -74,9 +76,26 @@ private:
     };
     friend size_t qHash(const Key &key, size_t seed) noexcept { return qHashMulti(seed, key.text, key.font); }
 
-    using Entry = std::pair<Key, std::shared_ptr<const ShapedLine>>;
-    std::list<Entry> m_order;
-    QHash<Key, std::list<Entry>::iterator> m_index;
+    struct Slot {
+        std::shared_ptr<const ShapedLine> line;
+        quint64 used = 0;
+    };
+
+    // Keeps the capacity most recently asked for.
+    void trim()
+    {
+        std::vector<quint64> stamps;
+        stamps.reserve(size_t(m_lines.size()));
+        for (const Slot &slot : std::as_const(m_lines))
+            stamps.push_back(slot.used);
+        const auto cut = stamps.end() - capacity;
+        std::nth_element(stamps.begin(), cut, stamps.end());
+        const quint64 oldestKept = *cut;
+        m_lines.removeIf([oldestKept](const auto &entry) { return entry.value().used < oldestKept; });
+    }
+
+    QHash<Key, Slot> m_lines;
+    quint64 m_clock = 0;
     QHash<QFont, double> m_lineHeights;
 };
 

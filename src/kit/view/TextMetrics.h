@@ -94,8 +94,8 @@ private:
     double m_descent = 0;
 };
 
-// The text shaped as one line in the font. On the UI thread the latest few hundred lines are
-// kept, so measuring a text while a view is filled and drawing it afterwards shape it once.
+// The text shaped as one line in the font. On the UI thread the lines asked for lately (some sixty)
+// are kept, so measuring a text while a view is filled and drawing it afterwards shape it once.
 std::shared_ptr<const ShapedLine> shapedLine(const QString &text, const QFont &font);
 
 } // namespace kit

@@ -295,6 +295,24 @@ private Q_SLOTS:
         const QImage qt = draw([&](QPainter &p) { p.drawText(QPointF(6.5, 20), text); });
         QCOMPARE(shaped, qt);
     }
+
+    // The lines views keep drawing (a screenful of buttons' titles) stay shaped while new lines
+    // pass through as a list scrolls; a line no view asks for again is let go.
+    void shapedLinesStillDrawnAreKeptAndOthersLetGo()
+    {
+        const QFont font = kit::systemFont(12);
+        QList<std::shared_ptr<const kit::ShapedLine>> shown;
+        for (int i = 0; i < 40; ++i)
+            shown << kit::shapedLine(u"游戏 %1"_s.arg(i), font);
+        const std::weak_ptr<const kit::ShapedLine> passed = kit::shapedLine(u"只看过一次"_s, font);
+        for (int frame = 0; frame < 100; ++frame) {
+            for (int i = 0; i < 10; ++i)
+                kit::shapedLine(u"新的一行 %1-%2"_s.arg(frame).arg(i), font);
+            for (int i = 0; i < 40; ++i)
+                QCOMPARE(kit::shapedLine(u"游戏 %1"_s.arg(i), font).get(), shown.at(i).get());
+        }
+        QVERIFY(passed.expired());
+    }
 };
 
 class MarqueeTest : public QObject {
