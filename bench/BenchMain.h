@@ -10,13 +10,41 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace bench {
+
+// Runs the event loop until done() holds, looking after every event rather than at a polling
+// interval, so the wait ends the moment it can; false after timeoutMs.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    struct Watcher : QObject {
+        std::function<bool()> done;
+        QEventLoop *loop = nullptr;
+        bool eventFilter(QObject *, QEvent *) override
+        {
+            if (loop->isRunning() && done())
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.done = done;
+    watcher.loop = &loop;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&watcher);
+    return done();
+}
 
 // The process's peak resident memory (VmHWM) in KiB; -1 where /proc cannot tell.
 inline qint64 peakMemoryKiB()

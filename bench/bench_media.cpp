@@ -58,32 +58,6 @@ constexpr int kDefaultRuns = 15;
 // How long the user looks at the first cards before tapping one.
 constexpr int kLookAtTheCardsMs = 1500;
 
-// Runs the event loop until done() holds, looking after every event, so the wait ends the moment
-// it can; false after timeoutMs.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    struct Watcher : QObject {
-        std::function<bool()> done;
-        QEventLoop *loop = nullptr;
-        bool eventFilter(QObject *, QEvent *) override
-        {
-            if (loop->isRunning() && done())
-                loop->quit();
-            return false;
-        }
-    } watcher;
-    watcher.done = done;
-    watcher.loop = &loop;
-    QCoreApplication::instance()->installEventFilter(&watcher);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::instance()->removeEventFilter(&watcher);
-    return done();
-}
-
 // The play screen presented over the window's root, if any.
 MyVideoPlayController *playScreen(kit::Window &window)
 {
@@ -127,7 +101,7 @@ double tapToFrame(kit::Window &window, VideoCollectionCell *card)
     timer.start();
     uitest::click(card, onTheCover(card));
     kit::media::PlayerLayerView *video = nullptr;
-    if (!waitUntil([&] {
+    if (!bench::waitUntil([&] {
             MyVideoPlayController *play = playScreen(window);
             VideoPlayerKit *kit = play ? play->videoPlayerViewController() : nullptr;
             // Looked at between events only once the kit's view exists: asking for it makes it.
@@ -164,7 +138,7 @@ int tapChild(int argc, char *argv[])
 
     LaunchedApp launch;
     kit::Window &window = launch.window();
-    if (!waitUntil([&] { return firstCard(window) != nullptr; }, 20000))
+    if (!bench::waitUntil([&] { return firstCard(window) != nullptr; }, 20000))
         return 3;
     QTest::qWait(kLookAtTheCardsMs);
 
@@ -173,7 +147,7 @@ int tapChild(int argc, char *argv[])
     if (cold < 0 || !play)
         return 4;
     play->goBackNav(play->buttonleft());
-    if (!waitUntil([&] { return playScreen(window) == nullptr; }, 10000))
+    if (!bench::waitUntil([&] { return playScreen(window) == nullptr; }, 10000))
         return 5;
     QTest::qWait(kLookAtTheCardsMs);
     const double warm = tapToFrame(window, firstCard(window));

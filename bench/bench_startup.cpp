@@ -56,32 +56,6 @@ bool showsShell(const Launch &launch)
     return qobject_cast<MMCustomViewController *>(launch.window.rootViewController());
 }
 
-// Runs the event loop until done() holds, looking after every event rather than at a polling
-// interval, so the wait ends the moment it can; false after timeoutMs.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    struct Watcher : QObject {
-        std::function<bool()> done;
-        QEventLoop *loop = nullptr;
-        bool eventFilter(QObject *, QEvent *) override
-        {
-            if (loop->isRunning() && done())
-                loop->quit();
-            return false;
-        }
-    } watcher;
-    watcher.done = done;
-    watcher.loop = &loop;
-    QCoreApplication::instance()->installEventFilter(&watcher);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    QCoreApplication::instance()->removeEventFilter(&watcher);
-    return done();
-}
-
 int launchCount()
 {
     const int asked = qEnvironmentVariableIntValue("KAVEL_BENCH_LAUNCHES");
@@ -157,7 +131,7 @@ private Q_SLOTS:
         site.pointSettingsHere();
         measureLaunches([] {
             Launch launch;
-            QVERIFY(waitUntil([&launch] { return showsShell(launch); }, 10000));
+            QVERIFY(bench::waitUntil([&launch] { return showsShell(launch); }, 10000));
             QVERIFY(launch.firstFrame());
         });
     }
